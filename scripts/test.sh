@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds MOKUJI and its tests and runs the whole suite offscreen.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
+  fonts-ipafont-gothic
+"$ROOT/scripts/build.sh"
+cd "$ROOT/build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,0 +1,39 @@
+// Start-up: the main window's load handler.
+#include "ui/main_window.h"
+
+#include "core/command_line.h"
+#include "model/project_reader.h"
+#include "platform/failure.h"
+#include "platform/message_service.h"
+#include "platform/win_path.h"
+#include "settings/settings_file.h"
+#include "settings/win_dir.h"
+#include "ui/grid.h"
+
+namespace mokuji {
+
+void main::Form_Load()
+{
+    const QString argument = command_text_;
+    st_.ini_File = Win_Dir() + path_separator() + QStringLiteral("mokuji.ini");
+    startup_layout();
+    enter_startup_menu_state(panes_);
+
+    if (!Ini_Read(st_, *services_.messages, this))
+        return;
+    Color_Set(panes_, slot_colors(st_));
+
+    if (!names_project(argument))
+        return;
+    st_.vbp_file = argument;
+    try {
+        path_read(st_, panes_);
+        Vbp_Open(st_, panes_);
+    } catch (const Failure &) {
+        services_.messages->show_message(
+            this, app_title(), QStringLiteral("プロジェクト %1 を開けません。").arg(argument));
+        enter_no_project_state();
+    }
+}
+
+} // namespace mokuji

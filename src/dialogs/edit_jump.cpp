@@ -1,0 +1,20 @@
+#include "dialogs/edit_jump.h"
+
+#include "core/main_state.h"
+#include "platform/process_service.h"
+
+namespace mokuji {
+
+void Edit_Jump(const Main_State &st, Process_Service &processes, const QString &line)
+{
+    using Kind = Command_Line::Kind;
+    Command_Line command;
+    command.parts = {{Kind::Program, st.Edit_Path},
+                     {Kind::File, st.Open_File},
+                     {Kind::Options, st.Edit_Op},
+                     {Kind::Word, line}};
+    command.show_state = 2;
+    processes.start(command);
+}
+
+} // namespace mokuji

@@ -1,0 +1,15 @@
+// Starting the editor on the form file shown, at a line.
+#pragma once
+
+#include <QString>
+
+namespace mokuji {
+
+struct Main_State;
+class Process_Service;
+
+// Edit_Path, Open_File, Edit_Op and the line, minimized; failures go to the
+// caller.
+void Edit_Jump(const Main_State &st, Process_Service &processes, const QString &line);
+
+} // namespace mokuji

@@ -1,0 +1,73 @@
+#include "model/project_reader.h"
+
+#include "core/main_state.h"
+#include "platform/code_page.h"
+#include "platform/failure.h"
+#include "platform/text_file.h"
+#include "platform/win_path.h"
+#include "ui/grid.h"
+#include "ui/panes.h"
+
+#include <QFileInfo>
+
+namespace mokuji {
+
+QStringList form_names(const QStringList &project_lines)
+{
+    QStringList names;
+    for (const QString &line : project_lines) {
+        if (line.startsWith(QLatin1String("Form=")))
+            names.append(line.mid(5));
+    }
+    return names;
+}
+
+void path_read(Main_State &st, const Panes &panes)
+{
+    const QChar sep = path_separator();
+    const qsizetype first = st.vbp_file.indexOf(sep);
+    const qsizetype last = st.vbp_file.lastIndexOf(sep);
+    st.Cur_drive = first < 0 ? QString() : st.vbp_file.left(first + 1);
+    st.File_path = last < 0 ? QString() : st.vbp_file.left(last + 1);
+    const QString name = last < 0 ? st.vbp_file : st.vbp_file.mid(last + 1);
+    panes.Grid_frm->setRow(0);
+    panes.Grid_frm->setText(name);
+}
+
+void Vbp_Open(Main_State &st, const Panes &panes)
+{
+    // The project file is found before the folder changes, so a relative
+    // name still names the same file.
+    const QString project = resolve_path(st.vbp_file);
+    const QString absolute_project =
+        QFileInfo(project).isRelative() ? QFileInfo(project).absoluteFilePath() : project;
+    make_drive_current(st.Cur_drive);
+    make_folder_current(st.File_path);
+    panes.set_caption(st.vbp_file.toUpper());
+
+    const QStringList names = form_names(read_text_lines(absolute_project, ansi_code_page()));
+    // Row numbers are 16-bit: one more than the forms must fit.
+    if (names.size() > 32766)
+        throw Failure(QStringLiteral("%1 のフォームが多すぎます。").arg(st.vbp_file));
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        if (n < st.Frm_File.size())
+            st.Frm_File[n] = names[n];
+        else
+            st.Frm_File.append(names[n]);
+    }
+
+    Grid &grid = *panes.Grid_frm;
+    for (int k = 1; k <= int(names.size()); ++k) {
+        grid.setRows(k + 1);
+        grid.setCol(0);
+        grid.setRow(k);
+        grid.setText(st.Frm_File[k - 1].toUpper());
+    }
+    grid.setRow(0);
+    grid.setRow(1);
+    grid.setTopRow(1);
+    grid.setVisible(true);
+    enter_project_open_menu_state(panes);
+}
+
+} // namespace mokuji

@@ -1,0 +1,24 @@
+// The ANSI code page, taken from the locale as Windows takes it from the
+// system language, and conversion between its bytes and text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace mokuji {
+
+// Code page implied by a locale name such as "ja_JP.UTF-8"; 932 when the
+// name carries no language ("", "C", "POSIX").
+int code_page_for_locale(const QString &locale_name);
+
+// Code page of this process: LC_ALL, else LC_CTYPE, else LANG.
+int ansi_code_page();
+
+// Converter name of a Windows code page ("windows-31j" for 932).
+QByteArray code_page_name(int code_page);
+
+// Bytes that do not decode become U+FFFD.
+QString decode_ansi(const QByteArray &bytes, int code_page);
+QByteArray encode_ansi(const QString &text, int code_page);
+
+} // namespace mokuji

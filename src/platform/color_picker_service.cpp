@@ -1,0 +1,24 @@
+#include "platform/color_picker_service.h"
+
+#include <QColorDialog>
+
+namespace mokuji {
+
+std::optional<QColor> Qt_Color_Picker_Service::pick(QWidget *owner, const QColor &initial, bool)
+{
+    // Qt's picker has no Help button to offer.
+    QColorDialog dialog(initial, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+std::optional<QColor> Recording_Color_Picker_Service::pick(QWidget *, const QColor &initial, bool)
+{
+    opened_on.append(initial);
+    if (answers.isEmpty())
+        return std::nullopt;
+    return answers.takeFirst();
+}
+
+} // namespace mokuji

@@ -1,0 +1,34 @@
+// The colour picker behind a seam, so tests can script its answers.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <optional>
+
+class QWidget;
+
+namespace mokuji {
+
+class Color_Picker_Service {
+public:
+    virtual ~Color_Picker_Service() = default;
+    // Opens modally on `initial`; the chosen colour, or nothing on cancel.
+    virtual std::optional<QColor> pick(QWidget *owner, const QColor &initial, bool help_button) = 0;
+};
+
+class Qt_Color_Picker_Service : public Color_Picker_Service {
+public:
+    std::optional<QColor> pick(QWidget *owner, const QColor &initial, bool help_button) override;
+};
+
+// Records the colour each pick opened on and answers from a script
+// (cancel when it runs out).
+class Recording_Color_Picker_Service : public Color_Picker_Service {
+public:
+    QList<QColor> opened_on;
+    QList<std::optional<QColor>> answers;
+
+    std::optional<QColor> pick(QWidget *owner, const QColor &initial, bool help_button) override;
+};
+
+} // namespace mokuji

@@ -1,0 +1,40 @@
+#include "platform/help_service.h"
+
+#include "platform/text_file.h"
+
+#include <QTextBrowser>
+#include <QTextCursor>
+
+namespace mokuji {
+
+Browser_Help_Service::~Browser_Help_Service()
+{
+    delete viewer_.data();
+}
+
+void Browser_Help_Service::show_help(QWidget *owner, const QString &path, int)
+{
+    const QString html = QString::fromUtf8(read_file_bytes(path));
+    if (!viewer_) {
+        // A window of its own, not modal, kept until the program ends.
+        viewer_ = new QTextBrowser(nullptr);
+        viewer_->setObjectName(QStringLiteral("help_viewer"));
+        viewer_->setWindowTitle(QStringLiteral("MOKUJIﾍﾙﾌﾟ"));
+        viewer_->setOpenExternalLinks(false);
+        viewer_->resize(640, 560);
+        Q_UNUSED(owner);
+    }
+    viewer_->setHtml(html);
+    viewer_->moveCursor(QTextCursor::Start);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+}
+
+void Recording_Help_Service::show_help(QWidget *, const QString &path, int command)
+{
+    read_file_bytes(path);
+    entries.append({path, command});
+}
+
+} // namespace mokuji

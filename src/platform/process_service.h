@@ -1,0 +1,67 @@
+// Starting other programs. A command line is built from parts joined with
+// blanks; each part keeps its meaning when it becomes a program and its
+// arguments, so no shell ever reads it and a path with blanks stays whole.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mokuji {
+
+struct Command_Line {
+    enum class Kind {
+        Program, // a program path, possibly followed by leading arguments
+        File,    // one argument, opened without regard to case
+        Options, // split at blanks; empty adds nothing
+        Word,    // one argument
+    };
+    struct Part {
+        Kind kind;
+        QString text;
+    };
+    QList<Part> parts;
+    int show_state = 1; // 1 normal, 2 minimized
+
+    // The parts joined with single blanks.
+    QString text() const;
+};
+
+struct Launch_Target {
+    QString program;
+    QStringList arguments;
+};
+
+// Throws Failure when the program part names nothing that can be started.
+Launch_Target resolve_command(const Command_Line &command);
+
+class Process_Service {
+public:
+    virtual ~Process_Service() = default;
+    // Returns at once; throws Failure when the program cannot be started.
+    virtual void start(const Command_Line &command) = 0;
+};
+
+class Detached_Process_Service : public Process_Service {
+public:
+    void start(const Command_Line &command) override;
+};
+
+// Records what would start; resolves the command like the real one, so a
+// program that does not exist fails here too unless resolve is off.
+class Recording_Process_Service : public Process_Service {
+public:
+    struct Entry {
+        QString text;
+        int show_state;
+        Launch_Target target;
+        QString current_folder;
+    };
+    QList<Entry> entries;
+    bool resolve = true;
+    bool fail = false;
+
+    void start(const Command_Line &command) override;
+};
+
+} // namespace mokuji

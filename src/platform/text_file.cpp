@@ -1,0 +1,69 @@
+#include "platform/text_file.h"
+
+#include "platform/code_page.h"
+#include "platform/failure.h"
+#include "platform/win_path.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace mokuji {
+
+QByteArrayList split_lines(const QByteArray &bytes)
+{
+    QByteArrayList lines;
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char ch = data[i];
+        if (ch != '\r' && ch != '\n')
+            continue;
+        lines.append(QByteArray(data + start, i - start));
+        if (ch == '\r' && i + 1 < n && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(QByteArray(data + start, n - start));
+    return lines;
+}
+
+QByteArray read_file_bytes(const QString &path)
+{
+    const QString real = resolve_path(path);
+    if (QFileInfo(real).isDir())
+        throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("%1 を開けません。").arg(path));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("%1 を読めません。").arg(path));
+    return bytes;
+}
+
+QStringList read_text_lines(const QString &path, int code_page)
+{
+    const QByteArrayList raw = split_lines(read_file_bytes(path));
+    QStringList lines;
+    lines.reserve(raw.size());
+    for (const QByteArray &line : raw)
+        lines.append(decode_ansi(line, code_page));
+    return lines;
+}
+
+void write_text_lines(const QString &path, const QStringList &lines, int code_page)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode_ansi(line, code_page);
+        bytes += "\r\n";
+    }
+    QSaveFile file(resolve_path(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+}
+
+} // namespace mokuji

@@ -1,0 +1,24 @@
+// Text files in the ANSI code page: read whole and split into lines at
+// CR LF, a lone CR or a lone LF; written whole with CR LF after every line.
+#pragma once
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+namespace mokuji {
+
+// Lines of raw bytes; the line ends are not part of them and no empty line
+// follows a final line end.
+QByteArrayList split_lines(const QByteArray &bytes);
+
+// The file's bytes; throws Failure when it cannot be opened or read (a
+// missing file, a folder). The name is resolved as written on Windows.
+QByteArray read_file_bytes(const QString &path);
+
+QStringList read_text_lines(const QString &path, int code_page);
+
+// Replaces the file atomically; throws Failure when it cannot be written.
+void write_text_lines(const QString &path, const QStringList &lines, int code_page);
+
+} // namespace mokuji

@@ -1,0 +1,28 @@
+// Paths written as on Windows, the current folder and the program's folder.
+#pragma once
+
+#include <QString>
+
+namespace mokuji {
+
+// "\" on Windows, "/" elsewhere.
+QChar path_separator();
+
+// The path to open for a name written as on Windows: "\" becomes "/", and a
+// component that does not exist as written takes the entry of its folder
+// whose name matches without regard to case.
+QString resolve_path(const QString &path);
+
+// Making a drive current does nothing where there is one tree.
+void make_drive_current(const QString &drive);
+
+// Throws Failure when the folder cannot be made current; an empty path
+// leaves the current folder as it is.
+void make_folder_current(const QString &folder);
+
+QString current_folder();
+
+// The folder of the running executable, without a trailing separator.
+QString program_folder();
+
+} // namespace mokuji

@@ -1,0 +1,52 @@
+// The model and the view behind Grid; private to the grid control.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+namespace mokuji {
+
+class Grid;
+
+class Grid_Table : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit Grid_Table(Grid *grid) : grid_(grid) {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Announcements of the grid's own changes.
+    void begin_insert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void end_insert() { endInsertRows(); }
+    void begin_remove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void end_remove() { endRemoveRows(); }
+    void begin_reset() { beginResetModel(); }
+    void end_reset() { endResetModel(); }
+    void cell_changed(int row, int col);
+
+private:
+    Grid *grid_;
+};
+
+class Grid_View : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grid_View(Grid *grid, QWidget *parent);
+    void show_top_row(int model_row);
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    int page_rows() const;
+    Grid *grid_;
+};
+
+} // namespace mokuji

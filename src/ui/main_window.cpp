@@ -1,0 +1,258 @@
+#include "ui/main_window.h"
+
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "platform/win_color.h"
+#include "ui/grid.h"
+#include "ui/line_control.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTableView>
+
+namespace mokuji {
+
+namespace {
+
+// The window's own icon: a page with lines, as a table of contents.
+QIcon window_icon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(40, 40, 120));
+    p.setBrush(QColor(255, 255, 230));
+    p.drawRect(5, 2, 22, 28);
+    p.setPen(QPen(QColor(40, 40, 120), 2));
+    for (int y = 8; y <= 24; y += 5)
+        p.drawLine(9, y, 23, y);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+main::main(const Services &services, const QString &command_text, QWidget *parent)
+    : QMainWindow(parent), services_(services), command_text_(command_text)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("MOKUJI"));
+    setWindowIcon(window_icon());
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+    set_back_color(16777215);
+
+    // Created in this order: later controls lie on top where they overlap.
+    Grid_frm = new Grid(client_, QStringLiteral("Grid_frm"), 2, 1);
+    Grid_frm->Move(0, 0, 1815, 1935);
+    Grid_frm->setFont(japanese_font(9));
+    Grid_frm->setVisible(false);
+    Grid_frm->setBackColor(16744576);
+    Grid_frm->setForeColor(16777215);
+    Grid_frm->setBackColorFixed(12648447);
+    Grid_frm->setForeColorFixed(0);
+
+    Grid2 = new Grid(client_, QStringLiteral("Grid2"), 2, 1);
+    Grid2->Move(0, 1920, 8535, 4695);
+    Grid2->setFont(japanese_font(12));
+    Grid2->setBackColor(16777215);
+    Grid2->setForeColor(0);
+    Grid2->setBackColorFixed(16761087);
+    Grid2->setForeColorFixed(-2147483630);
+
+    Grid1 = new Grid(client_, QStringLiteral("Grid1"), 2, 2);
+    Grid1->Move(1800, 0, 6720, 1935);
+    Grid1->setFont(japanese_font(9.75));
+    Grid1->setBackColor(0);
+    Grid1->setForeColor(65535);
+    Grid1->setBackColorFixed(16777152);
+    Grid1->setForeColorFixed(0);
+
+    Line1 = new Line_Control(client_, -2147483645, 2);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setX2(9000);
+
+    QWidget::setTabOrder(Grid1->view(), Grid2->view());
+    QWidget::setTabOrder(Grid2->view(), Grid_frm->view());
+
+    build_menus();
+
+    panes_.Grid_frm = Grid_frm;
+    panes_.Grid1 = Grid1;
+    panes_.Grid2 = Grid2;
+    panes_.Menu_open = Menu_open;
+    panes_.Menu_close = Menu_close;
+    panes_.Menu_make = Menu_make;
+    panes_.menu_compile = menu_compile;
+    panes_.menu_vb_go = menu_vb_go;
+    panes_.set_caption = [this](const QString &caption) { setWindowTitle(caption); };
+    panes_.set_back_color = [this](qint32 value) { set_back_color(value); };
+
+    connect(Grid_frm, &Grid::RowColChange, this, &main::Grid_frm_RowColChange);
+    connect(Grid_frm, &Grid::DblClick, this, &main::Grid_frm_DblClick);
+    connect(Grid_frm, &Grid::KeyPress, this, &main::Grid_frm_KeyPress);
+    connect(Grid1, &Grid::RowColChange, this, &main::Grid1_RowColChange);
+    connect(Grid1, &Grid::KeyPress, this, &main::Grid1_KeyPress);
+    connect(Grid2, &Grid::KeyPress, this, &main::Grid2_KeyPress);
+    connect(Grid2, &Grid::RowColChange, this, &main::Grid2_RowColChange);
+
+    // Client area 9015 x 6600, the menu bar above it; centred on the screen.
+    const int w = twips_to_pixels(9015, dpi());
+    const int h = twips_to_pixels(6600, dpi()) + menuBar()->sizeHint().height();
+    resize(w, h);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(w / 2, h / 2));
+    }
+}
+
+main::~main() = default;
+
+void main::build_menus()
+{
+    auto action = [this](QMenu *menu, const char *name, const QString &caption, bool enabled,
+                         void (main::*handler)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        QAction *a = menu->addSeparator();
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menu_bar"));
+
+    Menu_file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    Menu_file->setObjectName(QStringLiteral("Menu_file"));
+    Menu_open = action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true, &main::menu_open_Click);
+    Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true, &main::Menu_close_Click);
+    Menu_Step1 = separator(Menu_file, "Menu_Step1");
+    Menu_make = action(Menu_file, "Menu_make", QStringLiteral("Exe作成(&K)"), false, &main::Menu_make_Click);
+    menu_step2 = separator(Menu_file, "menu_step2");
+    Menu_Exit = action(Menu_file, "Menu_Exit", QStringLiteral("終了(&X)"), true, &main::menu_exit_Click);
+
+    menu_go = bar->addMenu(QStringLiteral("実行(&R)"));
+    menu_go->setObjectName(QStringLiteral("menu_go"));
+    menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true, &main::menu_compile_Click);
+    menu_step3 = separator(menu_go, "menu_step3");
+    menu_vb_go = action(menu_go, "menu_vb_go", QStringLiteral("Visual Basic起動(&F)"), false, &main::menu_vb_go_Click);
+
+    menu_tool = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
+    menu_tool->setObjectName(QStringLiteral("menu_tool"));
+    Menu_op = action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true, &main::Menu_op_Click);
+
+    hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    hlp->setObjectName(QStringLiteral("hlp"));
+    menu_hlp = action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true, &main::menu_hlp_Click);
+    menustep4 = separator(hlp, "menustep4");
+    menu_info = action(hlp, "menu_info", QStringLiteral("バージョン情報(&A)"), true, &main::menu_info_Click);
+}
+
+qreal main::dpi() const
+{
+    return logicalDpiX();
+}
+
+int main::outer_width() const
+{
+    return pixels_to_twips(frameGeometry().width(), dpi());
+}
+
+int main::outer_height() const
+{
+    return pixels_to_twips(frameGeometry().height(), logicalDpiY());
+}
+
+void main::set_back_color(qint32 value)
+{
+    const QColor color = windows_color(value);
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, color);
+    client_->setPalette(pal);
+    back_color_ = value;
+}
+
+void main::startup_layout()
+{
+    const int w = outer_width();
+    Grid_frm->setColWidth(0, 1700);
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+    Grid1->setWidth(w - 1900);
+    Grid1->setColWidth(0, 700);
+    Grid1->setColWidth(1, Grid1->Width() - 850);
+    Grid2->setWidth(w - 100);
+    Grid2->setColWidth(0, Grid2->Width() - 150);
+}
+
+void main::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    const int w = outer_width();
+    const int h = outer_height();
+    Grid_frm->setColWidth(0, 1700);
+    Grid1->setWidth(w - 1900);
+    Grid1->setColWidth(0, 700);
+    Grid1->setColWidth(1, Grid1->Width() - 850);
+    Grid2->setWidth(w - 100);
+    Grid2->setColWidth(0, Grid2->Width() - 150);
+    Grid2->setHeight(h - 2595);
+    Line1->setX2(w);
+}
+
+void main::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void main::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void main::Menu_close_Click()
+{
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+    Grid_frm->setVisible(false);
+    Grid1->setRows(2);
+    Grid2->setRows(2);
+    setWindowTitle(QStringLiteral("MOKUJI"));
+    enter_closed_menu_state(panes_);
+    st_.vbp_file.clear();
+}
+
+void main::menu_exit_Click()
+{
+    if (services_.end_program)
+        services_.end_program();
+}
+
+void main::enter_no_project_state()
+{
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+    Grid_frm->setVisible(false);
+    setWindowTitle(QStringLiteral("MOKUJI"));
+    enter_closed_menu_state(panes_);
+    st_.vbp_file.clear();
+}
+
+} // namespace mokuji

@@ -1,0 +1,105 @@
+// The main window: the three grids, the separator line and the menus, with
+// the event handlers of the window and its grids.
+#pragma once
+
+#include "core/main_state.h"
+#include "ui/panes.h"
+#include "ui/services.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+
+namespace mokuji {
+
+class Grid;
+class Line_Control;
+
+class main : public QMainWindow {
+    Q_OBJECT
+public:
+    // `command_text` is the text that followed the program's name.
+    main(const Services &services, const QString &command_text, QWidget *parent = nullptr);
+    ~main() override;
+
+    Main_State &state() { return st_; }
+    const Services &services() const { return services_; }
+    const Panes &panes() const { return panes_; }
+    QWidget *client() const { return client_; }
+
+    // Start-up, before the window is first shown.
+    void Form_Load();
+    void Form_Resize();
+
+    // Start-up layout and the colour of the window's background.
+    void startup_layout();
+    void set_back_color(qint32 value);
+    qint32 back_color() const { return back_color_; }
+
+    // Menu commands.
+    void menu_open_Click();
+    void Menu_close_Click();
+    void Menu_make_Click();
+    void menu_exit_Click();
+    void menu_compile_Click();
+    void menu_vb_go_Click();
+    void Menu_op_Click();
+    void menu_hlp_Click();
+    void menu_info_Click();
+
+    // Grid events.
+    void Grid_frm_RowColChange();
+    void Grid_frm_DblClick();
+    void Grid_frm_KeyPress(int key_ascii);
+    void Grid1_RowColChange();
+    void Grid1_KeyPress(int key_ascii);
+    void Grid2_KeyPress(int key_ascii);
+    void Grid2_RowColChange();
+
+    Grid *Grid_frm = nullptr;
+    Grid *Grid1 = nullptr;
+    Grid *Grid2 = nullptr;
+    Line_Control *Line1 = nullptr;
+
+    QMenu *Menu_file = nullptr;
+    QAction *Menu_open = nullptr;
+    QAction *Menu_close = nullptr;
+    QAction *Menu_Step1 = nullptr;
+    QAction *Menu_make = nullptr;
+    QAction *menu_step2 = nullptr;
+    QAction *Menu_Exit = nullptr;
+    QMenu *menu_go = nullptr;
+    QAction *menu_compile = nullptr;
+    QAction *menu_step3 = nullptr;
+    QAction *menu_vb_go = nullptr;
+    QMenu *menu_tool = nullptr;
+    QAction *Menu_op = nullptr;
+    QMenu *hlp = nullptr;
+    QAction *menu_hlp = nullptr;
+    QAction *menustep4 = nullptr;
+    QAction *menu_info = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build_menus();
+    void open_chosen_form();
+    void code_view_fill();
+    void show_form_failure(const QString &path);
+    void enter_no_project_state();
+    qreal dpi() const;
+    int outer_width() const;
+    int outer_height() const;
+
+    Main_State st_;
+    Services services_;
+    Panes panes_;
+    QString command_text_;
+    QWidget *client_ = nullptr;
+    qint32 back_color_ = 16777215;
+};
+
+} // namespace mokuji

@@ -1,0 +1,225 @@
+// The event handlers of the three grids: moving from pane to pane.
+#include "ui/main_window.h"
+
+#include "dialogs/edit_jump.h"
+#include "model/body_extraction.h"
+#include "model/source_indexer.h"
+#include "platform/failure.h"
+#include "platform/int16.h"
+#include "platform/message_service.h"
+#include "ui/grid.h"
+
+namespace mokuji {
+
+namespace {
+
+const QString editor_message = QStringLiteral("Editer path を確認してください。");
+
+// Puts Grid_Flag back to "on" however the handler ends.
+class Flag_Off {
+public:
+    explicit Flag_Off(Main_State &st) : st_(st) { st_.Grid_Flag = QStringLiteral("off"); }
+    ~Flag_Off() { st_.Grid_Flag = QStringLiteral("on"); }
+    Flag_Off(const Flag_Off &) = delete;
+    Flag_Off &operator=(const Flag_Off &) = delete;
+
+private:
+    Main_State &st_;
+};
+
+} // namespace
+
+void main::code_view_fill()
+{
+    if (Grid1->Text() == QLatin1String("General Declarations"))
+        General_Read(st_, panes_);
+    else
+        Frm_Read(st_, panes_);
+}
+
+void main::open_chosen_form()
+{
+    const QString previous_file = st_.Open_File;
+    const QString previous_count = st_.Line_Cnt;
+    st_.Open_File = st_.File_path + Grid_frm->Text();
+    st_.Line_Cnt = QStringLiteral("0");
+    try {
+        Frm_Open(st_, panes_);
+    } catch (const File_Too_Long &) {
+        // Refused before anything was read in: everything stays as it was.
+        st_.Open_File = previous_file;
+        st_.Line_Cnt = previous_count;
+        throw;
+    }
+    code_view_fill();
+    Grid1->setVisible(true);
+    Grid2->setVisible(true);
+}
+
+void main::show_form_failure(const QString &path)
+{
+    services_.messages->show_message(this, app_title(),
+                                     QStringLiteral("%1 を開けません。").arg(path));
+}
+
+void main::Grid_frm_RowColChange()
+{
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+}
+
+void main::Grid_frm_DblClick()
+{
+    bool opened = false;
+    try {
+        Flag_Off guard(st_);
+        Grid1->setCol(1);
+        Grid1->setRow(0);
+        if (Grid_frm->Text() == Grid1->Text())
+            return;
+        open_chosen_form();
+        opened = true;
+    } catch (const File_Too_Long &failure) {
+        services_.messages->show_message(this, app_title(), failure.text());
+        return;
+    } catch (const Failure &) {
+        show_form_failure(st_.Open_File);
+        Grid1->setVisible(false);
+        Grid2->setVisible(false);
+        return;
+    }
+    if (opened)
+        Grid1->SetFocus();
+}
+
+void main::Grid_frm_KeyPress(int key_ascii)
+{
+    if (key_ascii == 13) {
+        try {
+            open_chosen_form();
+            Grid1->SetFocus();
+        } catch (const File_Too_Long &failure) {
+            services_.messages->show_message(this, app_title(), failure.text());
+        } catch (const Failure &) {
+            show_form_failure(st_.Open_File);
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+        }
+    } else if (key_ascii == 27) {
+        Menu_close_Click();
+    }
+}
+
+void main::Grid1_RowColChange()
+{
+    if (!Grid1->Visible()) {
+        Grid2->setVisible(false);
+        return;
+    }
+    if (st_.Grid_Flag == QLatin1String("off"))
+        return;
+    Grid2->setVisible(false);
+    code_view_fill();
+    Grid2->setVisible(true);
+}
+
+void main::Grid1_KeyPress(int key_ascii)
+{
+    try {
+        switch (key_ascii) {
+        case 8:
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+            Grid_frm->SetFocus();
+            break;
+        case 13:
+            if (Grid1->Col() == 0) {
+                if (!st_.Edit_Path.isEmpty())
+                    Edit_Jump(st_, *services_.processes, Grid1->Text());
+            } else {
+                Grid2->setVisible(false);
+                code_view_fill();
+                Grid2->setVisible(true);
+                Grid2->setRow(1);
+                Grid2->setTopRow(1);
+                Grid2->SetFocus();
+            }
+            break;
+        case 27:
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+            Grid_frm->SetFocus();
+            break;
+        default:
+            break;
+        }
+    } catch (const Failure &) {
+        services_.messages->show_message(this, app_title(), editor_message);
+    }
+}
+
+void main::Grid2_KeyPress(int key_ascii)
+{
+    try {
+        switch (key_ascii) {
+        case 8:
+            Grid1->SetFocus();
+            break;
+        case 13: {
+            if (st_.Edit_Path.isEmpty())
+                break;
+            Flag_Off guard(st_);
+            Grid1->setCol(0);
+            const std::int16_t n = text_to_int16(Grid1->Text());
+            const std::int16_t line = add16(n, to_int16(Grid2->Row()));
+            Grid1->setCol(1);
+            Edit_Jump(st_, *services_.processes, QString::number(line));
+            break;
+        }
+        case 27:
+            Grid2->setVisible(false);
+            Grid1->SetFocus();
+            break;
+        case 82:
+        case 114: {
+            const std::int16_t a = to_int16(Grid_frm->Row());
+            const std::int16_t b = to_int16(Grid1->Row());
+            const std::int16_t c = to_int16(Grid2->Row());
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+            try {
+                Frm_Open(st_, panes_);
+            } catch (const File_Too_Long &failure) {
+                Grid1->setVisible(true);
+                Grid2->setVisible(true);
+                services_.messages->show_message(this, app_title(), failure.text());
+                return;
+            }
+            Grid1->setVisible(true);
+            Grid2->setVisible(true);
+            Grid_frm->setRow(a);
+            if (Grid1->Row() == b) {
+                // No row change to refill the view: show the lines just read.
+                Grid2->setVisible(false);
+                code_view_fill();
+                Grid2->setVisible(true);
+            } else {
+                Grid1->setRow(b);
+            }
+            Grid2->setRow(c);
+            Grid2->SetFocus();
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const Failure &) {
+        services_.messages->show_message(this, app_title(), editor_message);
+    }
+}
+
+void main::Grid2_RowColChange()
+{
+}
+
+} // namespace mokuji
