@@ -1,0 +1,473 @@
+// Moving through the three panes with keys and double clicks, and starting
+// the editor and the Visual Basic environment from them.
+#include "support/test_support.h"
+
+#include "ui/grid.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mokuji;
+
+namespace {
+
+const QString editor_message = QStringLiteral("Editer path を確認してください。");
+const QString vb_message = QStringLiteral("vb path を確認してください。　処理を中止します。");
+
+const QStringList main_form = {
+    "VERSION 5.00",                // 1
+    "Begin VB.Form Main",          // 2
+    "End",                         // 3
+    "Attribute VB_Name = \"Main\"", // 4
+    "Option Explicit",             // 5
+    "Dim a ' 変数",                // 6
+    "Private Sub Form_Load()",     // 7
+    "\tx = 1",                     // 8
+    "End Sub",                     // 9
+    "Function F() As Long",        // 10
+    "    F = 2",                   // 11
+    "End Function",                // 12
+};
+
+const QStringList other_form = {
+    "Option Explicit", // 1
+    "Private Sub Other_Click()", // 2
+    "End Sub",         // 3
+};
+
+void key(Grid *grid, Qt::Key k, const QString &text = QString())
+{
+    if (text.isEmpty())
+        QTest::keyClick(grid->view(), k);
+    else
+        QTest::keyClick(grid->view(), text.at(0).toLatin1());
+}
+
+void double_click(Grid *grid, int row)
+{
+    QTableView *view = grid->view();
+    const QPoint at = view->visualRect(view->model()->index(row - 1, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class tst_navigation : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void enter_opens_form_and_rows_fill_code_view();
+    void editor_command_lines_data();
+    void editor_command_lines();
+    void empty_editor_path_does_nothing();
+    void failed_editor_start_keeps_guard_on();
+    void back_and_escape_keys();
+    void escape_in_form_list_closes_project();
+    void double_click_on_listed_form_stays_on_title();
+    void double_click_opens_other_form();
+    void missing_form_file();
+    void reload_reads_file_again();
+    void reload_after_file_lost_lines();
+    void vb_commands_data();
+    void vb_commands();
+    void make_answered_no_or_without_path();
+    void vb_commands_without_path_data();
+    void vb_commands_without_path();
+
+private:
+    main &w() { return f->window(); }
+    QString project_folder() const { return dir->filePath(QStringLiteral("proj")); }
+    void open_main_form();
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<test::Window_Fixture> f;
+    QString editor;
+    QString vb;
+    QString start_folder;
+};
+
+void tst_navigation::init()
+{
+    start_folder = QDir::currentPath();
+    dir = std::make_unique<QTemporaryDir>();
+    editor = test::make_executable(dir->filePath(QStringLiteral("My Editor/ed")));
+    vb = test::make_executable(dir->filePath(QStringLiteral("vb/VB5.EXE")));
+    const QString vbp = test::write_project(
+        project_folder(), QStringLiteral("My App.vbp"),
+        {"Type=Exe", "Form=Main.frm", "Module=Mod; Mod.bas", "Form=Sub\\Other.frm"},
+        {{QStringLiteral("Main.frm"), main_form}, {QStringLiteral("Sub/Other.frm"), other_form}});
+    f = std::make_unique<test::Window_Fixture>(
+        vbp, QStringList{QStringLiteral("editor=") + editor, QStringLiteral("option=--line"),
+                         QStringLiteral("vb_path=") + vb});
+    f->start();
+    QVERIFY(f->messages.entries.isEmpty());
+    QVERIFY(w().Grid_frm->Visible());
+}
+
+void tst_navigation::cleanup()
+{
+    f.reset();
+    QDir::setCurrent(start_folder);
+}
+
+void tst_navigation::open_main_form()
+{
+    QCOMPARE(w().Grid_frm->Row(), 1);
+    key(w().Grid_frm, Qt::Key_Return);
+    QVERIFY(w().Grid1->Visible());
+}
+
+void tst_navigation::enter_opens_form_and_rows_fill_code_view()
+{
+    open_main_form();
+    Main_State &st = f->st();
+    QCOMPARE(st.Open_File, project_folder() + QStringLiteral("/MAIN.FRM"));
+    QCOMPARE(test::dump(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
+                                                   "5\tGeneral Declarations\n"
+                                                   "7\tPrivate Sub Form_Load()\n"
+                                                   "10\tFunction F() As Long"));
+    QVERIFY(w().Grid2->Visible());
+    QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
+    QVERIFY(w().Grid1->hasFocus());
+
+    key(w().Grid1, Qt::Key_Down);
+    QCOMPARE(test::dump(w().Grid2),
+             QStringLiteral("Private Sub Form_Load()\n    x = 1\nEnd Sub"));
+    key(w().Grid1, Qt::Key_Down);
+    QCOMPARE(test::dump(w().Grid2),
+             QStringLiteral("Function F() As Long\n    F = 2\nEnd Function"));
+    // The last row: Down changes nothing.
+    key(w().Grid1, Qt::Key_Down);
+    QCOMPARE(w().Grid1->Row(), 3);
+
+    // Enter on the procedure column moves to the code, on its row 1.
+    key(w().Grid1, Qt::Key_Return);
+    QVERIFY(w().Grid2->hasFocus());
+    QCOMPARE(w().Grid2->Row(), 1);
+    QCOMPARE(st.Grid_Flag, QString());
+}
+
+void tst_navigation::editor_command_lines_data()
+{
+    QTest::addColumn<int>("procedure_row");
+    QTest::addColumn<bool>("in_code_view");
+    QTest::addColumn<int>("code_row");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("line number cell") << 2 << false << 0 << "--line" << "7";
+    QTest::newRow("code view row 2") << 2 << true << 2 << "--line" << "9";
+    QTest::newRow("declarations, row 1") << 1 << true << 1 << "--line" << "6";
+    QTest::newRow("empty option") << 3 << true << 2 << "" << "12";
+}
+
+void tst_navigation::editor_command_lines()
+{
+    QFETCH(int, procedure_row);
+    QFETCH(bool, in_code_view);
+    QFETCH(int, code_row);
+    QFETCH(QString, option);
+    QFETCH(QString, line);
+    f->st().Edit_Op = option;
+    open_main_form();
+    for (int r = 1; r < procedure_row; ++r)
+        key(w().Grid1, Qt::Key_Down);
+    if (in_code_view) {
+        key(w().Grid1, Qt::Key_Return);
+        for (int r = 1; r < code_row; ++r)
+            key(w().Grid2, Qt::Key_Down);
+        QCOMPARE(w().Grid2->Row(), code_row);
+        key(w().Grid2, Qt::Key_Return);
+        QCOMPARE(w().Grid1->Col(), 1);
+        QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
+    } else {
+        key(w().Grid1, Qt::Key_Left);
+        QCOMPARE(w().Grid1->Col(), 0);
+        key(w().Grid1, Qt::Key_Return);
+    }
+    QCOMPARE(f->processes.entries.size(), 1);
+    const auto &started = f->processes.entries[0];
+    const QString file = project_folder() + QStringLiteral("/MAIN.FRM");
+    // Parts joined with single blanks: an empty option leaves two in a row.
+    QCOMPARE(started.text, editor + " " + file + " " + option + " " + line);
+    QCOMPARE(started.show_state, 2);
+    QCOMPARE(started.target.program, editor);
+    QStringList arguments{project_folder() + QStringLiteral("/Main.frm")};
+    if (!option.isEmpty())
+        arguments << option;
+    arguments << line;
+    QCOMPARE(started.target.arguments, arguments);
+    QVERIFY(f->messages.entries.isEmpty());
+    // The code view still shows the procedure it showed.
+    QVERIFY(w().Grid2->Visible());
+}
+
+void tst_navigation::empty_editor_path_does_nothing()
+{
+    f->st().Edit_Path.clear();
+    open_main_form();
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Return);
+    key(w().Grid2, Qt::Key_Down);
+    const QString grid1 = test::dump(w().Grid1);
+    key(w().Grid2, Qt::Key_Return);
+    QCOMPARE(f->st().Grid_Flag, QString());
+    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(w().Grid2->Row(), 2);
+    key(w().Grid2, Qt::Key_Backspace);
+    key(w().Grid1, Qt::Key_Left);
+    key(w().Grid1, Qt::Key_Return);
+    QVERIFY(f->processes.entries.isEmpty());
+    QVERIFY(f->messages.entries.isEmpty());
+    QCOMPARE(test::dump(w().Grid1), grid1);
+    QVERIFY(w().Grid2->Visible());
+}
+
+void tst_navigation::failed_editor_start_keeps_guard_on()
+{
+    f->st().Edit_Path = dir->filePath(QStringLiteral("no such editor"));
+    open_main_form();
+    key(w().Grid1, Qt::Key_Return);
+    key(w().Grid2, Qt::Key_Return);
+    QCOMPARE(f->messages.texts(), QStringList{editor_message});
+    QCOMPARE(f->messages.entries[0].title, QStringLiteral("MOKUJI"));
+    QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
+    // The guard is on again: a row change refills the code view.
+    key(w().Grid1, Qt::Key_Down);
+    QCOMPARE(w().Grid2->TextMatrix(0, 0), QStringLiteral("Private Sub Form_Load()"));
+
+    key(w().Grid1, Qt::Key_Left);
+    key(w().Grid1, Qt::Key_Return);
+    QCOMPARE(f->messages.texts(), (QStringList{editor_message, editor_message}));
+}
+
+void tst_navigation::back_and_escape_keys()
+{
+    open_main_form();
+    key(w().Grid1, Qt::Key_Return);
+    QVERIFY(w().Grid2->hasFocus());
+    // Backspace in the code view only moves the focus.
+    key(w().Grid2, Qt::Key_Backspace);
+    QVERIFY(w().Grid1->hasFocus());
+    QVERIFY(w().Grid2->Visible());
+    // Esc in the code view hides it alone; a row change shows it again.
+    key(w().Grid1, Qt::Key_Return);
+    key(w().Grid2, Qt::Key_Escape);
+    QVERIFY(!w().Grid2->Visible());
+    QVERIFY(w().Grid1->Visible());
+    key(w().Grid1, Qt::Key_Down);
+    QVERIFY(w().Grid2->Visible());
+    // Backspace in the procedure list goes back to the form list.
+    key(w().Grid1, Qt::Key_Backspace);
+    QVERIFY(!w().Grid1->Visible());
+    QVERIFY(!w().Grid2->Visible());
+    QVERIFY(w().Grid_frm->hasFocus());
+    // Esc in the procedure list hides both.
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid1, Qt::Key_Escape);
+    QVERIFY(!w().Grid1->Visible());
+    QVERIFY(!w().Grid2->Visible());
+    QVERIFY(w().Grid_frm->Visible());
+    // Moving in the form list hides the other two.
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid_frm, Qt::Key_Down);
+    QVERIFY(!w().Grid1->Visible());
+    QVERIFY(!w().Grid2->Visible());
+}
+
+void tst_navigation::escape_in_form_list_closes_project()
+{
+    open_main_form();
+    key(w().Grid_frm, Qt::Key_Escape);
+    QVERIFY(!w().Grid_frm->Visible());
+    QVERIFY(!w().Grid1->Visible());
+    QCOMPARE(w().windowTitle(), QStringLiteral("MOKUJI"));
+    QVERIFY(f->st().vbp_file.isEmpty());
+    QVERIFY(w().Menu_open->isEnabled());
+    QVERIFY(!w().Menu_close->isEnabled());
+    QCOMPARE(w().Grid1->Rows(), 2);
+}
+
+void tst_navigation::double_click_on_listed_form_stays_on_title()
+{
+    open_main_form();
+    key(w().Grid1, Qt::Key_Down);
+    double_click(w().Grid_frm, 1);
+    // Already listed: the procedure list stays on its title cell.
+    QCOMPARE(w().Grid1->Row(), 0);
+    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
+    QVERIFY(f->processes.entries.isEmpty());
+    // The next Down shows row 1's entry.
+    w().Grid1->setVisible(true);
+    key(w().Grid1, Qt::Key_Down);
+    QCOMPARE(w().Grid1->Row(), 1);
+    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
+}
+
+void tst_navigation::double_click_opens_other_form()
+{
+    open_main_form();
+    double_click(w().Grid_frm, 2);
+    QCOMPARE(f->st().Open_File, project_folder() + QStringLiteral("/SUB\\OTHER.FRM"));
+    QCOMPARE(test::dump(w().Grid1), QStringLiteral("行番号\tSUB\\OTHER.FRM\n"
+                                                   "1\tGeneral Declarations\n"
+                                                   "2\tPrivate Sub Other_Click()"));
+    QVERIFY(w().Grid1->Visible());
+    QVERIFY(w().Grid2->Visible());
+    QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit"));
+    QVERIFY(w().Grid1->hasFocus());
+    QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
+}
+
+void tst_navigation::missing_form_file()
+{
+    open_main_form();
+    QFile::remove(project_folder() + QStringLiteral("/Sub/Other.frm"));
+    key(w().Grid_frm, Qt::Key_Down);
+    double_click(w().Grid_frm, 2);
+    QCOMPARE(f->messages.entries.size(), 1);
+    QVERIFY(f->messages.entries[0].text.contains(QStringLiteral("SUB\\OTHER.FRM")));
+    QVERIFY(w().Grid_frm->Visible());
+    QVERIFY(!w().Grid1->Visible());
+    QVERIFY(!w().Grid2->Visible());
+    QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
+    key(w().Grid_frm, Qt::Key_Return);
+    QCOMPARE(f->messages.entries.size(), 2);
+    QVERIFY(!w().Grid1->Visible());
+}
+
+void tst_navigation::reload_reads_file_again()
+{
+    open_main_form();
+    key(w().Grid1, Qt::Key_Return);
+    key(w().Grid2, Qt::Key_Down);
+    QStringList changed = main_form;
+    changed[5] = QStringLiteral("Dim b ' 変更");
+    test::write_cp932(project_folder() + QStringLiteral("/Main.frm"), changed);
+    key(w().Grid2, Qt::Key_R, QStringLiteral("R"));
+    // Row 1 was current: no row change, yet the view shows the file as it is now.
+    QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim b ' 変更"));
+    QCOMPARE(w().Grid2->Row(), 1);
+    QVERIFY(w().Grid1->Visible());
+    QVERIFY(w().Grid2->hasFocus());
+
+    key(w().Grid2, Qt::Key_Backspace);
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Return);
+    changed.insert(8, QStringLiteral("\ty = 2"));
+    test::write_cp932(project_folder() + QStringLiteral("/Main.frm"), changed);
+    key(w().Grid2, Qt::Key_R, QStringLiteral("r"));
+    QCOMPARE(w().Grid1->Row(), 2);
+    QCOMPARE(test::dump(w().Grid2),
+             QStringLiteral("Private Sub Form_Load()\n    x = 1\n    y = 2\nEnd Sub"));
+    QCOMPARE(w().Grid2->Row(), 1);
+    QCOMPARE(f->st().Line_Cnt, QStringLiteral("14"));
+    QVERIFY(f->messages.entries.isEmpty());
+}
+
+void tst_navigation::reload_after_file_lost_lines()
+{
+    open_main_form();
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Return);
+    key(w().Grid2, Qt::Key_Down);
+    test::write_cp932(project_folder() + QStringLiteral("/Main.frm"),
+                      {"Option Explicit", "Private Sub Form_Load()", "End Sub"});
+    key(w().Grid2, Qt::Key_R, QStringLiteral("R"));
+    QCOMPARE(f->messages.texts(), QStringList{editor_message});
+    QVERIFY(w().Grid1->Visible());
+    QVERIFY(w().Grid2->Visible());
+    QCOMPARE(test::dump(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
+                                                   "1\tGeneral Declarations\n"
+                                                   "2\tPrivate Sub Form_Load()"));
+}
+
+void tst_navigation::vb_commands_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("middle");
+    QTest::addColumn<int>("show_state");
+    QTest::newRow("run") << "menu_compile" << " /runexit " << 2;
+    QTest::newRow("make") << "Menu_make" << " /make " << 2;
+    QTest::newRow("open") << "menu_vb_go" << " " << 1;
+}
+
+void tst_navigation::vb_commands()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, middle);
+    QFETCH(int, show_state);
+    QDir::setCurrent(dir->path());
+    f->st().Vb_op = QStringLiteral("/ignored");
+    f->messages.answers = {true};
+    QAction *action = w().findChild<QAction *>(item);
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(f->processes.entries.size(), 1);
+    const auto &started = f->processes.entries[0];
+    const QString vbp = project_folder() + QStringLiteral("/My App.vbp");
+    QCOMPARE(started.text, vb + middle + vbp);
+    QCOMPARE(started.show_state, show_state);
+    QCOMPARE(started.target.program, vb);
+    QCOMPARE(started.target.arguments.last(), vbp);
+    if (item == QLatin1String("Menu_make")) {
+        QCOMPARE(f->messages.entries.size(), 1);
+        QCOMPARE(f->messages.entries[0].title, QStringLiteral("/make"));
+        QCOMPARE(f->messages.entries[0].text, QStringLiteral("Exe を作成しますか？ "));
+        QVERIFY(f->messages.entries[0].yes_no);
+    } else {
+        QVERIFY(f->messages.entries.isEmpty());
+    }
+    // Only the run command makes the project folder current.
+    QCOMPARE(QDir::currentPath(),
+             item == QLatin1String("menu_compile") ? project_folder() : dir->path());
+}
+
+void tst_navigation::make_answered_no_or_without_path()
+{
+    f->messages.answers = {false};
+    w().Menu_make->trigger();
+    f->st().Vb_path.clear();
+    f->messages.answers = {true};
+    w().Menu_make->trigger();
+    QVERIFY(f->processes.entries.isEmpty());
+    QCOMPARE(f->messages.entries.size(), 2);
+    QVERIFY(f->messages.entries[0].yes_no && f->messages.entries[1].yes_no);
+}
+
+void tst_navigation::vb_commands_without_path_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("vb_path");
+    QTest::newRow("run, empty") << "menu_compile" << "";
+    QTest::newRow("open, empty") << "menu_vb_go" << "";
+    QTest::newRow("run, missing") << "menu_compile" << "/no/such/vb5.exe";
+    QTest::newRow("make, missing") << "Menu_make" << "/no/such/vb5.exe";
+}
+
+void tst_navigation::vb_commands_without_path()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, vb_path);
+    QDir::setCurrent(dir->path());
+    f->st().Vb_path = vb_path;
+    f->messages.answers = {true};
+    w().findChild<QAction *>(item)->trigger();
+    QVERIFY(f->processes.entries.isEmpty());
+    QCOMPARE(f->messages.texts().last(), vb_message);
+    QCOMPARE(f->messages.entries.last().title, QStringLiteral("MOKUJI"));
+    if (item == QLatin1String("menu_compile"))
+        QCOMPARE(QDir::currentPath(), project_folder());
+}
+
+QTEST_MAIN(tst_navigation)
+#include "tst_navigation.moc"
