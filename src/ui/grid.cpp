@@ -68,6 +68,8 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent) : QTableView(parent), grid_(gr
     setAutoScroll(false); // code that sets Row does not scroll; only TopRow does
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerPixel);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -150,7 +152,19 @@ void Grid_View::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
     if (currentIndex().isValid())
-        scrollTo(currentIndex());
+        ensure_visible(currentIndex());
+}
+
+void Grid_View::ensure_visible(const QModelIndex &index)
+{
+    // Rows scroll into view; columns only when the cell's left edge is out
+    // of sight, so a wide last column does not push the first one away.
+    const int h = horizontalScrollBar()->value();
+    scrollTo(index);
+    horizontalScrollBar()->setValue(h);
+    const int left = visualRect(index).left();
+    if (left < 0 || left >= viewport()->width())
+        horizontalScrollBar()->setValue(h + left);
 }
 
 void Grid_View::mouseDoubleClickEvent(QMouseEvent *event)

@@ -37,6 +37,7 @@ class Grid_View : public QTableView {
 public:
     explicit Grid_View(Grid *grid, QWidget *parent);
     void show_top_row(int model_row);
+    void ensure_visible(const QModelIndex &index);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
