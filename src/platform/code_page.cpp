@@ -4,46 +4,32 @@
 #include <QStringEncoder>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <map>
 
 namespace mokuji {
 
 namespace {
 
-bool is_dbcs(int cp)
+// Control bytes are single-byte characters in every ANSI code page, never
+// trail bytes, and Windows maps them to themselves. ICU's windows-31j swaps
+// three of them (0x1A, 0x1C, 0x7F) the IBM way, so those are done here.
+bool is_swapped_control(char16_t ch)
 {
-    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+    return ch == 0x1A || ch == 0x1C || ch == 0x7F;
 }
 
-bool is_lead_byte(int cp, unsigned char b)
+// Decodes a run without swapped control bytes. A lead byte left at the end is
+// pushed out by a line feed (never a trail byte); the converter marks what it
+// cannot map with U+001A, which such a run cannot hold for real.
+QString decode_run(QStringDecoder &decoder, QByteArrayView run)
 {
-    if (cp == 932)
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    return b >= 0x81 && b <= 0xFE;
-}
-
-// The converter marks bytes it cannot map with Ctrl-Z, which a file may also
-// hold for real; decode character by character to tell the two apart.
-QString decode_carefully(const QByteArray &bytes, int cp)
-{
-    QStringDecoder decoder(code_page_name(cp).constData());
-    QString out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const qsizetype len = (is_dbcs(cp) && is_lead_byte(cp, b) && i + 1 < bytes.size()) ? 2 : 1;
-        const QByteArray unit = bytes.mid(i, len);
-        QString s = decoder.decode(unit);
-        if (s.isEmpty()) {
-            decoder.resetState();
-            s = QString(QChar(0xFFFD));
-        } else if (!unit.contains('\x1A')) {
-            s.replace(QChar(0x1A), QChar(0xFFFD));
-        }
-        out += s;
-        i += len;
-    }
-    return out;
+    QString text = decoder.decode(run);
+    QString tail = decoder.decode(QByteArrayView("\n", 1));
+    tail.chop(1);
+    text += tail;
+    text.replace(QChar(0x1A), QChar(0xFFFD));
+    return text;
 }
 
 } // namespace
@@ -103,10 +89,20 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
     QStringDecoder decoder(code_page_name(code_page).constData());
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringConverter::Latin1);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError() || text.contains(QChar(0x1A)))
-        return decode_carefully(bytes, code_page);
-    return text;
+    const auto swapped = [](char b) { return is_swapped_control(static_cast<unsigned char>(b)); };
+    if (std::none_of(bytes.begin(), bytes.end(), swapped))
+        return decode_run(decoder, bytes);
+    QString out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && !swapped(bytes[i]))
+            continue;
+        out += decode_run(decoder, QByteArrayView(bytes).sliced(start, i - start));
+        if (i < bytes.size())
+            out += QChar(static_cast<unsigned char>(bytes[i]));
+        start = i + 1;
+    }
+    return out;
 }
 
 QByteArray encode_ansi(const QString &text, int code_page)
@@ -114,7 +110,18 @@ QByteArray encode_ansi(const QString &text, int code_page)
     QStringEncoder encoder(code_page_name(code_page).constData());
     if (!encoder.isValid())
         encoder = QStringEncoder(QStringConverter::Latin1);
-    return encoder.encode(text);
+    QByteArray out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (!is_swapped_control(ch))
+            continue;
+        out += encoder.encode(QStringView(text).sliced(start, i - start));
+        out += char(ch);
+        start = i + 1;
+    }
+    out += encoder.encode(QStringView(text).sliced(start));
+    return out;
 }
 
 } // namespace mokuji

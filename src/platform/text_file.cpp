@@ -33,8 +33,12 @@ QByteArrayList split_lines(const QByteArray &bytes)
 QByteArray read_file_bytes(const QString &path)
 {
     const QString real = resolve_path(path);
-    if (QFileInfo(real).isDir())
+    const QFileInfo info(real);
+    if (info.isDir())
         throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
+    // A pipe or a device would block the read or never end it.
+    if (info.exists() && !info.isFile())
+        throw Failure(QStringLiteral("%1 はファイルではありません。").arg(path));
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("%1 を開けません。").arg(path));

@@ -77,6 +77,9 @@ qint32 windows_value(const QColor &color)
 
 std::optional<qint32> color_from_text(const QString &text)
 {
+    // Qt's conversion stops at a NUL; "12\0x" is no more a number than "12x".
+    if (text.contains(QChar(0)))
+        return std::nullopt;
     bool ok = false;
     const qint32 value = text.trimmed().toInt(&ok, 10);
     if (!ok)

@@ -103,8 +103,9 @@ void apply_setting_lines(Main_State &st, const QStringList &lines)
 
 bool Ini_Read(Main_State &st, Message_Service &messages, QWidget *owner)
 {
-    const QString path = resolve_path(st.ini_File);
-    if (!QFileInfo::exists(path)) {
+    // Nothing at that name, or nothing a file can be read from (a folder, a
+    // pipe): the first start.
+    if (!QFileInfo(resolve_path(st.ini_File)).isFile()) {
         Ini_Create(st, messages, owner);
         return false;
     }

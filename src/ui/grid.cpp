@@ -11,11 +11,25 @@
 
 namespace mokuji {
 
+namespace {
+
+// A cell shows only the beginning of its text; laying out a line of
+// megabytes for every paint would stall the window. The cell keeps it whole.
+QString shown_text(const QString &text)
+{
+    constexpr qsizetype most = 1024;
+    if (text.size() <= most)
+        return text;
+    return text.left(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
+}
+
+} // namespace
+
 // ---- model ----
 
 int Grid_Table::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : grid_->rows_ - 1;
+    return parent.isValid() ? 0 : grid_->model_rows_ - 1;
 }
 
 int Grid_Table::columnCount(const QModelIndex &parent) const
@@ -28,7 +42,7 @@ QVariant Grid_Table::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() + 1 >= grid_->rows_
         || index.column() >= grid_->cols_)
         return {};
-    return grid_->cell(index.row() + 1, index.column());
+    return shown_text(grid_->cell(index.row() + 1, index.column()));
 }
 
 QVariant Grid_Table::headerData(int section, Qt::Orientation orientation, int role) const
@@ -36,7 +50,7 @@ QVariant Grid_Table::headerData(int section, Qt::Orientation orientation, int ro
     if (orientation != Qt::Horizontal || section < 0 || section >= grid_->cols_)
         return {};
     if (role == Qt::DisplayRole)
-        return grid_->cell(0, section);
+        return shown_text(grid_->cell(0, section));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
@@ -55,6 +69,14 @@ void Grid_Table::cell_changed(int row, int col)
         const QModelIndex i = index(row - 1, col);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
+}
+
+void Grid_Table::all_changed()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, grid_->cols_ - 1);
+    if (grid_->model_rows_ > 1)
+        emit dataChanged(index(0, 0), index(grid_->model_rows_ - 2, grid_->cols_ - 1),
+                         {Qt::DisplayRole});
 }
 
 // ---- view ----
@@ -79,6 +101,20 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent) : QTableView(parent), grid_(gr
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool Grid_View::event(QEvent *event)
+{
+    if (grid_)
+        grid_->flush_view();
+    return QTableView::event(event);
+}
+
+bool Grid_View::viewportEvent(QEvent *event)
+{
+    if (grid_)
+        grid_->flush_view();
+    return QTableView::viewportEvent(event);
 }
 
 void Grid_View::show_top_row(int model_row)
@@ -176,7 +212,7 @@ void Grid_View::mouseDoubleClickEvent(QMouseEvent *event)
 void Grid_View::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!grid_->syncing_ && current.isValid())
+    if (grid_ && !grid_->syncing_ && current.isValid())
         grid_->user_moved(current.row() + 1, current.column());
 }
 
@@ -187,6 +223,7 @@ Grid::Grid(QWidget *parent, const QString &name, int rows, int cols)
 {
     setObjectName(name);
     cells_.resize(std::size_t(rows_) * cols_);
+    model_rows_ = rows_;
     table_ = new Grid_Table(this);
     view_ = new Grid_View(this, parent);
     view_->setObjectName(name);
@@ -199,6 +236,8 @@ Grid::~Grid() = default;
 
 QTableView *Grid::view() const
 {
+    // Whoever looks at the view sees the current cell.
+    const_cast<Grid *>(this)->flush_view();
     return view_;
 }
 
@@ -208,19 +247,26 @@ void Grid::setRows(int rows)
         throw Failure(QStringLiteral("行数が正しくありません: %1").arg(rows));
     if (rows == rows_)
         return;
-    syncing_ = true;
-    if (rows > rows_) {
+    if (!view_live()) {
+        // Told later, as one change: a code view sized to the whole file and
+        // then cut to one procedure costs the view nothing.
+        cells_.resize(std::size_t(rows) * cols_);
+        rows_ = rows;
+    } else if (rows > rows_) {
+        syncing_ = true;
         table_->begin_insert(rows_ - 1, rows - 2);
         cells_.resize(std::size_t(rows) * cols_);
-        rows_ = rows;
+        rows_ = model_rows_ = rows;
         table_->end_insert();
+        syncing_ = false;
     } else {
+        syncing_ = true;
         table_->begin_remove(rows - 1, rows_ - 2);
         cells_.resize(std::size_t(rows) * cols_);
-        rows_ = rows;
+        rows_ = model_rows_ = rows;
         table_->end_remove();
+        syncing_ = false;
     }
-    syncing_ = false;
     if (row_ >= rows_) {
         row_ = rows_ - 1;
         sync_view_current();
@@ -244,6 +290,7 @@ void Grid::setCols(int cols)
             cells[std::size_t(r) * cols + c] = cell(r, c);
     cells_.swap(cells);
     cols_ = cols;
+    model_rows_ = rows_;
     table_->end_reset();
     syncing_ = false;
     if (col_ >= cols_) {
@@ -280,7 +327,8 @@ void Grid::setCol(int col)
 void Grid::setText(const QString &text)
 {
     cells_[std::size_t(row_) * cols_ + col_] = text;
-    table_->cell_changed(row_, col_);
+    if (view_live())
+        table_->cell_changed(row_, col_);
 }
 
 QString Grid::TextMatrix(int row, int col) const
@@ -295,6 +343,7 @@ void Grid::setTopRow(int row)
     if (row < 0 || row >= rows_)
         throw Failure(QStringLiteral("行の値が正しくありません: %1").arg(row));
     top_row_ = row;
+    flush_view(); // the scroll range needs every row
     if (row >= 1)
         view_->show_top_row(row - 1);
 }
@@ -453,6 +502,47 @@ void Grid::user_moved(int row, int col)
 
 void Grid::sync_view_current()
 {
+    if (view_live())
+        set_view_current();
+}
+
+// A view nobody sees learns of rows, texts and the current cell when it is
+// next shown or used: a code view filled line by line would otherwise be
+// told of every line, move its selection for every line, and lay out rows
+// for the whole file first.
+bool Grid::view_live()
+{
+    if (!view_->isVisible()) {
+        view_stale_ = true;
+        return false;
+    }
+    flush_view();
+    return true;
+}
+
+void Grid::flush_view()
+{
+    if (!view_stale_ || syncing_)
+        return;
+    view_stale_ = false;
+    syncing_ = true;
+    if (model_rows_ < rows_) {
+        table_->begin_insert(model_rows_ - 1, rows_ - 2);
+        model_rows_ = rows_;
+        table_->end_insert();
+    } else if (model_rows_ > rows_) {
+        table_->begin_remove(rows_ - 1, model_rows_ - 2);
+        model_rows_ = rows_;
+        table_->end_remove();
+    }
+    syncing_ = false;
+    table_->all_changed();
+    set_view_current();
+}
+
+void Grid::set_view_current()
+{
+    view_stale_ = false;
     syncing_ = true;
     QItemSelectionModel *selection = view_->selectionModel();
     if (row_ >= 1)

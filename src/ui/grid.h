@@ -90,6 +90,9 @@ private:
     QString cell(int row, int col) const { return cells_[std::size_t(row) * cols_ + col]; }
     void user_moved(int row, int col);
     void sync_view_current();
+    bool view_live();
+    void set_view_current();
+    void flush_view();
     void apply_colors();
     qreal dpi_x() const;
     qreal dpi_y() const;
@@ -99,10 +102,12 @@ private:
     std::vector<QString> cells_;
     int rows_;
     int cols_;
+    int model_rows_ = 0; // the rows the view has been told of
     int row_ = 1;
     int col_ = 0;
     int top_row_ = 1;
     bool syncing_ = false;
+    bool view_stale_ = false; // the view's current cell lags behind row_, col_
     qint32 back_ = 16777215;
     qint32 fore_ = 0;
     qint32 back_fixed_ = -2147483633; // button face

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QTableView>
 
 namespace mokuji {
@@ -27,6 +28,7 @@ public:
     void begin_reset() { beginResetModel(); }
     void end_reset() { endResetModel(); }
     void cell_changed(int row, int col);
+    void all_changed();
 
 private:
     Grid *grid_;
@@ -40,6 +42,8 @@ public:
     void ensure_visible(const QModelIndex &index);
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -47,7 +51,7 @@ protected:
 
 private:
     int page_rows() const;
-    Grid *grid_;
+    QPointer<Grid> grid_; // the grid may go first when their parent is deleted
 };
 
 } // namespace mokuji

@@ -1,0 +1,464 @@
+// The grid control: rows and cells, the current cell and its RowColChange
+// from code, keys and clicks, KeyPress codes, the fixed title row and its
+// colours, and a grid of 32,767 rows.
+#include "support/test_support.h"
+
+#include "platform/failure.h"
+#include "platform/twips.h"
+#include "platform/win_color.h"
+#include "ui/grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace mokuji;
+
+namespace {
+
+using Cell = QPair<int, int>;
+using Cells = QList<Cell>;
+
+// Records the current cell each time RowColChange is raised.
+struct Change_Log {
+    explicit Change_Log(Grid *grid) : grid_(grid)
+    {
+        QObject::connect(grid, &Grid::RowColChange, grid,
+                         [this] { cells.append({grid_->Row(), grid_->Col()}); });
+    }
+    Grid *grid_;
+    Cells cells;
+};
+
+QPoint cell_center(Grid *grid, int row, int col)
+{
+    return grid->view()->visualRect(grid->view()->model()->index(row - 1, col)).center();
+}
+
+void click_cell(Grid *grid, int row, int col)
+{
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell_center(grid, row, col));
+}
+
+// The view's current cell in grid numbering; row 0 when none is current.
+Cell view_current(Grid *grid)
+{
+    const QModelIndex i = grid->view()->currentIndex();
+    return i.isValid() ? Cell{i.row() + 1, i.column()} : Cell{0, grid->Col()};
+}
+
+} // namespace
+
+class tst_grid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rows_and_cols_keep_cell_texts();
+    void setters_raise_row_col_change_only_on_a_change();
+    void lowering_rows_to_or_below_the_current_row();
+    void values_outside_the_grid_are_refused();
+    void row_col_change_runs_before_the_setter_returns();
+    void handlers_may_nest();
+    void arrow_keys_data();
+    void arrow_keys();
+    void user_cannot_move_into_the_title_row();
+    void clicks_and_double_clicks();
+    void key_press_codes_data();
+    void key_press_codes();
+    void top_row_scrolls_and_row_does_not();
+    void sizes_in_twips();
+    void colours_of_the_title_row_and_the_cells();
+    void refused_colours_stay();
+    void thirty_two_thousand_rows();
+
+private:
+    QWidget *window = nullptr;
+    Grid *grid = nullptr;
+};
+
+void tst_grid::init()
+{
+    window = new QWidget;
+    window->resize(640, 480);
+    grid = new Grid(window, QStringLiteral("Grid1"), 6, 3);
+    grid->Move(0, 0, 6000, 3000);
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            grid->setRow(r);
+            grid->setCol(c);
+            grid->setText(QStringLiteral("r%1c%2").arg(r).arg(c));
+        }
+    }
+    grid->setRow(1);
+    grid->setCol(0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void tst_grid::cleanup()
+{
+    delete window;
+    window = nullptr;
+    grid = nullptr;
+}
+
+void tst_grid::rows_and_cols_keep_cell_texts()
+{
+    Grid fresh(window, QStringLiteral("Grid_frm"), 2, 1);
+    QCOMPARE(fresh.Rows(), 2);
+    QCOMPARE(fresh.Cols(), 1);
+    QCOMPARE(fresh.Row(), 1);
+    QCOMPARE(fresh.Col(), 0);
+    QCOMPARE(fresh.dump(), QStringLiteral("\n"));
+    QCOMPARE(fresh.view()->objectName(), QStringLiteral("Grid_frm"));
+
+    grid->setRows(8);
+    QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2\nr2c0\tr2c1\tr2c2\n"
+                                          "r3c0\tr3c1\tr3c2\nr4c0\tr4c1\tr4c2\nr5c0\tr5c1\tr5c2\n"
+                                          "\t\t\n\t\t"));
+    grid->setRows(3);
+    grid->setCols(2);
+    QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\nr1c0\tr1c1\nr2c0\tr2c1"));
+    grid->setCols(4);
+    QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\t\t\nr1c0\tr1c1\t\t\nr2c0\tr2c1\t\t"));
+    QCOMPARE(grid->view()->model()->rowCount(), 2);
+    QCOMPARE(grid->view()->model()->columnCount(), 4);
+    QCOMPARE(grid->view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("r0c1"));
+    grid->setRow(2);
+    grid->setCol(1);
+    QCOMPARE(grid->Text(), QStringLiteral("r2c1"));
+    QCOMPARE(grid->view()->model()->index(1, 1).data().toString(), QStringLiteral("r2c1"));
+}
+
+void tst_grid::setters_raise_row_col_change_only_on_a_change()
+{
+    Change_Log log(grid);
+    grid->setRow(1);
+    grid->setCol(0);
+    QCOMPARE(log.cells, Cells{});
+    grid->setRow(3);
+    grid->setRow(3);
+    grid->setCol(2);
+    grid->setCol(2);
+    grid->setRow(0); // code may reach the title row
+    grid->setRow(0);
+    QCOMPARE(log.cells, (Cells{{3, 0}, {3, 2}, {0, 2}}));
+    QCOMPARE(grid->Text(), QStringLiteral("r0c2"));
+    grid->setRow(4);
+    // None of these moves the current cell.
+    log.cells.clear();
+    grid->setText(QStringLiteral("x"));
+    grid->setTopRow(2);
+    grid->setColWidth(1, 900);
+    grid->setRows(10);
+    grid->setRows(5);
+    grid->setCols(3);
+    grid->setVisible(false);
+    grid->setVisible(true);
+    QCOMPARE(log.cells, Cells{});
+    QCOMPARE(view_current(grid), Cell(4, 2));
+}
+
+void tst_grid::lowering_rows_to_or_below_the_current_row()
+{
+    Change_Log log(grid);
+    grid->setRow(5);
+    grid->setCol(1);
+    log.cells.clear();
+    grid->setRows(5); // row 5 is gone: row 4 is the last one now
+    QCOMPARE(log.cells, (Cells{{4, 1}}));
+    QCOMPARE(view_current(grid), Cell(4, 1));
+    grid->setRows(3);
+    QCOMPARE(log.cells, (Cells{{4, 1}, {2, 1}}));
+    grid->setRows(1); // only the title row is left
+    QCOMPARE(log.cells, (Cells{{4, 1}, {2, 1}, {0, 1}}));
+    QCOMPARE(grid->Row(), 0);
+    QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\tr0c2"));
+    grid->setRows(2);
+    QCOMPARE(grid->Row(), 0);
+    QCOMPARE(log.cells.size(), 3);
+    grid->setCol(2);
+    grid->setCols(2); // the same for columns
+    QCOMPARE(log.cells.last(), Cell(0, 1));
+}
+
+void tst_grid::values_outside_the_grid_are_refused()
+{
+    Change_Log log(grid);
+    grid->setRow(3);
+    log.cells.clear();
+    const QString before = grid->dump();
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setRows(0));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setRows(-1));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setCols(0));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setRow(-1));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setRow(6));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setCol(3));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setTopRow(6));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setColWidth(3, 100));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->TextMatrix(6, 0));
+    QCOMPARE(grid->Rows(), 6);
+    QCOMPARE(grid->Cols(), 3);
+    QCOMPARE(grid->Row(), 3);
+    QCOMPARE(grid->dump(), before);
+    QCOMPARE(log.cells, Cells{});
+}
+
+void tst_grid::row_col_change_runs_before_the_setter_returns()
+{
+    bool inside = false;
+    QList<bool> seen;
+    connect(grid, &Grid::RowColChange, grid, [&] { seen.append(inside); });
+    inside = true;
+    grid->setRow(2);
+    grid->setCol(1);
+    inside = false;
+    QCOMPARE(seen, (QList<bool>{true, true}));
+}
+
+void tst_grid::handlers_may_nest()
+{
+    // A handler that moves the cell again inside RowColChange: each change
+    // is raised once, the inner one inside the outer one.
+    QStringList trace;
+    int depth = 0;
+    connect(grid, &Grid::RowColChange, grid, [&] {
+        trace.append(QStringLiteral("%1:%2,%3").arg(depth).arg(grid->Row()).arg(grid->Col()));
+        ++depth;
+        if (grid->Row() == 2)
+            grid->setRow(4);
+        else if (grid->Row() == 4 && grid->Col() == 0)
+            grid->setCol(1);
+        grid->setRow(grid->Row()); // no change: nothing raised
+        --depth;
+    });
+    grid->setRow(2);
+    QCOMPARE(trace, (QStringList{"0:2,0", "1:4,0", "2:4,1"}));
+    QCOMPARE(grid->Row(), 4);
+    QCOMPARE(grid->Col(), 1);
+    QCOMPARE(view_current(grid), Cell(4, 1));
+
+    // The same from the user's key.
+    trace.clear();
+    grid->setRow(1);
+    grid->setCol(0);
+    trace.clear();
+    QTest::keyClick(grid->view(), Qt::Key_Down);
+    QCOMPARE(trace, (QStringList{"0:2,0", "1:4,0", "2:4,1"}));
+    QCOMPARE(view_current(grid), Cell(4, 1));
+}
+
+void tst_grid::arrow_keys_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Cells>("changes");
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("down") << 1 << 0 << int(Qt::Key_Down) << none << Cells{{2, 0}};
+    QTest::newRow("up") << 3 << 1 << int(Qt::Key_Up) << none << Cells{{2, 1}};
+    QTest::newRow("right") << 2 << 0 << int(Qt::Key_Right) << none << Cells{{2, 1}};
+    QTest::newRow("left") << 2 << 2 << int(Qt::Key_Left) << none << Cells{{2, 1}};
+    QTest::newRow("down at the last row") << 5 << 0 << int(Qt::Key_Down) << none << Cells{};
+    QTest::newRow("right at the last column") << 1 << 2 << int(Qt::Key_Right) << none << Cells{};
+    QTest::newRow("left at the first column") << 1 << 0 << int(Qt::Key_Left) << none << Cells{};
+    QTest::newRow("ctrl+end") << 1 << 1 << int(Qt::Key_End) << ctrl << Cells{{5, 1}};
+    QTest::newRow("ctrl+home") << 4 << 1 << int(Qt::Key_Home) << ctrl << Cells{{1, 1}};
+    QTest::newRow("end") << 3 << 0 << int(Qt::Key_End) << none << Cells{{3, 2}};
+    QTest::newRow("home") << 3 << 2 << int(Qt::Key_Home) << none << Cells{{3, 0}};
+    QTest::newRow("page down") << 1 << 0 << int(Qt::Key_PageDown) << none << Cells{{5, 0}};
+    QTest::newRow("down from the title row") << 0 << 1 << int(Qt::Key_Down) << none << Cells{{1, 1}};
+    QTest::newRow("up in the title row") << 0 << 1 << int(Qt::Key_Up) << none << Cells{};
+}
+
+void tst_grid::arrow_keys()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Cells, changes);
+    grid->setRow(row);
+    grid->setCol(col);
+    Change_Log log(grid);
+    QSignalSpy presses(grid, &Grid::KeyPress);
+    QTest::keyClick(grid->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(log.cells, changes);
+    const Cell end = changes.isEmpty() ? Cell(row, col) : changes.last();
+    QCOMPARE(Cell(grid->Row(), grid->Col()), end);
+    QCOMPARE(view_current(grid), end);
+    QCOMPARE(presses.size(), 0);
+}
+
+void tst_grid::user_cannot_move_into_the_title_row()
+{
+    Change_Log log(grid);
+    grid->setCol(1);
+    log.cells.clear();
+    QTest::keyClick(grid->view(), Qt::Key_Up);
+    QTest::keyClick(grid->view(), Qt::Key_PageUp);
+    QTest::keyClick(grid->view(), Qt::Key_Home, Qt::ControlModifier);
+    // A click on the title cell selects nothing either.
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, title);
+    QCOMPARE(log.cells, Cells{});
+    QCOMPARE(Cell(grid->Row(), grid->Col()), Cell(1, 1));
+}
+
+void tst_grid::clicks_and_double_clicks()
+{
+    Change_Log log(grid);
+    QSignalSpy double_clicks(grid, &Grid::DblClick);
+    click_cell(grid, 3, 2);
+    QCOMPARE(log.cells, (Cells{{3, 2}}));
+    click_cell(grid, 3, 2); // the same cell again: no change
+    QCOMPARE(log.cells.size(), 1);
+    click_cell(grid, 4, 0);
+    QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, cell_center(grid, 4, 0));
+    QCOMPARE(log.cells, (Cells{{3, 2}, {4, 0}}));
+    QCOMPARE(double_clicks.size(), 1);
+    QCOMPARE(grid->Text(), QStringLiteral("r4c0"));
+    // Below the last row there is no cell to move to.
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, grid->view()->viewport()->height() - 3));
+    QCOMPARE(log.cells.size(), 2);
+    QCOMPARE(view_current(grid), Cell(4, 0));
+}
+
+void tst_grid::key_press_codes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "" << 8;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << 13;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << "" << 27;
+    QTest::newRow("R") << int(Qt::Key_R) << "R" << 82;
+    QTest::newRow("r") << int(Qt::Key_R) << "r" << 114;
+    QTest::newRow("other letter") << int(Qt::Key_F) << "f" << 102;
+    QTest::newRow("blank") << int(Qt::Key_Space) << " " << 32;
+}
+
+void tst_grid::key_press_codes()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    grid->setRow(2);
+    Change_Log log(grid);
+    QSignalSpy presses(grid, &Grid::KeyPress);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(grid->view(), &press);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][0].toInt(), code);
+    // Characters do not search the rows.
+    QCOMPARE(log.cells, Cells{});
+}
+
+void tst_grid::top_row_scrolls_and_row_does_not()
+{
+    grid->setRows(200);
+    QTableView *view = grid->view();
+    grid->setRow(150);
+    QCOMPARE(view->rowAt(1), 0);
+    grid->setTopRow(100);
+    QCOMPARE(grid->TopRow(), 100);
+    QCOMPARE(view->rowAt(1), 99);
+    grid->setTopRow(1);
+    QCOMPARE(view->rowAt(1), 0);
+    // The user's keys keep the current row in sight.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(grid->Row(), 151);
+    QVERIFY(view->viewport()->rect().contains(cell_center(grid, 151, 0)));
+}
+
+void tst_grid::sizes_in_twips()
+{
+    const qreal dpi = grid->view()->logicalDpiX();
+    grid->Move(1800, 0, 6720, 1935);
+    QCOMPARE(grid->view()->geometry(),
+             QRect(twips_to_pixels(1800, dpi), 0, twips_to_pixels(6720, dpi),
+                   twips_to_pixels(1935, grid->view()->logicalDpiY())));
+    QCOMPARE(grid->Left(), pixels_to_twips(twips_to_pixels(1800, dpi), dpi));
+    grid->setWidth(7100);
+    QCOMPARE(grid->Width(), pixels_to_twips(twips_to_pixels(7100, dpi), dpi));
+    grid->setColWidth(1, 6245);
+    QCOMPARE(grid->ColWidth(1), pixels_to_twips(twips_to_pixels(6245, dpi), dpi));
+    grid->setHeight(4395);
+    QCOMPARE(grid->Height(), pixels_to_twips(twips_to_pixels(4395, dpi), dpi));
+    // A negative size from a tiny window draws nothing and goes on.
+    grid->setWidth(-500);
+    grid->setHeight(-10);
+    grid->setColWidth(0, -20);
+    QCOMPARE(grid->Width(), 0);
+    QCOMPARE(grid->Height(), 0);
+    QCOMPARE(grid->ColWidth(0), 0);
+}
+
+void tst_grid::colours_of_the_title_row_and_the_cells()
+{
+    Grid fresh(window, QStringLiteral("Grid2"), 3, 1);
+    fresh.Move(0, 3300, 3000, 1500);
+    fresh.setColWidth(0, 2500);
+    fresh.setBackColorFixed(255);      // red title row
+    fresh.setForeColorFixed(16777215); // white title text
+    fresh.setBackColor(65280);         // green cells
+    fresh.setForeColor(16711680);      // blue text
+    fresh.setVisible(true);
+    QCOMPARE(fresh.BackColorFixed(), 255);
+    QCOMPARE(fresh.BackColor(), 65280);
+    QHeaderView *header = fresh.view()->horizontalHeader();
+    const QImage title = header->grab().toImage();
+    QCOMPARE(QColor(title.pixel(title.width() / 2, title.height() / 2)), QColor(255, 0, 0));
+    const QImage cells = fresh.view()->viewport()->grab().toImage();
+    QCOMPARE(QColor(cells.pixel(cells.width() - 3, cells.height() - 3)), QColor(0, 255, 0));
+    QCOMPARE(fresh.view()->palette().color(QPalette::Text), QColor(0, 0, 255));
+}
+
+void tst_grid::refused_colours_stay()
+{
+    grid->setBackColor(16744576);
+    const QColor base = grid->view()->palette().color(QPalette::Base);
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setBackColor(16777216));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setForeColor(-1));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setBackColorFixed(-2147483623));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid->setForeColorFixed(0x7FFFFFFF));
+    QCOMPARE(grid->BackColor(), 16744576);
+    QCOMPARE(grid->view()->palette().color(QPalette::Base), base);
+    grid->setForeColorFixed(-2147483630);
+    QCOMPARE(grid->ForeColorFixed(), -2147483630);
+}
+
+void tst_grid::thirty_two_thousand_rows()
+{
+    Change_Log log(grid);
+    grid->setRows(32767);
+    QCOMPARE(grid->Rows(), 32767);
+    QCOMPARE(grid->view()->model()->rowCount(), 32766);
+    grid->setRow(32766);
+    grid->setText(QStringLiteral("last"));
+    grid->setTopRow(32766);
+    QCOMPARE(grid->TextMatrix(32766, 0), QStringLiteral("last"));
+    QCOMPARE(grid->TextMatrix(5, 2), QStringLiteral("r5c2"));
+    QTest::keyClick(grid->view(), Qt::Key_Up);
+    QCOMPARE(grid->Row(), 32765);
+    grid->setRows(2);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2"));
+    QCOMPARE(log.cells, (Cells{{32766, 0}, {32765, 0}, {1, 0}}));
+    grid->setRows(32767);
+    QCOMPARE(grid->TextMatrix(32766, 0), QString());
+}
+
+QTEST_MAIN(tst_grid)
+#include "tst_grid.moc"

@@ -1,0 +1,396 @@
+// The main window: its controls as created, the menu tree and its states,
+// the start-up layout, the resize rule at 96 DPI, Close and Exit.
+#include "support/test_support.h"
+
+#include "platform/twips.h"
+#include "ui/grid.h"
+#include "ui/line_control.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+
+using namespace mokuji;
+
+namespace {
+
+// A twips value as the grids report it after a size was set: whole pixels.
+int on_pixels(int twips)
+{
+    return pixels_to_twips(qMax(0, twips_to_pixels(twips, 96)), 96);
+}
+
+QString menu_tree(main &w)
+{
+    QStringList out;
+    auto describe = [](const QString &name, const QAction *a) {
+        QString line = name + QLatin1Char(' ')
+                       + (a->isSeparator() ? QStringLiteral("-") : a->text());
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        if (!key.isEmpty())
+            line += QLatin1Char(' ') + key.toString(QKeySequence::PortableText);
+        if (!a->shortcut().isEmpty())
+            line += QStringLiteral(" shortcut ") + a->shortcut().toString();
+        return line + (a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+    };
+    for (QAction *top : w.menuBar()->actions()) {
+        out.append(describe(top->menu()->objectName(), top));
+        for (QAction *a : top->menu()->actions())
+            out.append(QStringLiteral("  ") + describe(a->objectName(), a));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+const QString created_tree = QStringLiteral(
+    "Menu_file ﾌｧｲﾙ(&F) Alt+F on\n"
+    "  Menu_open 開く(&O) Alt+O on\n"
+    "  Menu_close 閉じる(&C) Alt+C on\n"
+    "  Menu_Step1 - on\n"
+    "  Menu_make Exe作成(&K) Alt+K off\n"
+    "  menu_step2 - on\n"
+    "  Menu_Exit 終了(&X) Alt+X on\n"
+    "menu_go 実行(&R) Alt+R on\n"
+    "  menu_compile 開始(&S) Alt+S on\n"
+    "  menu_step3 - on\n"
+    "  menu_vb_go Visual Basic起動(&F) Alt+F off\n"
+    "menu_tool ﾂｰﾙ(&T) Alt+T on\n"
+    "  Menu_op ｵﾌﾟｼｮﾝ(&O) Alt+O on\n"
+    "hlp ﾍﾙﾌﾟ(&H) Alt+H on\n"
+    "  menu_hlp MOKUJIﾍﾙﾌﾟ(&C) Alt+C on\n"
+    "  menustep4 - on\n"
+    "  menu_info バージョン情報(&A) Alt+A on");
+
+// The enabled state of the five items that change, found by name.
+QString menu_states(main &w)
+{
+    QStringList out;
+    for (const char *name : {"Menu_open", "Menu_close", "Menu_make", "menu_compile", "menu_vb_go"}) {
+        const QAction *a = w.findChild<QAction *>(QLatin1String(name));
+        if (!a)
+            return QStringLiteral("missing ") + QLatin1String(name);
+        out.append(QLatin1String(name) + (a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
+    }
+    return out.join(QLatin1String(", "));
+}
+
+const QString startup_menus = QStringLiteral(
+    "Menu_open on, Menu_close off, Menu_make off, menu_compile off, menu_vb_go off");
+const QString open_menus = QStringLiteral(
+    "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
+
+// Places, sizes and column widths of the controls, in twips.
+QString layout(main &w, bool with_cols = true)
+{
+    QStringList out;
+    for (Grid *g : {w.Grid_frm, w.Grid1, w.Grid2}) {
+        QStringList cols;
+        for (int c = 0; with_cols && c < g->Cols(); ++c)
+            cols.append(QString::number(g->ColWidth(c)));
+        out.append(QStringLiteral("%1 %2,%3 %4x%5 cols %6 %7")
+                       .arg(g->objectName())
+                       .arg(g->Left())
+                       .arg(g->Top())
+                       .arg(g->Width())
+                       .arg(g->Height())
+                       .arg(cols.join(QLatin1Char(' ')))
+                       .arg(g->Visible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
+    }
+    out.append(QStringLiteral("Line1 0,0 to %1,0").arg(w.Line1->X2()));
+    return out.join(QLatin1Char('\n'));
+}
+
+// Resizes the window so that its outer size is `outer` pixels.
+void resize_outer(main &w, const QSize &outer)
+{
+    const QSize frame = w.frameGeometry().size() - w.geometry().size();
+    w.resize(outer - frame);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.frameGeometry().size(), outer);
+}
+
+void trigger(main &w, const char *name)
+{
+    QAction *a = w.findChild<QAction *>(QLatin1String(name));
+    QVERIFY2(a, name);
+    QVERIFY2(a->isEnabled(), name);
+    a->trigger();
+}
+
+void double_click_row(Grid *grid, int row)
+{
+    QTableView *view = grid->view();
+    const QModelIndex index = view->model()->index(row - 1, 0);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class tst_main_window : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void controls_as_created();
+    void menu_tree_as_created();
+    void startup_layout_and_menus();
+    void resize_rule_data();
+    void resize_rule();
+    void minimized_changes_nothing_and_restoring_lays_out();
+    void maximized_widens();
+    void tab_order();
+    void close_keeps_everything_but_the_project();
+    void exit_ends_the_program_at_once();
+
+private:
+    QString old_current;
+};
+
+void tst_main_window::initTestCase()
+{
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    old_current = QDir::currentPath();
+}
+
+void tst_main_window::cleanup()
+{
+    QDir::setCurrent(old_current);
+}
+
+void tst_main_window::controls_as_created()
+{
+    test::Window_Fixture f;
+    main &w = f.window();
+    QCOMPARE(w.logicalDpiX(), 96);
+    QCOMPARE(w.windowTitle(), QStringLiteral("MOKUJI"));
+    QCOMPARE(layout(w, false), QStringLiteral("Grid_frm 0,0 1815x1935 cols  hidden\n"
+                                              "Grid1 1800,0 6720x1935 cols  shown\n"
+                                              "Grid2 0,1920 8535x4695 cols  shown\n"
+                                              "Line1 0,0 to 9000,0"));
+    QCOMPARE(w.Line1->BorderColor(), -2147483645);
+    QCOMPARE(w.Line1->height(), 2);
+    QCOMPARE(w.back_color(), 16777215);
+    QCOMPARE(w.client()->palette().color(QPalette::Window), QColor(255, 255, 255));
+
+    struct Expected {
+        Grid *grid;
+        int rows, cols;
+        qreal points;
+        qint32 back, fore, back_fixed, fore_fixed;
+    };
+    const Expected grids[3] = {
+        {w.Grid_frm, 2, 1, 9, 16744576, 16777215, 12648447, 0},
+        {w.Grid1, 2, 2, 9.75, 0, 65535, 16777152, 0},
+        {w.Grid2, 2, 1, 12, 16777215, 0, 16761087, -2147483630},
+    };
+    for (const Expected &e : grids) {
+        QCOMPARE(e.grid->Rows(), e.rows);
+        QCOMPARE(e.grid->Cols(), e.cols);
+        QCOMPARE(e.grid->view()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(e.grid->view()->font().pointSizeF(), e.points);
+        QCOMPARE(e.grid->BackColor(), e.back);
+        QCOMPARE(e.grid->ForeColor(), e.fore);
+        QCOMPARE(e.grid->BackColorFixed(), e.back_fixed);
+        QCOMPARE(e.grid->ForeColorFixed(), e.fore_fixed);
+        QCOMPARE(w.findChild<QTableView *>(e.grid->objectName()), e.grid->view());
+    }
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The client area below the menu bar.
+    QCOMPARE(pixels_to_twips(w.client()->width(), 96), 9015);
+    QCOMPARE(pixels_to_twips(w.client()->height(), 96), 6600);
+    // Centred on the screen, give or take the frame.
+    const QPoint centre_offset = w.frameGeometry().center()
+                                 - w.screen()->availableGeometry().center();
+    QVERIFY2(centre_offset.manhattanLength() <= 6,
+             qPrintable(QStringLiteral("%1,%2").arg(centre_offset.x()).arg(centre_offset.y())));
+}
+
+void tst_main_window::menu_tree_as_created()
+{
+    test::Window_Fixture f;
+    QCOMPARE(menu_tree(f.window()), created_tree);
+}
+
+void tst_main_window::startup_layout_and_menus()
+{
+    test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    main &w = f.window();
+    QString expected = created_tree;
+    expected.replace(QStringLiteral("Menu_close 閉じる(&C) Alt+C on"),
+                     QStringLiteral("Menu_close 閉じる(&C) Alt+C off"));
+    expected.replace(QStringLiteral("menu_compile 開始(&S) Alt+S on"),
+                     QStringLiteral("menu_compile 開始(&S) Alt+S off"));
+    QCOMPARE(menu_tree(w), expected);
+    QCOMPARE(menu_states(w), startup_menus);
+    QVERIFY(!w.Grid_frm->Visible());
+    QVERIFY(!w.Grid1->Visible());
+    QVERIFY(!w.Grid2->Visible());
+    QCOMPARE(w.Grid_frm->ColWidth(0), on_pixels(1700));
+    QCOMPARE(w.Grid1->ColWidth(0), on_pixels(700));
+    // Showing the window ran the resize rule for its first size.
+    const int width = pixels_to_twips(w.frameGeometry().width(), 96);
+    const int height = pixels_to_twips(w.frameGeometry().height(), 96);
+    QCOMPARE(w.Line1->X2(), width);
+    QCOMPARE(w.Grid2->Height(), on_pixels(height - 2595));
+    QCOMPARE(w.Grid2->ColWidth(0), on_pixels(w.Grid2->Width() - 150));
+}
+
+void tst_main_window::resize_rule_data()
+{
+    QTest::addColumn<QSize>("outer"); // pixels at 96 DPI
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("9000 x 6990 twips")
+        << QSize(600, 466)
+        << QStringLiteral("Grid_frm 0,0 1815x1935 cols 1695 hidden\n"
+                          "Grid1 1800,0 7095x1935 cols 705 6240 hidden\n"
+                          "Grid2 0,1920 8895x4395 cols 8745 hidden\n"
+                          "Line1 0,0 to 9000,0");
+    QTest::newRow("narrower, 7200 x 6000 twips")
+        << QSize(480, 400)
+        << QStringLiteral("Grid_frm 0,0 1815x1935 cols 1695 hidden\n"
+                          "Grid1 1800,0 5295x1935 cols 705 4440 hidden\n"
+                          "Grid2 0,1920 7095x3405 cols 6945 hidden\n"
+                          "Line1 0,0 to 7200,0");
+    QTest::newRow("too small for the grids, 1800 x 2400 twips")
+        << QSize(120, 160)
+        << QStringLiteral("Grid_frm 0,0 1815x1935 cols 1695 hidden\n"
+                          "Grid1 1800,0 0x1935 cols 705 0 hidden\n"
+                          "Grid2 0,1920 1695x0 cols 1545 hidden\n"
+                          "Line1 0,0 to 1800,0");
+}
+
+void tst_main_window::resize_rule()
+{
+    QFETCH(QSize, outer);
+    QFETCH(QString, expected);
+    test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    main &w = f.window();
+    QCOMPARE(w.logicalDpiX(), 96);
+    QCOMPARE(w.logicalDpiY(), 96);
+    w.setMinimumSize(0, 0);
+    resize_outer(w, outer);
+    QCOMPARE(layout(w), expected);
+}
+
+void tst_main_window::minimized_changes_nothing_and_restoring_lays_out()
+{
+    test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    main &w = f.window();
+    resize_outer(w, QSize(600, 466));
+    const QString before = layout(w);
+    w.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QVERIFY(w.isMinimized());
+    w.resize(380, 300);
+    QCoreApplication::processEvents();
+    w.Form_Resize();
+    QCOMPARE(layout(w), before);
+
+    w.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    QVERIFY(!w.isMinimized());
+    const int width = pixels_to_twips(w.frameGeometry().width(), 96);
+    QVERIFY(width != 9000);
+    QCOMPARE(w.Line1->X2(), width);
+    QCOMPARE(w.Grid1->Width(), on_pixels(width - 1900));
+}
+
+void tst_main_window::maximized_widens()
+{
+    test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    main &w = f.window();
+    resize_outer(w, QSize(500, 400));
+    w.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    const int width = pixels_to_twips(w.frameGeometry().width(), 96);
+    const int height = pixels_to_twips(w.frameGeometry().height(), 96);
+    QVERIFY(width > 7500);
+    QCOMPARE(w.Line1->X2(), width);
+    QCOMPARE(w.Grid1->Width(), on_pixels(width - 1900));
+    QCOMPARE(w.Grid2->Width(), on_pixels(width - 100));
+    QCOMPARE(w.Grid2->Height(), on_pixels(height - 2595));
+    QCOMPARE(w.Grid1->Height(), 1935);
+    QCOMPARE(w.Grid_frm->Width(), 1815);
+    QCOMPARE(w.Grid_frm->Height(), 1935);
+}
+
+void tst_main_window::tab_order()
+{
+    test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    main &w = f.window();
+    for (Grid *g : {w.Grid_frm, w.Grid1, w.Grid2})
+        g->setVisible(true);
+    w.Grid1->SetFocus();
+    QVERIFY(w.Grid1->hasFocus());
+    QTest::keyClick(w.Grid1->view(), Qt::Key_Tab);
+    QVERIFY(w.Grid2->hasFocus());
+    QTest::keyClick(w.Grid2->view(), Qt::Key_Tab);
+    QVERIFY(w.Grid_frm->hasFocus());
+}
+
+void tst_main_window::close_keeps_everything_but_the_project()
+{
+    QDir::setCurrent(test::sample_folder());
+    test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    main &w = f.window();
+    QCOMPARE(menu_states(w), open_menus);
+    double_click_row(w.Grid_frm, 1);
+    QVERIFY(w.Grid1->Visible());
+    QVERIFY(w.Grid1->Rows() > 3);
+    QVERIFY(w.Grid2->Rows() > 3);
+    const QStringList grid1_rows = test::dump(w.Grid1).split(QLatin1Char('\n'));
+    const QStringList grid2_rows = test::dump(w.Grid2).split(QLatin1Char('\n'));
+    const QString form_list = test::dump(w.Grid_frm);
+    const Main_State before = f.st();
+
+    trigger(w, "Menu_close");
+    QVERIFY(!w.Grid_frm->Visible());
+    QVERIFY(!w.Grid1->Visible());
+    QVERIFY(!w.Grid2->Visible());
+    QCOMPARE(test::dump(w.Grid1), grid1_rows.mid(0, 2).join(QLatin1Char('\n')));
+    QCOMPARE(test::dump(w.Grid2), grid2_rows.mid(0, 2).join(QLatin1Char('\n')));
+    QCOMPARE(test::dump(w.Grid_frm), form_list);
+    QCOMPARE(w.windowTitle(), QStringLiteral("MOKUJI"));
+    QCOMPARE(menu_states(w), startup_menus);
+    QCOMPARE(f.st().vbp_file, QString());
+    QCOMPARE(f.st().File_path, before.File_path);
+    QCOMPARE(f.st().Cur_drive, before.Cur_drive);
+    QCOMPARE(f.st().Open_File, before.Open_File);
+    QCOMPARE(f.st().Src_Line, before.Src_Line);
+    QCOMPARE(f.st().Proc_Head, before.Proc_Head);
+    QCOMPARE(f.st().Line_Cnt, before.Line_Cnt);
+    QCOMPARE(f.st().Frm_File, before.Frm_File);
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(f.end_program_calls, 0);
+}
+
+void tst_main_window::exit_ends_the_program_at_once()
+{
+    QDir::setCurrent(test::sample_folder());
+    test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    const QByteArray settings = test::read_bytes(f.ini_path());
+    trigger(f.window(), "Menu_Exit");
+    QCOMPARE(f.end_program_calls, 1);
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(test::read_bytes(f.ini_path()), settings);
+    // Closing through the frame asks nothing either.
+    QVERIFY(f.window().close());
+    QVERIFY(f.messages.entries.isEmpty());
+}
+
+QTEST_MAIN(tst_main_window)
+#include "tst_main_window.moc"

@@ -1,0 +1,498 @@
+// The platform layer: code page from the locale, lines and decoding,
+// case-insensitive paths, 16-bit counters, twips, colours, fonts and the
+// command lines of started programs.
+#include "support/test_support.h"
+
+#include "platform/code_page.h"
+#include "platform/failure.h"
+#include "platform/fonts.h"
+#include "platform/int16.h"
+#include "platform/process_service.h"
+#include "platform/text_file.h"
+#include "platform/twips.h"
+#include "platform/win_color.h"
+#include "platform/win_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace mokuji;
+
+namespace {
+
+// Sets locale variables for one test and puts the old values back.
+class Locale_Env {
+public:
+    Locale_Env(const QByteArray &lc_all, const QByteArray &lc_ctype, const QByteArray &lang)
+    {
+        for (const char *var : names)
+            old_.append(qgetenv(var));
+        set("LC_ALL", lc_all);
+        set("LC_CTYPE", lc_ctype);
+        set("LANG", lang);
+    }
+    ~Locale_Env()
+    {
+        for (int i = 0; i < 3; ++i)
+            set(names[i], old_[i]);
+    }
+
+private:
+    static void set(const char *var, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(var);
+        else
+            qputenv(var, value);
+    }
+    static constexpr const char *names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    QByteArrayList old_;
+};
+
+QString code_points(const QString &text)
+{
+    QStringList out;
+    for (QChar ch : text)
+        out.append(QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class tst_platform : public QObject {
+    Q_OBJECT
+private slots:
+    void code_page_for_locale_data();
+    void code_page_for_locale();
+    void ansi_code_page_follows_lc_all_then_lc_ctype_then_lang_data();
+    void ansi_code_page_follows_lc_all_then_lc_ctype_then_lang();
+    void split_lines_data();
+    void split_lines();
+    void decode_cp932_data();
+    void decode_cp932();
+    void encode_keeps_control_bytes_data();
+    void encode_keeps_control_bytes();
+    void read_cp1252_file_under_western_locale();
+    void read_and_write_text_files();
+    void reading_a_missing_file_a_folder_or_a_pipe_fails();
+    void resolve_path_data();
+    void resolve_path();
+    void checked_16_bit_arithmetic();
+    void twips_and_pixels_data();
+    void twips_and_pixels();
+    void windows_color_data();
+    void windows_color();
+    void windows_color_refuses_data();
+    void windows_color_refuses();
+    void japanese_font_has_japanese_glyphs();
+    void resolve_command_data();
+    void resolve_command();
+    void resolve_command_fails_data();
+    void resolve_command_fails();
+
+private:
+    QTemporaryDir dir;
+};
+
+void tst_platform::code_page_for_locale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("code_page");
+    const QList<QPair<const char *, int>> cases = {
+        {"ja_JP.UTF-8", 932}, {"ja", 932}, {"ja_JP.eucJP", 932},
+        {"zh_CN.UTF-8", 936}, {"zh_SG", 936}, {"zh", 936},
+        {"zh_TW.UTF-8", 950}, {"zh_HK.Big5", 950}, {"ko_KR.UTF-8", 949}, {"ko", 949},
+        {"th_TH.UTF-8", 874}, {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250}, {"hu_HU", 1250},
+        {"ru_RU.UTF-8", 1251}, {"ru", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251},
+        {"de_DE.UTF-8", 1252}, {"de_DE@euro", 1252}, {"en_US.UTF-8", 1252}, {"fr_FR", 1252},
+        {"el_GR.UTF-8", 1253}, {"tr_TR.UTF-8", 1254}, {"he_IL.UTF-8", 1255},
+        {"ar_EG.UTF-8", 1256}, {"lt_LT.UTF-8", 1257}, {"lv_LV", 1257}, {"et_EE", 1257},
+        {"vi_VN.UTF-8", 1258},
+        {"C", 932}, {"", 932}, {"POSIX", 932}, {"C.UTF-8", 932},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(*c.first ? c.first : "(empty)") << QString::fromLatin1(c.first) << c.second;
+}
+
+void tst_platform::code_page_for_locale()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, code_page);
+    QCOMPARE(mokuji::code_page_for_locale(locale), code_page);
+}
+
+void tst_platform::ansi_code_page_follows_lc_all_then_lc_ctype_then_lang_data()
+{
+    QTest::addColumn<QByteArray>("lc_all");
+    QTest::addColumn<QByteArray>("lc_ctype");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<int>("code_page");
+    const QByteArray unset;
+    QTest::newRow("LC_ALL wins") << QByteArray("ru_RU.UTF-8") << QByteArray("de_DE.UTF-8")
+                                 << QByteArray("ko_KR.UTF-8") << 1251;
+    QTest::newRow("then LC_CTYPE") << unset << QByteArray("de_DE.UTF-8")
+                                   << QByteArray("ko_KR.UTF-8") << 1252;
+    QTest::newRow("empty LC_ALL skipped") << QByteArray("") << QByteArray("zh_TW.UTF-8")
+                                          << QByteArray("de_DE") << 950;
+    QTest::newRow("then LANG") << unset << unset << QByteArray("ko_KR.UTF-8") << 949;
+    QTest::newRow("nothing set") << unset << unset << unset << 932;
+    QTest::newRow("C locale") << QByteArray("C") << unset << QByteArray("de_DE") << 932;
+}
+
+void tst_platform::ansi_code_page_follows_lc_all_then_lc_ctype_then_lang()
+{
+    QFETCH(QByteArray, lc_all);
+    QFETCH(QByteArray, lc_ctype);
+    QFETCH(QByteArray, lang);
+    QFETCH(int, code_page);
+    Locale_Env env(lc_all, lc_ctype, lang);
+    QCOMPARE(ansi_code_page(), code_page);
+}
+
+void tst_platform::split_lines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("empty file") << QByteArray() << QByteArrayList{};
+    QTest::newRow("no line end") << QByteArray("a") << QByteArrayList{"a"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
+    QTest::newRow("final CR LF adds no line") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("empty lines") << QByteArray("a\n\nb\r\n\r\n") << QByteArrayList{"a", "", "b", ""};
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << QByteArrayList{""};
+    QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("LF then CR") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("mixed") << QByteArray("1\r\n2\n3\r4") << QByteArrayList{"1", "2", "3", "4"};
+    QTest::newRow("NUL, Ctrl-Z, form feed, 0x85 do not end lines")
+        << QByteArray("a\0b\x1a" "c\x0c" "d\x85" "e\x0b" "f", 11)
+        << QByteArrayList{QByteArray("a\0b\x1a" "c\x0c" "d\x85" "e\x0b" "f", 11)};
+    QTest::newRow("Ctrl-Z before the end") << QByteArray("x\x1a\r\ny") << QByteArrayList{"x\x1a", "y"};
+    QTest::newRow("nothing but NULs") << QByteArray(5, '\0') << QByteArrayList{QByteArray(5, '\0')};
+}
+
+void tst_platform::split_lines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArrayList, lines);
+    QCOMPARE(mokuji::split_lines(bytes), lines);
+}
+
+void tst_platform::decode_cp932_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Japanese") << QByteArray("\x93\xfa\x96\x7b\x8c\xea \x95\x5c\x83\x5c")
+                              << QStringLiteral("日本語 表ソ");
+    QTest::newRow("half-width kana") << QByteArray("\xcc\xa7\xb2\xd9(&F)") << QStringLiteral("ﾌｧｲﾙ(&F)");
+    QTest::newRow("Ctrl-Z stays") << QByteArray("a\x1a" "b") << QStringLiteral("a\x1a" "b");
+    QTest::newRow("every control byte stays")
+        << QByteArray("\x01\x09\x1a\x1b\x1c\x1f\x7f", 7) << QStringLiteral("\x01\t\x1a\x1b\x1c\x1f\x7f");
+    QTest::newRow("NUL stays") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b');
+    QTest::newRow("lead byte at the end") << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD");
+    QTest::newRow("lead byte alone") << QByteArray("\x81") << QStringLiteral("\uFFFD");
+    QTest::newRow("lead byte before Ctrl-Z") << QByteArray("\x81\x1a") << QStringLiteral("\uFFFD\x1a");
+    QTest::newRow("invalid trail byte") << QByteArray("\x81\x20x") << QStringLiteral("\uFFFD x");
+    QTest::newRow("unassigned pair") << QByteArray("a\x85\x40" "b") << QStringLiteral("a\uFFFD" "b");
+    QTest::newRow("invalid next to real Ctrl-Z")
+        << QByteArray("\x1a\x85\x40\x1a") << QStringLiteral("\x1a\uFFFD\x1a");
+    QTest::newRow("single bytes no character answers to")
+        << QByteArray("\xa0\xfd\xff") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+}
+
+void tst_platform::decode_cp932()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(code_points(decode_ansi(bytes, 932)), code_points(text));
+}
+
+void tst_platform::encode_keeps_control_bytes_data()
+{
+    QTest::addColumn<int>("code_page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("932 controls") << 932 << QStringLiteral("a\x1a\x1c\x7f\tb")
+                                  << QByteArray("a\x1a\x1c\x7f\tb");
+    QTest::newRow("932 Japanese") << 932 << QStringLiteral("設定ファイル")
+                                  << QByteArray("\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b");
+    QTest::newRow("932 Japanese around Ctrl-Z") << 932 << QStringLiteral("表\x1aソ")
+                                                << QByteArray("\x95\x5c\x1a\x83\x5c");
+    QTest::newRow("1252") << 1252 << QStringLiteral("Café €\x1a") << QByteArray("Caf\xe9 \x80\x1a");
+}
+
+void tst_platform::encode_keeps_control_bytes()
+{
+    QFETCH(int, code_page);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encode_ansi(text, code_page), bytes);
+    QCOMPARE(decode_ansi(bytes, code_page), text);
+}
+
+void tst_platform::read_cp1252_file_under_western_locale()
+{
+    Locale_Env env("de_DE.UTF-8", QByteArray(), "de_DE.UTF-8");
+    const QString path = dir.filePath(QStringLiteral("western.frm"));
+    test::write_bytes(path, "' Caf\xe9 f\xfcr \x80 5\r\nPrivate Sub Gr\xfc\xdf" "e()\n");
+    QCOMPARE(read_text_lines(path, ansi_code_page()),
+             (QStringList{QStringLiteral("' Café für € 5"), QStringLiteral("Private Sub Grüße()")}));
+}
+
+void tst_platform::read_and_write_text_files()
+{
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    write_text_lines(path, {QStringLiteral("一行目"), QString(), QStringLiteral("x\x1a")}, 932);
+    QCOMPARE(test::read_bytes(path), QByteArray("\x88\xea\x8d\x73\x96\xda\r\n\r\nx\x1a\r\n"));
+    QCOMPARE(read_text_lines(path, 932),
+             (QStringList{QStringLiteral("一行目"), QString(), QStringLiteral("x\x1a")}));
+    write_text_lines(path, {}, 932);
+    QCOMPARE(test::read_bytes(path), QByteArray());
+    QCOMPARE(read_text_lines(path, 932), QStringList());
+}
+
+void tst_platform::reading_a_missing_file_a_folder_or_a_pipe_fails()
+{
+    QVERIFY_THROWS_EXCEPTION(Failure, read_file_bytes(dir.filePath(QStringLiteral("none.txt"))));
+    QDir().mkpath(dir.filePath(QStringLiteral("folder.vbp")));
+    QVERIFY_THROWS_EXCEPTION(Failure, read_file_bytes(dir.filePath(QStringLiteral("folder.vbp"))));
+    QVERIFY_THROWS_EXCEPTION(Failure, write_text_lines(dir.filePath(QStringLiteral("folder.vbp")),
+                                                        {QStringLiteral("x")}, 932));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.vbp"))).isDir());
+    // A pipe with no writer would block the read for ever.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.vbp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(Failure, read_file_bytes(pipe));
+}
+
+void tst_platform::resolve_path_data()
+{
+    QTest::addColumn<QString>("written"); // below the test folder, as on Windows
+    QTest::addColumn<QString>("resolved");
+    QTest::newRow("as on disk") << "Forms\\frmEdit.frm" << "Forms/frmEdit.frm";
+    QTest::newRow("upper case") << "FORMS\\FRMEDIT.FRM" << "Forms/frmEdit.frm";
+    QTest::newRow("lower case") << "forms\\frmedit.frm" << "Forms/frmEdit.frm";
+    QTest::newRow("blank in name") << "FRM LIST.FRM" << "frm List.frm";
+    QTest::newRow("Japanese names") << "フォーム\\日本語.FRM" << "フォーム/日本語.frm";
+    QTest::newRow("out of the folder") << "prj\\..\\FORMS\\FrmEdit.Frm" << "prj/../Forms/frmEdit.frm";
+    QTest::newRow("missing file keeps its name") << "FORMS\\Missing.frm" << "Forms/Missing.frm";
+    QTest::newRow("missing folder keeps the rest") << "None\\FRMEDIT.FRM" << "None/FRMEDIT.FRM";
+    QTest::newRow("folder with trailing separator") << "FORMS\\" << "Forms/";
+}
+
+void tst_platform::resolve_path()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, resolved);
+    const QString base = dir.filePath(QStringLiteral("resolve"));
+    test::write_bytes(base + QStringLiteral("/Forms/frmEdit.frm"), "edit");
+    test::write_bytes(base + QStringLiteral("/frm List.frm"), "list");
+    test::write_bytes(base + QStringLiteral("/フォーム/日本語.frm"), "jp");
+    QDir().mkpath(base + QStringLiteral("/prj"));
+
+    QCOMPARE(mokuji::resolve_path(base + QLatin1Char('/') + written),
+             base + QLatin1Char('/') + resolved);
+    // Relative names are found from the current folder.
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(base);
+    QCOMPARE(mokuji::resolve_path(written), resolved);
+    QDir::setCurrent(old);
+}
+
+void tst_platform::checked_16_bit_arithmetic()
+{
+    QCOMPARE(to_int16(32767), std::int16_t(32767));
+    QCOMPARE(to_int16(-32768), std::int16_t(-32768));
+    QVERIFY_THROWS_EXCEPTION(Failure, to_int16(32768));
+    QVERIFY_THROWS_EXCEPTION(Failure, to_int16(-32769));
+    QCOMPARE(add16(32766, 1), std::int16_t(32767));
+    QVERIFY_THROWS_EXCEPTION(Failure, add16(32767, 1));
+    QVERIFY_THROWS_EXCEPTION(Failure, add16(-32768, -1));
+    QCOMPARE(text_to_int16(QStringLiteral("101")), std::int16_t(101));
+    QCOMPARE(text_to_int16(QStringLiteral(" -7 ")), std::int16_t(-7));
+    QVERIFY_THROWS_EXCEPTION(Failure, text_to_int16(QStringLiteral("32768")));
+    QVERIFY_THROWS_EXCEPTION(Failure, text_to_int16(QStringLiteral("abc")));
+    QVERIFY_THROWS_EXCEPTION(Failure, text_to_int16(QString()));
+}
+
+void tst_platform::twips_and_pixels_data()
+{
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("back"); // the pixels in twips again
+    QTest::newRow("one pixel") << 96.0 << 15 << 1 << 15;
+    QTest::newRow("an inch") << 96.0 << 1440 << 96 << 1440;
+    QTest::newRow("client width") << 96.0 << 9015 << 601 << 9015;
+    QTest::newRow("rounds down") << 96.0 << 7100 << 473 << 7095;
+    QTest::newRow("rounds up") << 96.0 << 6245 << 416 << 6240;
+    QTest::newRow("zero") << 96.0 << 0 << 0 << 0;
+    QTest::newRow("negative") << 96.0 << -150 << -10 << -150;
+    QTest::newRow("120 DPI") << 120.0 << 1440 << 120 << 1440;
+    QTest::newRow("144 DPI") << 144.0 << 1815 << 182 << 1820;
+}
+
+void tst_platform::twips_and_pixels()
+{
+    QFETCH(qreal, dpi);
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    QFETCH(int, back);
+    QCOMPARE(twips_to_pixels(twips, dpi), pixels);
+    QCOMPARE(pixels_to_twips(pixels, dpi), back);
+}
+
+void tst_platform::windows_color_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QColor>("color");
+    const QPalette pal = QGuiApplication::palette();
+    QTest::newRow("red is the low byte") << qint32(255) << QColor(255, 0, 0);
+    QTest::newRow("green") << qint32(65280) << QColor(0, 255, 0);
+    QTest::newRow("blue is the third byte") << qint32(16711680) << QColor(0, 0, 255);
+    QTest::newRow("mixed") << qint32(0x123456) << QColor(0x56, 0x34, 0x12);
+    QTest::newRow("light yellow") << qint32(12648447) << QColor(255, 255, 192);
+    QTest::newRow("light blue") << qint32(16744576) << QColor(128, 128, 255);
+    QTest::newRow("white") << qint32(16777215) << QColor(255, 255, 255);
+    QTest::newRow("black") << qint32(0) << QColor(0, 0, 0);
+    QTest::newRow("system 18 button text") << qint32(-2147483630) << pal.color(QPalette::ButtonText);
+    QTest::newRow("system 3 inactive title") << qint32(-2147483645) << pal.color(QPalette::Mid);
+    QTest::newRow("system 8 window text") << qint32(-2147483640) << pal.color(QPalette::Text);
+}
+
+void tst_platform::windows_color()
+{
+    QFETCH(qint32, value);
+    QFETCH(QColor, color);
+    QCOMPARE(mokuji::windows_color(value), color);
+    if (value >= 0)
+        QCOMPARE(windows_value(color), value);
+}
+
+void tst_platform::windows_color_refuses_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::newRow("above white") << qint32(16777216);
+    QTest::newRow("max") << qint32(2147483647);
+    QTest::newRow("-1") << qint32(-1);
+    QTest::newRow("system index 25 has no role") << qint32(-2147483623);
+    QTest::newRow("system index 255") << qint32(-2147483393);
+    QTest::newRow("bits between top and index") << qint32(-2147483648 + 0x100 + 18);
+}
+
+void tst_platform::windows_color_refuses()
+{
+    QFETCH(qint32, value);
+    QVERIFY_THROWS_EXCEPTION(Failure, mokuji::windows_color(value));
+}
+
+void tst_platform::japanese_font_has_japanese_glyphs()
+{
+    install_font_substitutions();
+    const QFont font = japanese_font(9);
+    QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(font.pointSizeF(), 9.0);
+    const QFontMetrics metrics(font);
+    for (QChar ch : QStringLiteral("開閉終了ﾌｧｲﾙ"))
+        QVERIFY2(metrics.inFont(ch), qPrintable(QFontInfo(font).family()));
+}
+
+void tst_platform::resolve_command_data()
+{
+    QTest::addColumn<QList<Command_Line::Part>>("parts");
+    QTest::addColumn<QString>("program"); // below the test folder, or a bare name on PATH
+    QTest::addColumn<QStringList>("arguments");
+    using K = Command_Line::Kind;
+    const QString base = dir.filePath(QStringLiteral("cmd"));
+    QTest::newRow("program path with blanks")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed"},
+                                     {K::File, base + "/frm List.frm"},
+                                     {K::Options, "-l"},
+                                     {K::Word, "12"}}
+        << "/My Editor/ed" << QStringList{base + "/frm List.frm", "-l", "12"};
+    QTest::newRow("leading arguments after the program")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed --wait -x"},
+                                     {K::File, base + "/frm List.frm"}}
+        << "/My Editor/ed" << QStringList{"--wait", "-x", base + "/frm List.frm"};
+    QTest::newRow("shortest existing beginning wins")
+        << QList<Command_Line::Part>{{K::Program, base + "/short/My Editor/ed"}, {K::Word, "1"}}
+        << "/short/My" << QStringList{"Editor/ed", "1"};
+    QTest::newRow("bare name on PATH with leading args")
+        << QList<Command_Line::Part>{{K::Program, "sh -c"}, {K::Word, "exit 0"}}
+        << "sh" << QStringList{"-c", "exit 0"};
+    QTest::newRow("file resolved without regard to case, blanks kept")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed"},
+                                     {K::File, base + "/FRM LIST.FRM"}}
+        << "/My Editor/ed" << QStringList{base + "/frm List.frm"};
+    QTest::newRow("empty options add nothing")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed"},
+                                     {K::File, base + "/frm List.frm"},
+                                     {K::Options, ""},
+                                     {K::Word, "7"}}
+        << "/My Editor/ed" << QStringList{base + "/frm List.frm", "7"};
+    QTest::newRow("options split at blanks")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed"},
+                                     {K::Options, "  -a   -b "},
+                                     {K::Word, "/runexit"}}
+        << "/My Editor/ed" << QStringList{"-a", "-b", "/runexit"};
+}
+
+void tst_platform::resolve_command()
+{
+    QFETCH(QList<Command_Line::Part>, parts);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const QString base = dir.filePath(QStringLiteral("cmd"));
+    test::make_executable(base + QStringLiteral("/My Editor/ed"));
+    test::make_executable(base + QStringLiteral("/short/My Editor/ed"));
+    test::make_executable(base + QStringLiteral("/short/My"));
+    test::write_bytes(base + QStringLiteral("/frm List.frm"), "x");
+    Command_Line command;
+    command.parts = parts;
+    const Launch_Target target = mokuji::resolve_command(command);
+    const QString expected = program.startsWith(QLatin1Char('/'))
+                                 ? base + program
+                                 : QStandardPaths::findExecutable(program);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(target.program, expected);
+    QCOMPARE(target.arguments, arguments);
+}
+
+void tst_platform::resolve_command_fails_data()
+{
+    QTest::addColumn<QString>("program"); // below the test folder unless empty
+    QTest::newRow("missing program") << "/nothing/ed";
+    QTest::newRow("not executable") << "/plain.txt";
+    QTest::newRow("a folder") << "/My Editor";
+    QTest::newRow("only blanks") << " ";
+    QTest::newRow("empty") << "";
+}
+
+void tst_platform::resolve_command_fails()
+{
+    QFETCH(QString, program);
+    const QString base = dir.filePath(QStringLiteral("fail"));
+    test::write_bytes(base + QStringLiteral("/plain.txt"), "x");
+    QDir().mkpath(base + QStringLiteral("/My Editor"));
+    Command_Line command;
+    command.parts = {{Command_Line::Kind::Program,
+                      program.startsWith(QLatin1Char('/')) ? base + program : program},
+                     {Command_Line::Kind::Word, QStringLiteral("1")}};
+    QVERIFY_THROWS_EXCEPTION(Failure, mokuji::resolve_command(command));
+    Recording_Process_Service recorder;
+    QVERIFY_THROWS_EXCEPTION(Failure, recorder.start(command));
+    QVERIFY(recorder.entries.isEmpty());
+}
+
+QTEST_MAIN(tst_platform)
+#include "tst_platform.moc"

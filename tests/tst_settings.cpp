@@ -1,0 +1,389 @@
+// The settings file: where it lies, how its keys are read, the exact bytes of
+// the default and the written file, and how the colours are applied.
+#include "support/test_support.h"
+
+#include "core/main_state.h"
+#include "platform/failure.h"
+#include "platform/win_color.h"
+#include "settings/settings_file.h"
+#include "settings/win_dir.h"
+#include "ui/grid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace mokuji;
+
+namespace {
+
+using Changes = QMap<QString, QString>;
+
+const char *const field_names[18] = {"vb_path", "vb_option", "editor", "option", "start",
+                                     "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                     "10", "11", "12", "13"};
+
+QString &field(Main_State &st, int i)
+{
+    QString *const fixed[5] = {&st.Vb_path, &st.Vb_op, &st.Edit_Path, &st.Edit_Op, &st.Start_dir};
+    return i < 5 ? *fixed[i] : st.color_slot(i - 4);
+}
+
+// Every settings field as "key=value", one a line.
+QString fields(Main_State &st)
+{
+    QStringList out;
+    for (int i = 0; i < 18; ++i)
+        out.append(QLatin1String(field_names[i]) + QLatin1Char('=') + field(st, i));
+    return out.join(QLatin1Char('\n'));
+}
+
+// The same for fields holding `old_value` except those `changes` names.
+QString fields_with(const QString &old_value, const Changes &changes)
+{
+    QStringList out;
+    for (const char *name : field_names)
+        out.append(QLatin1String(name) + QLatin1Char('=')
+                   + changes.value(QLatin1String(name), old_value));
+    return out.join(QLatin1Char('\n'));
+}
+
+// Restores an environment variable when the test ends.
+class Env_Var {
+public:
+    Env_Var(const char *name, const QByteArray &value) : name_(name), old_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~Env_Var()
+    {
+        if (old_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, old_);
+    }
+
+private:
+    const char *name_;
+    QByteArray old_;
+};
+
+const QByteArray default_file_bytes =
+    "\r\n[vb]\r\nvb_path=\r\nvb_option=\r\n\r\n[editor]\r\neditor=\r\noption=\r\n\r\n[Color]\r\n"
+    "1=16777215\r\n2=12648447\r\n3=0\r\n4=16744576\r\n5=16777215\r\n6=16777152\r\n7=0\r\n"
+    "8=0\r\n9=65535\r\n10=16761087\r\n11=-2147483630\r\n12=16777215\r\n13=0\r\n\r\n";
+
+} // namespace
+
+class tst_settings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void win_dir_is_the_configuration_folder();
+    void ini_read_keys_data();
+    void ini_read_keys();
+    void first_start_writes_the_default_file();
+    void first_start_when_the_file_cannot_be_created();
+    void ini_write_writes_28_lines();
+    void ini_write_replaces_the_file_atomically();
+    void ini_write_failures();
+    void written_colours_read_back();
+    void color_from_text_data();
+    void color_from_text();
+    void color_set_applies_the_thirteen_slots();
+    void color_set_keeps_missing_or_refused_colours();
+
+private:
+    QTemporaryDir dir;
+};
+
+void tst_settings::initTestCase()
+{
+    // The settings file is CP932 here whatever the machine's locale is.
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+}
+
+void tst_settings::win_dir_is_the_configuration_folder()
+{
+    {
+        Env_Var config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
+        QCOMPARE(Win_Dir(), dir.filePath(QStringLiteral("xdg/mokuji")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("xdg/mokuji"))).isDir());
+    }
+    {
+        Env_Var config("XDG_CONFIG_HOME", QByteArray());
+        Env_Var home("HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        QCOMPARE(Win_Dir(), dir.filePath(QStringLiteral("home/.config/mokuji")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("home/.config/mokuji"))).isDir());
+    }
+}
+
+void tst_settings::ini_read_keys_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Changes>("changes");
+    using M = Changes;
+    QTest::newRow("every key")
+        << QByteArray("vb_path=V\r\nvb_option=VO\r\neditor=E\r\noption=O\r\nstart=S\r\n"
+                      "1=c1\r\n2=c2\r\n3=c3\r\n4=c4\r\n5=c5\r\n6=c6\r\n7=c7\r\n8=c8\r\n9=c9\r\n"
+                      "10=c10\r\n11=c11\r\n12=c12\r\n13=c13\r\n")
+        << M{{"vb_path", "V"}, {"vb_option", "VO"}, {"editor", "E"}, {"option", "O"},
+             {"start", "S"}, {"1", "c1"}, {"2", "c2"}, {"3", "c3"}, {"4", "c4"}, {"5", "c5"},
+             {"6", "c6"}, {"7", "c7"}, {"8", "c8"}, {"9", "c9"}, {"10", "c10"}, {"11", "c11"},
+             {"12", "c12"}, {"13", "c13"}};
+    QTest::newRow("other case or a blank before the key sets nothing")
+        << QByteArray("Editor=a\r\n editor=b\r\nVB_PATH=c\r\nOPTION=d\r\n 1=5\r\nStart=x\r\n")
+        << M{};
+    QTest::newRow("blanks after = stay in the value")
+        << QByteArray("editor= /usr/bin/ed \r\nstart=  \r\n")
+        << M{{"editor", " /usr/bin/ed "}, {"start", "  "}};
+    QTest::newRow("a key right before the line end sets an empty value")
+        << QByteArray("vb_path=\r\n13=\r\n") << M{{"vb_path", ""}, {"13", ""}};
+    QTest::newRow("last occurrence wins")
+        << QByteArray("9=1\r\n9=2\r\neditor=first\r\n[x]\r\neditor=second\r\n")
+        << M{{"9", "2"}, {"editor", "second"}};
+    QTest::newRow("10= is not 1=") << QByteArray("10=123\r\n11=5\r\n") << M{{"10", "123"}, {"11", "5"}};
+    QTest::newRow("1= next to 10=") << QByteArray("1=7\r\n10=8\r\n") << M{{"1", "7"}, {"10", "8"}};
+    QTest::newRow("vb_option= is not option=") << QByteArray("vb_option=-x\r\n") << M{{"vb_option", "-x"}};
+    QTest::newRow("sections do not matter")
+        << QByteArray("[vb]\r\noption=-n\r\n[Color]\r\nstart=D:\\src\r\n")
+        << M{{"option", "-n"}, {"start", "D:\\src"}};
+    QTest::newRow("lone LF ends lines") << QByteArray("editor=a\nstart=b\n1=3")
+                                        << M{{"editor", "a"}, {"start", "b"}, {"1", "3"}};
+    QTest::newRow("lone CR ends lines") << QByteArray("editor=a\rstart=b\r")
+                                        << M{{"editor", "a"}, {"start", "b"}};
+    QTest::newRow("lines shorter than a key")
+        << QByteArray("1\r\nvb_path\r\n=\r\n1\r\nedito\r\n") << M{};
+    QTest::newRow("header and other lines are ignored")
+        << QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83" "C\x83\x8b\r\nfoo=bar\r\n\r\n;1=2\r\n")
+        << M{};
+    QTest::newRow("CP932 value")
+        << QByteArray("editor=C:\\\x83G\x83" "f\x83" "B\x83^\\\x95\\\x8e\xa6.exe\r\n")
+        << M{{"editor", "C:\\エディタ\\表示.exe"}};
+    QTest::newRow("binary bytes around a key")
+        << QByteArray("\x00\xff\xfe\x1a\r\n1=255\x00\r\n\x81", 15)
+        << M{{"1", QStringLiteral("255") + QChar(0)}};
+    QTest::newRow("Ctrl-Z after the last line") << QByteArray("13=0\r\n\x1a") << M{{"13", "0"}};
+    QTest::newRow("empty file") << QByteArray() << M{};
+}
+
+void tst_settings::ini_read_keys()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Changes, changes);
+    const QString path = dir.filePath(QStringLiteral("read/mokuji.ini"));
+    test::write_bytes(path, bytes);
+    Main_State st;
+    st.ini_File = path;
+    for (int i = 0; i < 18; ++i)
+        field(st, i) = QStringLiteral("(old)");
+    Recording_Message_Service messages;
+    QVERIFY(Ini_Read(st, messages));
+    QCOMPARE(fields(st), fields_with(QStringLiteral("(old)"), changes));
+    QVERIFY(messages.entries.isEmpty());
+    QCOMPARE(test::read_bytes(path), bytes);
+}
+
+void tst_settings::first_start_writes_the_default_file()
+{
+    Env_Var config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("first")).toUtf8());
+    const QString folder = dir.filePath(QStringLiteral("first/mokuji"));
+    Main_State st;
+    st.ini_File = Win_Dir() + QStringLiteral("/mokuji.ini");
+    for (int i = 0; i < 18; ++i)
+        field(st, i) = QStringLiteral("(old)");
+    Recording_Message_Service messages;
+    QVERIFY(!Ini_Read(st, messages));
+
+    QCOMPARE(messages.entries.size(), 2);
+    QCOMPARE(messages.entries[0].title, QStringLiteral("mokuji.ini 作成"));
+    QCOMPARE(messages.entries[0].text, QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
+    QCOMPARE(messages.entries[1].title, QStringLiteral("MOKUJI"));
+    QCOMPARE(messages.entries[1].text, folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+    QVERIFY(!messages.entries[0].yes_no && !messages.entries[1].yes_no);
+
+    QCOMPARE(test::read_bytes(folder + QStringLiteral("/mokuji.ini")), default_file_bytes);
+    QCOMPARE(fields(st),
+             fields_with(QString(), {{"1", "16777215"}, {"2", "12648447"}, {"3", "0"},
+                                     {"4", "16744576"}, {"5", "16777215"}, {"6", "16777152"},
+                                     {"7", "0"}, {"8", "0"}, {"9", "65535"}, {"10", "16761087"},
+                                     {"11", "-2147483630"}, {"12", "16777215"}, {"13", "0"}}));
+}
+
+void tst_settings::first_start_when_the_file_cannot_be_created()
+{
+    // The configuration folder lies below a regular file, so it cannot exist.
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    test::write_bytes(blocker, "not a folder");
+    Env_Var config("XDG_CONFIG_HOME", blocker.toUtf8());
+    Main_State st;
+    st.ini_File = Win_Dir() + QStringLiteral("/mokuji.ini");
+    Recording_Message_Service messages;
+    QVERIFY(!Ini_Read(st, messages));
+    QCOMPARE(messages.entries.size(), 3);
+    QCOMPARE(messages.entries[0].title, QStringLiteral("mokuji.ini 作成"));
+    QCOMPARE(messages.entries[1].title, QStringLiteral("MOKUJI"));
+    QCOMPARE(messages.entries[2].title, QStringLiteral("MOKUJI"));
+    QVERIFY2(messages.entries[2].text.contains(st.ini_File), qPrintable(messages.entries[2].text));
+    QCOMPARE(st.c11, QStringLiteral("-2147483630"));
+    QCOMPARE(st.c4, QStringLiteral("16744576"));
+    QCOMPARE(test::read_bytes(blocker), QByteArray("not a folder"));
+}
+
+void tst_settings::ini_write_writes_28_lines()
+{
+    const QString path = dir.filePath(QStringLiteral("write/mokuji.ini"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    test::write_bytes(path, "old settings that are longer than nothing\r\n[x]\r\nkeep=me\r\n");
+    const Colors colors = {1, 2, 3, 4, 5, 6, 7, 8, 9, 16761087, -2147483630, 16777215, 0};
+    Ini_Write(path, QStringLiteral("C:\\エディタ\\表示.exe"), QStringLiteral(" -n "), QString(),
+              QStringLiteral("/make"), QStringLiteral("D:\\src dir"), colors);
+    QCOMPARE(test::read_bytes(path),
+             QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83" "C\x83\x8b\r\n"
+                        "\r\n[vb]\r\nvb_path=\r\nvb_option=/make\r\n"
+                        "\r\n[editor]\r\neditor=C:\\\x83G\x83" "f\x83" "B\x83^\\\x95\\\x8e\xa6.exe\r\n"
+                        "option= -n \r\n"
+                        "\r\n[start dir]\r\nstart=D:\\src dir\r\n"
+                        "\r\n[Color]\r\n1=1\r\n2=2\r\n3=3\r\n4=4\r\n5=5\r\n6=6\r\n7=7\r\n8=8\r\n"
+                        "9=9\r\n10=16761087\r\n11=-2147483630\r\n12=16777215\r\n13=0\r\n\r\n"));
+}
+
+void tst_settings::ini_write_replaces_the_file_atomically()
+{
+    // The old file is never truncated in place: a second name for it keeps
+    // the old contents whole while the settings name gets the new file.
+    const QString path = dir.filePath(QStringLiteral("atomic/mokuji.ini"));
+    const QString old_link = dir.filePath(QStringLiteral("atomic/old.ini"));
+    test::write_bytes(path, default_file_bytes);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(old_link).constData()), 0);
+    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+              default_colors());
+    QCOMPARE(test::read_bytes(old_link), default_file_bytes);
+    QVERIFY(test::read_bytes(path).startsWith("mokuji.exe "));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("atomic"))).entryList(QDir::Files),
+             (QStringList{QStringLiteral("mokuji.ini"), QStringLiteral("old.ini")}));
+}
+
+void tst_settings::ini_write_failures()
+{
+    const QString missing_folder = dir.filePath(QStringLiteral("nowhere/sub/mokuji.ini"));
+    QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(missing_folder, QString(), QString(), QString(),
+                                                QString(), QString(), default_colors()));
+    QVERIFY(!QFileInfo::exists(missing_folder));
+    const QString folder = dir.filePath(QStringLiteral("is_folder/mokuji.ini"));
+    QDir().mkpath(folder);
+    QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(folder, QString(), QString(), QString(),
+                                                QString(), QString(), default_colors()));
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void tst_settings::written_colours_read_back()
+{
+    const QString path = dir.filePath(QStringLiteral("round/mokuji.ini"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const Colors colors = {-2147483630, 0, 16777215, 255, 65280, 16711680, 1, 2, 3,
+                           -2147483645, 12648447, 16744576, 16777152};
+    Ini_Write(path, QStringLiteral("/opt/My Editor/ed"), QStringLiteral("+%d"),
+              QStringLiteral("wine C:\\VB5\\VB5.EXE"), QStringLiteral("/x"),
+              QStringLiteral("/src"), colors);
+    Main_State st;
+    st.ini_File = path;
+    Recording_Message_Service messages;
+    QVERIFY(Ini_Read(st, messages));
+    QCOMPARE(st.c1, QStringLiteral("-2147483630"));
+    QCOMPARE(st.Edit_Path, QStringLiteral("/opt/My Editor/ed"));
+    QCOMPARE(st.Edit_Op, QStringLiteral("+%d"));
+    QCOMPARE(st.Vb_path, QStringLiteral("wine C:\\VB5\\VB5.EXE"));
+    QCOMPARE(st.Vb_op, QStringLiteral("/x"));
+    QCOMPARE(st.Start_dir, QStringLiteral("/src"));
+    const auto values = slot_colors(st);
+    for (int k = 0; k < 13; ++k)
+        QCOMPARE(values[k], std::optional<qint32>(colors[k]));
+}
+
+void tst_settings::color_from_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("white") << "16777215" << true << 16777215;
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("system colour") << "-2147483630" << true << -2147483630;
+    QTest::newRow("int32 minimum") << "-2147483648" << true << int(-2147483648LL);
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("not a number") << "abc" << false << 0;
+    QTest::newRow("trailing letters") << "12abc" << false << 0;
+    QTest::newRow("trailing NUL") << QString(QStringLiteral("12") + QChar(0)) << false << 0;
+    QTest::newRow("above int32") << "2147483648" << false << 0;
+    QTest::newRow("below int32") << "-2147483649" << false << 0;
+    QTest::newRow("huge") << "99999999999999999999" << false << 0;
+}
+
+void tst_settings::color_from_text()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<qint32> result = mokuji::color_from_text(text);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, value);
+}
+
+void tst_settings::color_set_applies_the_thirteen_slots()
+{
+    test::Window_Fixture f;
+    main &w = f.window();
+    const Colors colors = {255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -2147483640};
+    Color_Set(w.panes(), colors);
+    QCOMPARE(w.back_color(), 255);
+    QCOMPARE(w.client()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    const Grid *grids[3] = {w.Grid_frm, w.Grid1, w.Grid2};
+    for (int g = 0; g < 3; ++g) {
+        QCOMPARE(grids[g]->BackColorFixed(), colors[1 + 4 * g]);
+        QCOMPARE(grids[g]->ForeColorFixed(), colors[2 + 4 * g]);
+        QCOMPARE(grids[g]->BackColor(), colors[3 + 4 * g]);
+        QCOMPARE(grids[g]->ForeColor(), colors[4 + 4 * g]);
+        QCOMPARE(grids[g]->view()->palette().color(QPalette::Base), windows_color(colors[3 + 4 * g]));
+        QCOMPARE(grids[g]->view()->palette().color(QPalette::Text), windows_color(colors[4 + 4 * g]));
+    }
+}
+
+void tst_settings::color_set_keeps_missing_or_refused_colours()
+{
+    test::Window_Fixture f;
+    main &w = f.window();
+    std::array<std::optional<qint32>, 13> colors;
+    colors.fill(std::nullopt);
+    colors[0] = 16777216;        // above white: refused
+    colors[1] = 255;             // applied
+    colors[2] = -2147483623;     // system index 25: refused
+    colors[4] = -1;              // refused
+    colors[8] = 65280;           // applied
+    colors[12] = -2147483640;    // applied
+    Color_Set(w.panes(), colors);
+    QCOMPARE(w.back_color(), 16777215);
+    QCOMPARE(w.Grid_frm->BackColorFixed(), 255);
+    QCOMPARE(w.Grid_frm->ForeColorFixed(), 0);
+    QCOMPARE(w.Grid_frm->BackColor(), 16744576);
+    QCOMPARE(w.Grid_frm->ForeColor(), 16777215);
+    QCOMPARE(w.Grid1->BackColorFixed(), 16777152);
+    QCOMPARE(w.Grid1->ForeColorFixed(), 0);
+    QCOMPARE(w.Grid1->BackColor(), 0);
+    QCOMPARE(w.Grid1->ForeColor(), 65280);
+    QCOMPARE(w.Grid2->BackColorFixed(), 16761087);
+    QCOMPARE(w.Grid2->ForeColorFixed(), -2147483630);
+    QCOMPARE(w.Grid2->BackColor(), 16777215);
+    QCOMPARE(w.Grid2->ForeColor(), -2147483640);
+}
+
+QTEST_MAIN(tst_settings)
+#include "tst_settings.moc"
