@@ -27,6 +27,8 @@ QString shown_text(const QString &text)
 
 // ---- model ----
 
+Grid_Table::Grid_Table(Grid *grid) : QAbstractTableModel(grid), grid_(grid) {}
+
 int Grid_Table::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : grid_->model_rows_ - 1;
@@ -236,7 +238,7 @@ Grid::~Grid() = default;
 
 QTableView *Grid::view() const
 {
-    // Whoever looks at the view sees the current cell.
+    // Whoever looks at the view sees the grid as it is.
     const_cast<Grid *>(this)->flush_view();
     return view_;
 }

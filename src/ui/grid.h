@@ -107,7 +107,7 @@ private:
     int col_ = 0;
     int top_row_ = 1;
     bool syncing_ = false;
-    bool view_stale_ = false; // the view's current cell lags behind row_, col_
+    bool view_stale_ = false; // the view lags behind rows, texts or current cell
     qint32 back_ = 16777215;
     qint32 fore_ = 0;
     qint32 back_fixed_ = -2147483633; // button face

@@ -12,7 +12,8 @@ class Grid;
 class Grid_Table : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit Grid_Table(Grid *grid) : grid_(grid) {}
+    // Owned by the grid, so it never outlives the cells it shows.
+    explicit Grid_Table(Grid *grid);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
