@@ -29,6 +29,7 @@ private slots:
     void frm_open_empty_file_keeps_old_rows();
     void frm_open_failures();
     void frm_open_more_than_100_entries();
+    void broken_bytes_stay_on_their_line();
     void frm_read_data();
     void frm_read();
     void general_read_data();
@@ -190,6 +191,22 @@ void tst_indexer::frm_open_more_than_100_entries()
     g->setRow(130);
     Frm_Read(f->st(), f->window().panes());
     QCOMPARE(test::dump(f->window().Grid2), QStringLiteral("Private Sub P130()\nEnd Sub"));
+}
+
+void tst_indexer::broken_bytes_stay_on_their_line()
+{
+    // A lead byte at a line's end, and bytes no character answers to, must
+    // not spoil the next line.
+    const QString path = dir.filePath(QStringLiteral("broken.frm"));
+    test::write_bytes(path, QByteArray("' x\x81\r\nOption Explicit\r\n\xA0\xFD\x1A\r\n"
+                                       "Private Sub A()\r\n", 43));
+    f->st().Open_File = path;
+    Frm_Open(f->st(), f->window().panes());
+    QCOMPARE(f->st().Src_Line,
+             (QStringList{QString(), QStringLiteral("' x\uFFFD"), QStringLiteral("Option Explicit"),
+                          QStringLiteral("\uFFFD\uFFFD\u001A"),
+                          QStringLiteral("Private Sub A()")}));
+    QCOMPARE(f->window().Grid1->Rows(), 3);
 }
 
 void tst_indexer::frm_read_data()

@@ -43,13 +43,13 @@ void Frm_Open(Main_State &st, const Panes &panes)
                                 .arg(st.Open_File)
                                 .arg(max_source_lines));
     const int n_lines = int(raw.size());
-    const int cp = ansi_code_page();
+    Ansi_Decoder decoder(ansi_code_page());
     st.Src_Line = QStringList(n_lines + 1);
 
     Grid &grid = *panes.Grid1;
     int i = 1;
     for (int j = 1; j <= n_lines; ++j) {
-        st.Src_Line[j] = Tab_Expand(decode_ansi(raw[j - 1], cp));
+        st.Src_Line[j] = Tab_Expand(decoder.decode(raw[j - 1]));
         const QString &line = st.Src_Line[j];
         const Entry_Kind kind = entry_kind(line);
         if (kind == Entry_Kind::None)

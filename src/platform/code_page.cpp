@@ -84,25 +84,33 @@ QByteArray code_page_name(int code_page)
     }
 }
 
-QString decode_ansi(const QByteArray &bytes, int code_page)
+Ansi_Decoder::Ansi_Decoder(int code_page) : decoder_(code_page_name(code_page).constData())
 {
-    QStringDecoder decoder(code_page_name(code_page).constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringConverter::Latin1);
+    if (!decoder_.isValid())
+        decoder_ = QStringDecoder(QStringConverter::Latin1);
+}
+
+QString Ansi_Decoder::decode(const QByteArray &bytes)
+{
     const auto swapped = [](char b) { return is_swapped_control(static_cast<unsigned char>(b)); };
     if (std::none_of(bytes.begin(), bytes.end(), swapped))
-        return decode_run(decoder, bytes);
+        return decode_run(decoder_, bytes);
     QString out;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= bytes.size(); ++i) {
         if (i < bytes.size() && !swapped(bytes[i]))
             continue;
-        out += decode_run(decoder, QByteArrayView(bytes).sliced(start, i - start));
+        out += decode_run(decoder_, QByteArrayView(bytes).sliced(start, i - start));
         if (i < bytes.size())
             out += QChar(static_cast<unsigned char>(bytes[i]));
         start = i + 1;
     }
     return out;
+}
+
+QString decode_ansi(const QByteArray &bytes, int code_page)
+{
+    return Ansi_Decoder(code_page).decode(bytes);
 }
 
 QByteArray encode_ansi(const QString &text, int code_page)

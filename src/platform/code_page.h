@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 namespace mokuji {
 
@@ -16,6 +17,17 @@ int ansi_code_page();
 
 // Converter name of a Windows code page ("windows-31j" for 932).
 QByteArray code_page_name(int code_page);
+
+// Decodes line after line with one converter; looking the converter up costs
+// more than a short line. Bytes that do not decode become U+FFFD.
+class Ansi_Decoder {
+public:
+    explicit Ansi_Decoder(int code_page);
+    QString decode(const QByteArray &bytes);
+
+private:
+    QStringDecoder decoder_;
+};
 
 // Bytes that do not decode become U+FFFD.
 QString decode_ansi(const QByteArray &bytes, int code_page);

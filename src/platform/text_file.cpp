@@ -53,8 +53,9 @@ QStringList read_text_lines(const QString &path, int code_page)
     const QByteArrayList raw = split_lines(read_file_bytes(path));
     QStringList lines;
     lines.reserve(raw.size());
+    Ansi_Decoder decoder(code_page);
     for (const QByteArray &line : raw)
-        lines.append(decode_ansi(line, code_page));
+        lines.append(decoder.decode(line));
     return lines;
 }
 
