@@ -24,22 +24,6 @@ namespace {
 
 const QString not_selected = QStringLiteral("ファイルが選択せれていません。");
 
-// Drives the dialog that the next modal command opens; a dialog the steps
-// leave open is cancelled so that the command returns.
-void on_dialog(std::function<void(filer &)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto *dialog = qobject_cast<filer *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            qWarning("no open dialog");
-            return;
-        }
-        steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 QListWidgetItem *file_item(const filer &dialog, const QString &name)
 {
     const QList<QListWidgetItem *> items = dialog.File->findItems(name, Qt::MatchExactly);
@@ -388,7 +372,7 @@ void tst_filer::open_command()
     QAction *open = s.f.window().Menu_open;
     QVERIFY(open->isEnabled());
 
-    on_dialog([ending](filer &dialog) {
+    test::on_dialog<filer>([ending](filer &dialog) {
         click_file(dialog, QStringLiteral("Prj.vbp"));
         if (ending == QLatin1String("ok"))
             QTest::mouseClick(dialog.cmd_open, Qt::LeftButton);
@@ -429,7 +413,7 @@ void tst_filer::open_command_failure()
     main &window = s.f.window();
 
     // Chosen, then deleted before OK.
-    on_dialog([vbp](filer &dialog) {
+    test::on_dialog<filer>([vbp](filer &dialog) {
         click_file(dialog, QStringLiteral("Prj.vbp"));
         QFile::remove(vbp);
         QTest::mouseClick(dialog.cmd_open, Qt::LeftButton);
@@ -448,7 +432,7 @@ void tst_filer::open_command_failure()
 
     // Open runs again and opens the project once it is back.
     test::write_project(src, QStringLiteral("Prj.vbp"), {QStringLiteral("Form=Main.frm")}, {});
-    on_dialog([](filer &dialog) {
+    test::on_dialog<filer>([](filer &dialog) {
         click_file(dialog, QStringLiteral("Prj.vbp"));
         QTest::keyClick(dialog.File, Qt::Key_Return);
     });

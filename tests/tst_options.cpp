@@ -21,22 +21,6 @@ using namespace mokuji;
 
 namespace {
 
-// Drives the dialog that the next modal command opens; a dialog the steps
-// leave open is cancelled so that the command returns.
-void on_dialog(std::function<void(F_option &)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto *dialog = qobject_cast<F_option *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            qWarning("no open dialog");
-            return;
-        }
-        steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 qint32 value(int r, int g, int b)
 {
     return r | (g << 8) | (b << 16);
@@ -141,7 +125,7 @@ void tst_options::ok_without_changes_writes_the_file()
     const QStringList before = fields(f.st());
 
     bool closed = false;
-    on_dialog([&closed](F_option &dialog) {
+    test::on_dialog<F_option>([&closed](F_option &dialog) {
         QTest::mouseClick(dialog.cmd_ok, Qt::LeftButton);
         closed = !dialog.isVisible();
     });
@@ -172,7 +156,7 @@ void tst_options::cancel_changes_nothing()
     const QList<qint32> colors = shown_colors(f.window());
     f.colors.answers = {QColor(10, 20, 30)};
 
-    on_dialog([close_box](F_option &dialog) {
+    test::on_dialog<F_option>([close_box](F_option &dialog) {
         QTest::keyClicks(dialog.T_editor_path, QStringLiteral("/usr/bin/vi"));
         QTest::mouseClick(dialog.cmd[3], Qt::LeftButton);
         if (close_box)
@@ -237,7 +221,7 @@ void tst_options::ok_applies_at_once()
     f.start();
     f.colors.answers = {QColor(1, 2, 3), QColor(4, 5, 6), QColor(7, 8, 9), QColor(10, 11, 12)};
 
-    on_dialog([](F_option &dialog) {
+    test::on_dialog<F_option>([](F_option &dialog) {
         QTest::keyClicks(dialog.T_editor_path, QStringLiteral("/usr/bin/vi"));
         QTest::keyClicks(dialog.T_edit_op, QStringLiteral("+"));
         QTest::keyClicks(dialog.T_start_dir, QStringLiteral("/srv/vb"));

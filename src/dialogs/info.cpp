@@ -2,50 +2,24 @@
 
 #include "platform/fonts.h"
 #include "platform/version.h"
+#include "ui/program_picture.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace mokuji {
-
-namespace {
-
-// The box's own picture: an open book with an index tab.
-QPixmap info_picture()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 40, 110), 1.5));
-    p.setBrush(QColor(250, 250, 235));
-    p.drawRect(QRectF(3.5, 6.5, 12, 20));
-    p.drawRect(QRectF(16.5, 6.5, 12, 20));
-    p.setPen(QPen(QColor(20, 40, 110), 1.2));
-    for (int y = 11; y <= 22; y += 4) {
-        p.drawLine(QPointF(6, y), QPointF(13, y));
-        p.drawLine(QPointF(19, y), QPointF(26, y));
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(200, 40, 40));
-    p.drawRect(QRectF(23, 2, 4, 6));
-    return pixmap;
-}
-
-} // namespace
 
 info::info(QWidget *owner)
     : Form_Dialog(owner, QStringLiteral("info"), QStringLiteral("バージョン情報"), 4395, 3270)
 {
     setFont(japanese_font(9));
-    setWindowIcon(QIcon(info_picture()));
+    setWindowIcon(QIcon(program_picture()));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(info_picture());
+    Image1->setPixmap(program_picture());
     place(Image1, 480, 240, 540, 540);
 
     Label1 = add_label(this, QStringLiteral("Label1"), QStringLiteral("MOKUJI.EXE"), 1560, 600,

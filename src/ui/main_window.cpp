@@ -5,44 +5,25 @@
 #include "platform/win_color.h"
 #include "ui/grid.h"
 #include "ui/line_control.h"
+#include "ui/program_picture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTableView>
 
 namespace mokuji {
 
-namespace {
-
-// The window's own icon: a page with lines, as a table of contents.
-QIcon window_icon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(40, 40, 120));
-    p.setBrush(QColor(255, 255, 230));
-    p.drawRect(5, 2, 22, 28);
-    p.setPen(QPen(QColor(40, 40, 120), 2));
-    for (int y = 8; y <= 24; y += 5)
-        p.drawLine(9, y, 23, y);
-    return QIcon(pixmap);
-}
-
-} // namespace
-
 main::main(const Services &services, const QString &command_text, QWidget *parent)
     : QMainWindow(parent), services_(services), command_text_(command_text)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("MOKUJI"));
-    setWindowIcon(window_icon());
+    setWindowIcon(QIcon(program_picture()));
 
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));

@@ -73,7 +73,8 @@ void Window_Fixture::start()
     if (!QTest::qWaitForWindowExposed(window_.get()))
         qWarning("window not exposed");
     window_->activateWindow();
-    QTest::qWaitForWindowActive(window_.get());
+    if (!QTest::qWaitForWindowActive(window_.get()))
+        qWarning("window not active");
 }
 
 QString Window_Fixture::config_folder() const

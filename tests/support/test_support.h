@@ -8,7 +8,11 @@
 #include "platform/process_service.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace mokuji::test {
@@ -64,5 +68,22 @@ QString make_executable(const QString &path);
 QString write_project(const QString &folder, const QString &vbp_name,
                       const QStringList &project_lines,
                       const QList<QPair<QString, QStringList>> &forms);
+
+// Drives the dialog that the next modal command opens; a dialog the steps
+// leave open is cancelled so that the command returns.
+template <class Dialog>
+void on_dialog(std::function<void(Dialog &)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            qWarning("no open dialog");
+            return;
+        }
+        steps(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
 
 } // namespace mokuji::test
