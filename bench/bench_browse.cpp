@@ -166,6 +166,7 @@ struct Project {
     QTemporaryDir dir;
     QString vbp;
     QString frm;
+    QString all_entries_vbp;
 
     Project()
     {
@@ -178,6 +179,13 @@ struct Project {
             qFatal("the form file does not read back as %d lines", total_lines);
         write_cp932(vbp, {"Type=Exe", "Form=Big.frm", "Startup=\"frmBig\"",
                           "Name=\"BigProject\""});
+        // A strange file: every one of its lines makes an entry.
+        QStringList headers;
+        for (int k = 0; k < total_lines; ++k)
+            headers << QStringLiteral("Private Sub P%1()").arg(k);
+        write_cp932(dir.filePath(QStringLiteral("AllEntries.frm")), headers);
+        all_entries_vbp = dir.filePath(QStringLiteral("AllEntries.vbp"));
+        write_cp932(all_entries_vbp, {"Form=AllEntries.frm"});
         // A settings file, so start-up goes on past the first start.
         QDir().mkpath(dir.filePath(QStringLiteral("config/mokuji")));
         write_text_lines(dir.filePath(QStringLiteral("config/mokuji/mokuji.ini")),
@@ -201,7 +209,7 @@ public:
     Main_State &st() { return window_->state(); }
 
     // Start-up, shown, and the project open: the form-list state.
-    void start_with_project()
+    void start_with_project(const QString &vbp = project->vbp)
     {
         window_->Form_Load();
         window_->show();
@@ -210,7 +218,7 @@ public:
         window_->activateWindow();
         if (!QTest::qWaitForWindowActive(window_.get()))
             qFatal("window not active");
-        st().vbp_file = project->vbp;
+        st().vbp_file = vbp;
         path_read(st(), window_->panes());
         Vbp_Open(st(), window_->panes());
         settle();
@@ -323,6 +331,29 @@ void BM_FormList_Enter(benchmark::State &state)
 }
 BENCHMARK(BM_FormList_Enter)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// Enter again on a form file of 32,766 entries while its lists are shown:
+// every entry moves the procedure list's cell, and each move refills and
+// hides and shows the code view.
+void BM_FormList_Enter_AllEntries(benchmark::State &state)
+{
+    Browser b;
+    b.start_with_project(project->all_entries_vbp);
+    b.window().Grid_frm_KeyPress(13);
+    Browser::settle();
+    for (auto _ : state) {
+        b.window().Grid_frm_KeyPress(13);
+        state.PauseTiming();
+        Browser::settle();
+        state.ResumeTiming();
+    }
+    if (b.window().Grid1->Rows() != total_lines + 1 || !b.window().Grid2->Visible())
+        state.SkipWithError("the form did not open");
+}
+BENCHMARK(BM_FormList_Enter_AllEntries)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -63,16 +63,6 @@ Qt::ItemFlags Grid_Table::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void Grid_Table::cell_changed(int row, int col)
-{
-    if (row == 0) {
-        emit headerDataChanged(Qt::Horizontal, col, col);
-    } else {
-        const QModelIndex i = index(row - 1, col);
-        emit dataChanged(i, i, {Qt::DisplayRole});
-    }
-}
-
 void Grid_Table::all_changed()
 {
     emit headerDataChanged(Qt::Horizontal, 0, grid_->cols_ - 1);
@@ -107,6 +97,14 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent) : QTableView(parent), grid_(gr
 
 bool Grid_View::event(QEvent *event)
 {
+    // Whatever reaches a grid (a key, Tab to the next grid, a paint) sees
+    // every grid of the window as it is now.
+    if (parentWidget()) {
+        for (QObject *child : parentWidget()->children()) {
+            if (auto *view = qobject_cast<Grid_View *>(child); view && view->grid_)
+                view->grid_->apply_visible();
+        }
+    }
     if (grid_)
         grid_->flush_view();
     return QTableView::event(event);
@@ -249,26 +247,11 @@ void Grid::setRows(int rows)
         throw Failure(QStringLiteral("行数が正しくありません: %1").arg(rows));
     if (rows == rows_)
         return;
-    if (!view_live()) {
-        // Told later, as one change: a code view sized to the whole file and
-        // then cut to one procedure costs the view nothing.
-        cells_.resize(std::size_t(rows) * cols_);
-        rows_ = rows;
-    } else if (rows > rows_) {
-        syncing_ = true;
-        table_->begin_insert(rows_ - 1, rows - 2);
-        cells_.resize(std::size_t(rows) * cols_);
-        rows_ = model_rows_ = rows;
-        table_->end_insert();
-        syncing_ = false;
-    } else {
-        syncing_ = true;
-        table_->begin_remove(rows - 1, rows_ - 2);
-        cells_.resize(std::size_t(rows) * cols_);
-        rows_ = model_rows_ = rows;
-        table_->end_remove();
-        syncing_ = false;
-    }
+    // The view is told later, as one change: a code view sized to the whole
+    // file and then cut to one procedure costs it nothing.
+    cells_.resize(std::size_t(rows) * cols_);
+    rows_ = rows;
+    mark_view_stale();
     if (row_ >= rows_) {
         row_ = rows_ - 1;
         sync_view_current();
@@ -329,8 +312,7 @@ void Grid::setCol(int col)
 void Grid::setText(const QString &text)
 {
     cells_[std::size_t(row_) * cols_ + col_] = text;
-    if (view_live())
-        table_->cell_changed(row_, col_);
+    mark_view_stale();
 }
 
 QString Grid::TextMatrix(int row, int col) const
@@ -412,21 +394,43 @@ void Grid::setHeight(int twips)
 
 bool Grid::Visible() const
 {
-    return !view_->isHidden();
+    return visible_;
 }
 
 void Grid::setVisible(bool visible)
 {
-    view_->setVisible(visible);
+    visible_ = visible;
+    // Handlers hide and show the code view around every refill; on a shown
+    // window the widget follows once the handler is done, so a hide and a
+    // show in a row cost nothing.
+    if (!view_->window()->isVisible()) {
+        apply_visible();
+        return;
+    }
+    if (!visible_pending_ && visible_ == view_->isHidden()) {
+        visible_pending_ = true;
+        QMetaObject::invokeMethod(this, [this] { apply_visible(); }, Qt::QueuedConnection);
+    }
+}
+
+void Grid::apply_visible()
+{
+    if (!view_)
+        return; // still being made
+    visible_pending_ = false;
+    if (visible_ == view_->isHidden())
+        view_->setVisible(visible_);
 }
 
 void Grid::SetFocus()
 {
+    apply_visible();
     view_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Grid::hasFocus() const
 {
+    const_cast<Grid *>(this)->apply_visible();
     return view_->hasFocus();
 }
 
@@ -504,27 +508,26 @@ void Grid::user_moved(int row, int col)
 
 void Grid::sync_view_current()
 {
-    if (view_live())
-        set_view_current();
+    mark_view_stale();
 }
 
-// A view nobody sees learns of rows, texts and the current cell when it is
-// next shown or used: a code view filled line by line would otherwise be
-// told of every line, move its selection for every line, and lay out rows
-// for the whole file first.
-bool Grid::view_live()
+// The view learns of rows, texts and the current cell in one go when it
+// next handles an event (a paint, a key, a click, being shown) or is asked
+// for: a procedure list built entry by entry, or a code view filled line by
+// line, would otherwise be told of every row, move its selection for every
+// line and lay out rows for the whole file first.
+void Grid::mark_view_stale()
 {
-    if (!view_->isVisible()) {
-        view_stale_ = true;
-        return false;
-    }
-    flush_view();
-    return true;
+    if (view_stale_)
+        return;
+    view_stale_ = true;
+    if (view_->isVisible())
+        view_->viewport()->update();
 }
 
 void Grid::flush_view()
 {
-    if (!view_stale_ || syncing_)
+    if (!view_ || !view_stale_ || syncing_)
         return;
     view_stale_ = false;
     syncing_ = true;

@@ -90,15 +90,16 @@ private:
     QString cell(int row, int col) const { return cells_[std::size_t(row) * cols_ + col]; }
     void user_moved(int row, int col);
     void sync_view_current();
-    bool view_live();
+    void mark_view_stale();
+    void apply_visible();
     void set_view_current();
     void flush_view();
     void apply_colors();
     qreal dpi_x() const;
     qreal dpi_y() const;
 
-    Grid_Table *table_;
-    Grid_View *view_;
+    Grid_Table *table_ = nullptr;
+    Grid_View *view_ = nullptr;
     std::vector<QString> cells_;
     int rows_;
     int cols_;
@@ -107,6 +108,8 @@ private:
     int col_ = 0;
     int top_row_ = 1;
     bool syncing_ = false;
+    bool visible_ = true;
+    bool visible_pending_ = false;
     bool view_stale_ = false; // the view lags behind rows, texts or current cell
     qint32 back_ = 16777215;
     qint32 fore_ = 0;

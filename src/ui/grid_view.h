@@ -28,7 +28,6 @@ public:
     void end_remove() { endRemoveRows(); }
     void begin_reset() { beginResetModel(); }
     void end_reset() { endResetModel(); }
-    void cell_changed(int row, int col);
     void all_changed();
 
 private:
