@@ -229,7 +229,7 @@ Grid::Grid(QWidget *parent, const QString &name, int rows, int cols)
     view_->setObjectName(name);
     view_->setModel(table_);
     apply_colors();
-    sync_view_current();
+    set_view_current();
 }
 
 Grid::~Grid() = default;
@@ -254,10 +254,7 @@ void Grid::setRows(int rows)
     mark_view_stale();
     if (row_ >= rows_) {
         row_ = rows_ - 1;
-        sync_view_current();
         emit RowColChange();
-    } else {
-        sync_view_current();
     }
 }
 
@@ -278,12 +275,10 @@ void Grid::setCols(int cols)
     model_rows_ = rows_;
     table_->end_reset();
     syncing_ = false;
+    mark_view_stale();
     if (col_ >= cols_) {
         col_ = cols_ - 1;
-        sync_view_current();
         emit RowColChange();
-    } else {
-        sync_view_current();
     }
 }
 
@@ -294,7 +289,7 @@ void Grid::setRow(int row)
     if (row == row_)
         return;
     row_ = row;
-    sync_view_current();
+    mark_view_stale();
     emit RowColChange();
 }
 
@@ -305,7 +300,7 @@ void Grid::setCol(int col)
     if (col == col_)
         return;
     col_ = col;
-    sync_view_current();
+    mark_view_stale();
     emit RowColChange();
 }
 
@@ -504,11 +499,6 @@ void Grid::user_moved(int row, int col)
     row_ = row;
     col_ = col;
     emit RowColChange();
-}
-
-void Grid::sync_view_current()
-{
-    mark_view_stale();
 }
 
 // The view learns of rows, texts and the current cell in one go when it

@@ -89,7 +89,6 @@ private:
 
     QString cell(int row, int col) const { return cells_[std::size_t(row) * cols_ + col]; }
     void user_moved(int row, int col);
-    void sync_view_current();
     void mark_view_stale();
     void apply_visible();
     void set_view_current();

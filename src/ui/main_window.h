@@ -86,9 +86,10 @@ protected:
 
 private:
     void build_menus();
-    void open_chosen_form();
+    // Steps of opening the chosen form file; false when it failed (reported).
+    bool open_chosen_form();
     void code_view_fill();
-    void show_form_failure(const QString &path);
+    void refill_code_view();
     void enter_no_project_state();
     qreal dpi() const;
     int outer_width() const;

@@ -37,7 +37,14 @@ void main::code_view_fill()
         Frm_Read(st_, panes_);
 }
 
-void main::open_chosen_form()
+void main::refill_code_view()
+{
+    Grid2->setVisible(false);
+    code_view_fill();
+    Grid2->setVisible(true);
+}
+
+bool main::open_chosen_form()
 {
     const QString previous_file = st_.Open_File;
     const QString previous_count = st_.Line_Cnt;
@@ -45,21 +52,23 @@ void main::open_chosen_form()
     st_.Line_Cnt = QStringLiteral("0");
     try {
         Frm_Open(st_, panes_);
-    } catch (const File_Too_Long &) {
+    } catch (const File_Too_Long &failure) {
         // Refused before anything was read in: everything stays as it was.
         st_.Open_File = previous_file;
         st_.Line_Cnt = previous_count;
-        throw;
+        services_.messages->show_message(this, app_title(), failure.text());
+        return false;
+    } catch (const Failure &) {
+        services_.messages->show_message(
+            this, app_title(), QStringLiteral("%1 を開けません。").arg(st_.Open_File));
+        Grid1->setVisible(false);
+        Grid2->setVisible(false);
+        return false;
     }
     code_view_fill();
     Grid1->setVisible(true);
     Grid2->setVisible(true);
-}
-
-void main::show_form_failure(const QString &path)
-{
-    services_.messages->show_message(this, app_title(),
-                                     QStringLiteral("%1 を開けません。").arg(path));
+    return true;
 }
 
 void main::Grid_frm_RowColChange()
@@ -71,22 +80,12 @@ void main::Grid_frm_RowColChange()
 void main::Grid_frm_DblClick()
 {
     bool opened = false;
-    try {
+    {
         Flag_Off guard(st_);
         Grid1->setCol(1);
         Grid1->setRow(0);
-        if (Grid_frm->Text() == Grid1->Text())
-            return;
-        open_chosen_form();
-        opened = true;
-    } catch (const File_Too_Long &failure) {
-        services_.messages->show_message(this, app_title(), failure.text());
-        return;
-    } catch (const Failure &) {
-        show_form_failure(st_.Open_File);
-        Grid1->setVisible(false);
-        Grid2->setVisible(false);
-        return;
+        if (Grid_frm->Text() != Grid1->Text())
+            opened = open_chosen_form();
     }
     if (opened)
         Grid1->SetFocus();
@@ -95,16 +94,8 @@ void main::Grid_frm_DblClick()
 void main::Grid_frm_KeyPress(int key_ascii)
 {
     if (key_ascii == 13) {
-        try {
-            open_chosen_form();
+        if (open_chosen_form())
             Grid1->SetFocus();
-        } catch (const File_Too_Long &failure) {
-            services_.messages->show_message(this, app_title(), failure.text());
-        } catch (const Failure &) {
-            show_form_failure(st_.Open_File);
-            Grid1->setVisible(false);
-            Grid2->setVisible(false);
-        }
     } else if (key_ascii == 27) {
         Menu_close_Click();
     }
@@ -118,9 +109,7 @@ void main::Grid1_RowColChange()
     }
     if (st_.Grid_Flag == QLatin1String("off"))
         return;
-    Grid2->setVisible(false);
-    code_view_fill();
-    Grid2->setVisible(true);
+    refill_code_view();
 }
 
 void main::Grid1_KeyPress(int key_ascii)
@@ -137,9 +126,7 @@ void main::Grid1_KeyPress(int key_ascii)
                 if (!st_.Edit_Path.isEmpty())
                     Edit_Jump(st_, *services_.processes, Grid1->Text());
             } else {
-                Grid2->setVisible(false);
-                code_view_fill();
-                Grid2->setVisible(true);
+                refill_code_view();
                 Grid2->setRow(1);
                 Grid2->setTopRow(1);
                 Grid2->SetFocus();
@@ -200,9 +187,7 @@ void main::Grid2_KeyPress(int key_ascii)
             Grid_frm->setRow(a);
             if (Grid1->Row() == b) {
                 // No row change to refill the view: show the lines just read.
-                Grid2->setVisible(false);
-                code_view_fill();
-                Grid2->setVisible(true);
+                refill_code_view();
             } else {
                 Grid1->setRow(b);
             }
