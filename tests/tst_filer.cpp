@@ -4,7 +4,7 @@
 
 #include "dialogs/file_lists.h"
 #include "dialogs/filer.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,7 +126,7 @@ void tst_filer::choice_sets_paths()
     const QString src = make_folder(s.f.temp_path(QStringLiteral("SRC")));
     touch(src + QStringLiteral("/PRJ.VBP"));
     s.f.st().Start_dir = src;
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
     dialog.show();
     if (root) {
         // No project can be put into "/" here: the folder list goes to the
@@ -153,7 +153,7 @@ void tst_filer::second_choice_wins()
     touch(src + QStringLiteral("/first.vbp"));
     touch(src + QStringLiteral("/second.vbp"));
     s.f.st().Start_dir = src;
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
     dialog.show();
     click_file(dialog, QStringLiteral("first.vbp"));
     click_file(dialog, QStringLiteral("second.vbp"));
@@ -182,7 +182,7 @@ void tst_filer::ok_without_selection()
     make_folder(src + QStringLiteral("/sub"));
     touch(src + QStringLiteral("/prj.vbp"));
     s.f.st().Start_dir = src;
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
     dialog.show();
     if (chosen_then_moved) {
         click_file(dialog, QStringLiteral("prj.vbp"));
@@ -214,7 +214,7 @@ void tst_filer::enter_in_file_list()
     touch(src + QStringLiteral("/prj.vbp"));
     s.f.st().Start_dir = src;
     touch(src + QStringLiteral("/second.vbp"));
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -252,7 +252,7 @@ void tst_filer::start_folder()
     if (!start.isEmpty())
         start = s.f.temp_path(start);
     s.f.st().Start_dir = start;
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
 
     const QString expected = start.isEmpty() || !found ? QDir::currentPath() : start;
     QCOMPARE(s.f.messages.texts(),
@@ -273,7 +273,7 @@ void tst_filer::file_pattern()
         touch(src + QLatin1Char('/') + QLatin1String(name));
     make_folder(src + QStringLiteral("/folder.vbp"));
     s.f.st().Start_dir = src;
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
 
     QCOMPARE(dialog.File->Pattern(), QStringLiteral("*.vbp"));
     QCOMPARE(file_names(dialog),
@@ -297,7 +297,7 @@ void tst_filer::folder_list_opens_entries()
     make_folder(top + QStringLiteral("/other"));
     touch(inner + QStringLiteral("/in.vbp"));
     s.f.st().Start_dir = top;
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
     dialog.show();
     QCOMPARE(dialog.Dir->highlighted(), top);
 
@@ -333,7 +333,7 @@ void tst_filer::drive_not_ready()
 {
     Started s;
     const QString gone = s.f.temp_path(QStringLiteral("unmounted"));
-    filer dialog(s.f.window());
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
     dialog.show();
     dialog.Drive->set_volumes({QStringLiteral("/"), gone});
     dialog.Drive->setDrive(QDir::currentPath());

@@ -6,7 +6,7 @@
 #include "platform/failure.h"
 #include "platform/twips.h"
 #include "platform/win_color.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -16,6 +16,7 @@
 #include <QTest>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -35,18 +36,18 @@ struct Change_Log {
 
 QPoint cell_center(Grid *grid, int row, int col)
 {
-    return grid->view()->visualRect(grid->view()->model()->index(row - 1, col)).center();
+    return view_of(grid)->visualRect(view_of(grid)->model()->index(row - 1, col)).center();
 }
 
 void click_cell(Grid *grid, int row, int col)
 {
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell_center(grid, row, col));
+    QTest::mouseClick(view_of(grid)->viewport(), Qt::LeftButton, {}, cell_center(grid, row, col));
 }
 
 // The view's current cell in grid numbering; row 0 when none is current.
 Cell view_current(Grid *grid)
 {
-    const QModelIndex i = grid->view()->currentIndex();
+    const QModelIndex i = view_of(grid)->currentIndex();
     return i.isValid() ? Cell{i.row() + 1, i.column()} : Cell{0, grid->Col()};
 }
 
@@ -84,8 +85,9 @@ void tst_grid::init()
 {
     window = new QWidget;
     window->resize(640, 480);
-    grid = new Grid(window, QStringLiteral("Grid1"), 6, 3);
-    grid->Move(0, 0, 6000, 3000);
+    grid = new Grid(QStringLiteral("Grid1"), 6, 3, window);
+    new Grid_View(grid, window);
+    view_of(grid)->Move(0, 0, 6000, 3000);
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 3; ++c) {
             grid->setRow(r);
@@ -108,13 +110,14 @@ void tst_grid::cleanup()
 
 void tst_grid::rows_and_cols_keep_cell_texts()
 {
-    Grid fresh(window, QStringLiteral("Grid_frm"), 2, 1);
+    Grid fresh(QStringLiteral("Grid_frm"), 2, 1);
+    Grid_View fresh_view(&fresh, window);
     QCOMPARE(fresh.Rows(), 2);
     QCOMPARE(fresh.Cols(), 1);
     QCOMPARE(fresh.Row(), 1);
     QCOMPARE(fresh.Col(), 0);
     QCOMPARE(fresh.dump(), QStringLiteral("\n"));
-    QCOMPARE(fresh.view()->objectName(), QStringLiteral("Grid_frm"));
+    QCOMPARE(view_of(&fresh)->objectName(), QStringLiteral("Grid_frm"));
 
     grid->setRows(8);
     QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2\nr2c0\tr2c1\tr2c2\n"
@@ -125,13 +128,13 @@ void tst_grid::rows_and_cols_keep_cell_texts()
     QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\nr1c0\tr1c1\nr2c0\tr2c1"));
     grid->setCols(4);
     QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\t\t\nr1c0\tr1c1\t\t\nr2c0\tr2c1\t\t"));
-    QCOMPARE(grid->view()->model()->rowCount(), 2);
-    QCOMPARE(grid->view()->model()->columnCount(), 4);
-    QCOMPARE(grid->view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("r0c1"));
+    QCOMPARE(view_of(grid)->model()->rowCount(), 2);
+    QCOMPARE(view_of(grid)->model()->columnCount(), 4);
+    QCOMPARE(view_of(grid)->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("r0c1"));
     grid->setRow(2);
     grid->setCol(1);
     QCOMPARE(grid->Text(), QStringLiteral("r2c1"));
-    QCOMPARE(grid->view()->model()->index(1, 1).data().toString(), QStringLiteral("r2c1"));
+    QCOMPARE(view_of(grid)->model()->index(1, 1).data().toString(), QStringLiteral("r2c1"));
 }
 
 void tst_grid::setters_raise_row_col_change_only_on_a_change()
@@ -153,7 +156,7 @@ void tst_grid::setters_raise_row_col_change_only_on_a_change()
     log.cells.clear();
     grid->setText(QStringLiteral("x"));
     grid->setTopRow(2);
-    grid->setColWidth(1, 900);
+    view_of(grid)->setColWidth(1, 900);
     grid->setRows(10);
     grid->setRows(5);
     grid->setCols(3);
@@ -199,7 +202,7 @@ void tst_grid::values_outside_the_grid_are_refused()
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setRow(6));
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setCol(3));
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setTopRow(6));
-    QVERIFY_THROWS_EXCEPTION(Failure, grid->setColWidth(3, 100));
+    QVERIFY_THROWS_EXCEPTION(Failure, view_of(grid)->setColWidth(3, 100));
     QVERIFY_THROWS_EXCEPTION(Failure, grid->TextMatrix(6, 0));
     QCOMPARE(grid->Rows(), 6);
     QCOMPARE(grid->Cols(), 3);
@@ -247,7 +250,7 @@ void tst_grid::handlers_may_nest()
     grid->setRow(1);
     grid->setCol(0);
     trace.clear();
-    QTest::keyClick(grid->view(), Qt::Key_Down);
+    QTest::keyClick(view_of(grid), Qt::Key_Down);
     QCOMPARE(trace, (QStringList{"0:2,0", "1:4,0", "2:4,1"}));
     QCOMPARE(view_current(grid), Cell(4, 1));
 }
@@ -288,7 +291,7 @@ void tst_grid::arrow_keys()
     grid->setCol(col);
     Change_Log log(grid);
     QSignalSpy presses(grid, &Grid::KeyPress);
-    QTest::keyClick(grid->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(view_of(grid), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(log.cells, changes);
     const Cell end = changes.isEmpty() ? Cell(row, col) : changes.last();
     QCOMPARE(Cell(grid->Row(), grid->Col()), end);
@@ -301,11 +304,11 @@ void tst_grid::user_cannot_move_into_the_title_row()
     Change_Log log(grid);
     grid->setCol(1);
     log.cells.clear();
-    QTest::keyClick(grid->view(), Qt::Key_Up);
-    QTest::keyClick(grid->view(), Qt::Key_PageUp);
-    QTest::keyClick(grid->view(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view_of(grid), Qt::Key_Up);
+    QTest::keyClick(view_of(grid), Qt::Key_PageUp);
+    QTest::keyClick(view_of(grid), Qt::Key_Home, Qt::ControlModifier);
     // A click on the title cell selects nothing either.
-    QHeaderView *header = grid->view()->horizontalHeader();
+    QHeaderView *header = view_of(grid)->horizontalHeader();
     const QPoint title(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
@@ -323,13 +326,13 @@ void tst_grid::clicks_and_double_clicks()
     click_cell(grid, 3, 2); // the same cell again: no change
     QCOMPARE(log.cells.size(), 1);
     click_cell(grid, 4, 0);
-    QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, cell_center(grid, 4, 0));
+    QTest::mouseDClick(view_of(grid)->viewport(), Qt::LeftButton, {}, cell_center(grid, 4, 0));
     QCOMPARE(log.cells, (Cells{{3, 2}, {4, 0}}));
     QCOMPARE(double_clicks.size(), 1);
     QCOMPARE(grid->Text(), QStringLiteral("r4c0"));
     // Below the last row there is no cell to move to.
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
-                      QPoint(5, grid->view()->viewport()->height() - 3));
+    QTest::mouseClick(view_of(grid)->viewport(), Qt::LeftButton, {},
+                      QPoint(5, view_of(grid)->viewport()->height() - 3));
     QCOMPARE(log.cells.size(), 2);
     QCOMPARE(view_current(grid), Cell(4, 0));
 }
@@ -358,7 +361,7 @@ void tst_grid::key_press_codes()
     Change_Log log(grid);
     QSignalSpy presses(grid, &Grid::KeyPress);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(grid->view(), &press);
+    QApplication::sendEvent(view_of(grid), &press);
     QCOMPARE(presses.size(), 1);
     QCOMPARE(presses[0][0].toInt(), code);
     // Characters do not search the rows.
@@ -368,7 +371,7 @@ void tst_grid::key_press_codes()
 void tst_grid::top_row_scrolls_and_row_does_not()
 {
     grid->setRows(200);
-    QTableView *view = grid->view();
+    QTableView *view = view_of(grid);
     grid->setRow(150);
     QCOMPARE(view->rowAt(1), 0);
     grid->setTopRow(100);
@@ -384,32 +387,33 @@ void tst_grid::top_row_scrolls_and_row_does_not()
 
 void tst_grid::sizes_in_twips()
 {
-    const qreal dpi = grid->view()->logicalDpiX();
-    grid->Move(1800, 0, 6720, 1935);
-    QCOMPARE(grid->view()->geometry(),
+    const qreal dpi = view_of(grid)->logicalDpiX();
+    view_of(grid)->Move(1800, 0, 6720, 1935);
+    QCOMPARE(view_of(grid)->geometry(),
              QRect(twips_to_pixels(1800, dpi), 0, twips_to_pixels(6720, dpi),
-                   twips_to_pixels(1935, grid->view()->logicalDpiY())));
-    QCOMPARE(grid->Left(), pixels_to_twips(twips_to_pixels(1800, dpi), dpi));
-    grid->setWidth(7100);
-    QCOMPARE(grid->Width(), pixels_to_twips(twips_to_pixels(7100, dpi), dpi));
-    grid->setColWidth(1, 6245);
-    QCOMPARE(grid->ColWidth(1), pixels_to_twips(twips_to_pixels(6245, dpi), dpi));
-    grid->setHeight(4395);
-    QCOMPARE(grid->Height(), pixels_to_twips(twips_to_pixels(4395, dpi), dpi));
+                   twips_to_pixels(1935, view_of(grid)->logicalDpiY())));
+    QCOMPARE(view_of(grid)->Left(), pixels_to_twips(twips_to_pixels(1800, dpi), dpi));
+    view_of(grid)->setWidth(7100);
+    QCOMPARE(view_of(grid)->Width(), pixels_to_twips(twips_to_pixels(7100, dpi), dpi));
+    view_of(grid)->setColWidth(1, 6245);
+    QCOMPARE(view_of(grid)->ColWidth(1), pixels_to_twips(twips_to_pixels(6245, dpi), dpi));
+    view_of(grid)->setHeight(4395);
+    QCOMPARE(view_of(grid)->Height(), pixels_to_twips(twips_to_pixels(4395, dpi), dpi));
     // A negative size from a tiny window draws nothing and goes on.
-    grid->setWidth(-500);
-    grid->setHeight(-10);
-    grid->setColWidth(0, -20);
-    QCOMPARE(grid->Width(), 0);
-    QCOMPARE(grid->Height(), 0);
-    QCOMPARE(grid->ColWidth(0), 0);
+    view_of(grid)->setWidth(-500);
+    view_of(grid)->setHeight(-10);
+    view_of(grid)->setColWidth(0, -20);
+    QCOMPARE(view_of(grid)->Width(), 0);
+    QCOMPARE(view_of(grid)->Height(), 0);
+    QCOMPARE(view_of(grid)->ColWidth(0), 0);
 }
 
 void tst_grid::colours_of_the_title_row_and_the_cells()
 {
-    Grid fresh(window, QStringLiteral("Grid2"), 3, 1);
-    fresh.Move(0, 3300, 3000, 1500);
-    fresh.setColWidth(0, 2500);
+    Grid fresh(QStringLiteral("Grid2"), 3, 1);
+    Grid_View fresh_view(&fresh, window);
+    fresh_view.Move(0, 3300, 3000, 1500);
+    fresh_view.setColWidth(0, 2500);
     fresh.setBackColorFixed(255);      // red title row
     fresh.setForeColorFixed(16777215); // white title text
     fresh.setBackColor(65280);         // green cells
@@ -417,24 +421,24 @@ void tst_grid::colours_of_the_title_row_and_the_cells()
     fresh.setVisible(true);
     QCOMPARE(fresh.BackColorFixed(), 255);
     QCOMPARE(fresh.BackColor(), 65280);
-    QHeaderView *header = fresh.view()->horizontalHeader();
+    QHeaderView *header = view_of(&fresh)->horizontalHeader();
     const QImage title = header->grab().toImage();
     QCOMPARE(QColor(title.pixel(title.width() / 2, title.height() / 2)), QColor(255, 0, 0));
-    const QImage cells = fresh.view()->viewport()->grab().toImage();
+    const QImage cells = view_of(&fresh)->viewport()->grab().toImage();
     QCOMPARE(QColor(cells.pixel(cells.width() - 3, cells.height() - 3)), QColor(0, 255, 0));
-    QCOMPARE(fresh.view()->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(view_of(&fresh)->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
 void tst_grid::refused_colours_stay()
 {
     grid->setBackColor(16744576);
-    const QColor base = grid->view()->palette().color(QPalette::Base);
+    const QColor base = view_of(grid)->palette().color(QPalette::Base);
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setBackColor(16777216));
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setForeColor(-1));
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setBackColorFixed(-2147483623));
     QVERIFY_THROWS_EXCEPTION(Failure, grid->setForeColorFixed(0x7FFFFFFF));
     QCOMPARE(grid->BackColor(), 16744576);
-    QCOMPARE(grid->view()->palette().color(QPalette::Base), base);
+    QCOMPARE(view_of(grid)->palette().color(QPalette::Base), base);
     grid->setForeColorFixed(-2147483630);
     QCOMPARE(grid->ForeColorFixed(), -2147483630);
 }
@@ -444,13 +448,13 @@ void tst_grid::thirty_two_thousand_rows()
     Change_Log log(grid);
     grid->setRows(32767);
     QCOMPARE(grid->Rows(), 32767);
-    QCOMPARE(grid->view()->model()->rowCount(), 32766);
+    QCOMPARE(view_of(grid)->model()->rowCount(), 32766);
     grid->setRow(32766);
     grid->setText(QStringLiteral("last"));
     grid->setTopRow(32766);
     QCOMPARE(grid->TextMatrix(32766, 0), QStringLiteral("last"));
     QCOMPARE(grid->TextMatrix(5, 2), QStringLiteral("r5c2"));
-    QTest::keyClick(grid->view(), Qt::Key_Up);
+    QTest::keyClick(view_of(grid), Qt::Key_Up);
     QCOMPARE(grid->Row(), 32765);
     grid->setRows(2);
     QCOMPARE(grid->Row(), 1);

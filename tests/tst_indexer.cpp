@@ -3,7 +3,7 @@
 
 #include "model/body_extraction.h"
 #include "model/source_indexer.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QAction>
 #include <QTemporaryDir>

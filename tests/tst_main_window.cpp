@@ -3,7 +3,7 @@
 #include "support/test_support.h"
 
 #include "platform/twips.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 #include "ui/line_control.h"
 
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QTest>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -89,13 +90,13 @@ QString layout(main &w, bool with_cols = true)
     for (Grid *g : {w.Grid_frm, w.Grid1, w.Grid2}) {
         QStringList cols;
         for (int c = 0; with_cols && c < g->Cols(); ++c)
-            cols.append(QString::number(g->ColWidth(c)));
+            cols.append(QString::number(view_of(g)->ColWidth(c)));
         out.append(QStringLiteral("%1 %2,%3 %4x%5 cols %6 %7")
                        .arg(g->objectName())
-                       .arg(g->Left())
-                       .arg(g->Top())
-                       .arg(g->Width())
-                       .arg(g->Height())
+                       .arg(view_of(g)->Left())
+                       .arg(view_of(g)->Top())
+                       .arg(view_of(g)->Width())
+                       .arg(view_of(g)->Height())
                        .arg(cols.join(QLatin1Char(' ')))
                        .arg(g->Visible() ? QStringLiteral("shown") : QStringLiteral("hidden")));
     }
@@ -122,7 +123,7 @@ void trigger(main &w, const char *name)
 
 void double_click_row(Grid *grid, int row)
 {
-    QTableView *view = grid->view();
+    QTableView *view = view_of(grid);
     const QModelIndex index = view->model()->index(row - 1, 0);
     const QPoint at = view->visualRect(index).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -191,13 +192,13 @@ void tst_main_window::controls_as_created()
     for (const Expected &e : grids) {
         QCOMPARE(e.grid->Rows(), e.rows);
         QCOMPARE(e.grid->Cols(), e.cols);
-        QCOMPARE(e.grid->view()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-        QCOMPARE(e.grid->view()->font().pointSizeF(), e.points);
+        QCOMPARE(view_of(e.grid)->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(view_of(e.grid)->font().pointSizeF(), e.points);
         QCOMPARE(e.grid->BackColor(), e.back);
         QCOMPARE(e.grid->ForeColor(), e.fore);
         QCOMPARE(e.grid->BackColorFixed(), e.back_fixed);
         QCOMPARE(e.grid->ForeColorFixed(), e.fore_fixed);
-        QCOMPARE(w.findChild<QTableView *>(e.grid->objectName()), e.grid->view());
+        QCOMPARE(w.findChild<QTableView *>(e.grid->objectName()), view_of(e.grid));
     }
 
     w.show();
@@ -233,14 +234,14 @@ void tst_main_window::startup_layout_and_menus()
     QVERIFY(!w.Grid_frm->Visible());
     QVERIFY(!w.Grid1->Visible());
     QVERIFY(!w.Grid2->Visible());
-    QCOMPARE(w.Grid_frm->ColWidth(0), on_pixels(1700));
-    QCOMPARE(w.Grid1->ColWidth(0), on_pixels(700));
+    QCOMPARE(view_of(w.Grid_frm)->ColWidth(0), on_pixels(1700));
+    QCOMPARE(view_of(w.Grid1)->ColWidth(0), on_pixels(700));
     // Showing the window ran the resize rule for its first size.
     const int width = pixels_to_twips(w.frameGeometry().width(), 96);
     const int height = pixels_to_twips(w.frameGeometry().height(), 96);
     QCOMPARE(w.Line1->X2(), width);
-    QCOMPARE(w.Grid2->Height(), on_pixels(height - 2595));
-    QCOMPARE(w.Grid2->ColWidth(0), on_pixels(w.Grid2->Width() - 150));
+    QCOMPARE(view_of(w.Grid2)->Height(), on_pixels(height - 2595));
+    QCOMPARE(view_of(w.Grid2)->ColWidth(0), on_pixels(view_of(w.Grid2)->Width() - 150));
 }
 
 void tst_main_window::resize_rule_data()
@@ -302,7 +303,7 @@ void tst_main_window::minimized_changes_nothing_and_restoring_lays_out()
     const int width = pixels_to_twips(w.frameGeometry().width(), 96);
     QVERIFY(width != 9000);
     QCOMPARE(w.Line1->X2(), width);
-    QCOMPARE(w.Grid1->Width(), on_pixels(width - 1900));
+    QCOMPARE(view_of(w.Grid1)->Width(), on_pixels(width - 1900));
 }
 
 void tst_main_window::maximized_widens()
@@ -317,12 +318,12 @@ void tst_main_window::maximized_widens()
     const int height = pixels_to_twips(w.frameGeometry().height(), 96);
     QVERIFY(width > 7500);
     QCOMPARE(w.Line1->X2(), width);
-    QCOMPARE(w.Grid1->Width(), on_pixels(width - 1900));
-    QCOMPARE(w.Grid2->Width(), on_pixels(width - 100));
-    QCOMPARE(w.Grid2->Height(), on_pixels(height - 2595));
-    QCOMPARE(w.Grid1->Height(), 1935);
-    QCOMPARE(w.Grid_frm->Width(), 1815);
-    QCOMPARE(w.Grid_frm->Height(), 1935);
+    QCOMPARE(view_of(w.Grid1)->Width(), on_pixels(width - 1900));
+    QCOMPARE(view_of(w.Grid2)->Width(), on_pixels(width - 100));
+    QCOMPARE(view_of(w.Grid2)->Height(), on_pixels(height - 2595));
+    QCOMPARE(view_of(w.Grid1)->Height(), 1935);
+    QCOMPARE(view_of(w.Grid_frm)->Width(), 1815);
+    QCOMPARE(view_of(w.Grid_frm)->Height(), 1935);
 }
 
 void tst_main_window::tab_order()
@@ -332,12 +333,12 @@ void tst_main_window::tab_order()
     main &w = f.window();
     for (Grid *g : {w.Grid_frm, w.Grid1, w.Grid2})
         g->setVisible(true);
-    w.Grid1->SetFocus();
-    QVERIFY(w.Grid1->hasFocus());
-    QTest::keyClick(w.Grid1->view(), Qt::Key_Tab);
-    QVERIFY(w.Grid2->hasFocus());
-    QTest::keyClick(w.Grid2->view(), Qt::Key_Tab);
-    QVERIFY(w.Grid_frm->hasFocus());
+    view_of(w.Grid1)->SetFocus();
+    QVERIFY(view_of(w.Grid1)->hasFocus());
+    QTest::keyClick(view_of(w.Grid1), Qt::Key_Tab);
+    QVERIFY(view_of(w.Grid2)->hasFocus());
+    QTest::keyClick(view_of(w.Grid2), Qt::Key_Tab);
+    QVERIFY(view_of(w.Grid_frm)->hasFocus());
 }
 
 void tst_main_window::close_keeps_everything_but_the_project()

@@ -2,7 +2,7 @@
 // the editor and the Visual Basic environment from them.
 #include "support/test_support.h"
 
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QAction>
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -41,14 +42,14 @@ const QStringList other_form = {
 void key(Grid *grid, Qt::Key k, const QString &text = QString())
 {
     if (text.isEmpty())
-        QTest::keyClick(grid->view(), k);
+        QTest::keyClick(view_of(grid), k);
     else
-        QTest::keyClick(grid->view(), text.at(0).toLatin1());
+        QTest::keyClick(view_of(grid), text.at(0).toLatin1());
 }
 
 void double_click(Grid *grid, int row)
 {
-    QTableView *view = grid->view();
+    QTableView *view = view_of(grid);
     const QPoint at = view->visualRect(view->model()->index(row - 1, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -134,7 +135,7 @@ void tst_navigation::enter_opens_form_and_rows_fill_code_view()
                                                    "10\tFunction F() As Long"));
     QVERIFY(w().Grid2->Visible());
     QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
-    QVERIFY(w().Grid1->hasFocus());
+    QVERIFY(view_of(w().Grid1)->hasFocus());
 
     key(w().Grid1, Qt::Key_Down);
     QCOMPARE(test::dump(w().Grid2),
@@ -148,7 +149,7 @@ void tst_navigation::enter_opens_form_and_rows_fill_code_view()
 
     // Enter on the procedure column moves to the code, on its row 1.
     key(w().Grid1, Qt::Key_Return);
-    QVERIFY(w().Grid2->hasFocus());
+    QVERIFY(view_of(w().Grid2)->hasFocus());
     QCOMPARE(w().Grid2->Row(), 1);
     QCOMPARE(st.Grid_Flag, QString());
 }
@@ -250,10 +251,10 @@ void tst_navigation::back_and_escape_keys()
 {
     open_main_form();
     key(w().Grid1, Qt::Key_Return);
-    QVERIFY(w().Grid2->hasFocus());
+    QVERIFY(view_of(w().Grid2)->hasFocus());
     // Backspace in the code view only moves the focus.
     key(w().Grid2, Qt::Key_Backspace);
-    QVERIFY(w().Grid1->hasFocus());
+    QVERIFY(view_of(w().Grid1)->hasFocus());
     QVERIFY(w().Grid2->Visible());
     // Esc in the code view hides it alone; a row change shows it again.
     key(w().Grid1, Qt::Key_Return);
@@ -266,7 +267,7 @@ void tst_navigation::back_and_escape_keys()
     key(w().Grid1, Qt::Key_Backspace);
     QVERIFY(!w().Grid1->Visible());
     QVERIFY(!w().Grid2->Visible());
-    QVERIFY(w().Grid_frm->hasFocus());
+    QVERIFY(view_of(w().Grid_frm)->hasFocus());
     // Esc in the procedure list hides both.
     key(w().Grid_frm, Qt::Key_Return);
     key(w().Grid1, Qt::Key_Escape);
@@ -322,7 +323,7 @@ void tst_navigation::double_click_opens_other_form()
     QVERIFY(w().Grid1->Visible());
     QVERIFY(w().Grid2->Visible());
     QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit"));
-    QVERIFY(w().Grid1->hasFocus());
+    QVERIFY(view_of(w().Grid1)->hasFocus());
     QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
 }
 
@@ -356,7 +357,7 @@ void tst_navigation::reload_reads_file_again()
     QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim b ' 変更"));
     QCOMPARE(w().Grid2->Row(), 1);
     QVERIFY(w().Grid1->Visible());
-    QVERIFY(w().Grid2->hasFocus());
+    QVERIFY(view_of(w().Grid2)->hasFocus());
 
     key(w().Grid2, Qt::Key_Backspace);
     key(w().Grid1, Qt::Key_Down);

@@ -4,7 +4,7 @@
 
 #include "settings/f_option.h"
 #include "settings/settings_file.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,7 +186,8 @@ void tst_options::fresh_picker_cancelled_gives_black()
     QFETCH(int, k);
     test::Window_Fixture f;
     f.start();
-    F_option dialog(f.window());
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     dialog.show();
     QCOMPARE(dialog.L[k]->BackColor(), default_colors()[k - 1]);
 
@@ -202,7 +203,8 @@ void tst_options::picked_colour_is_where_the_next_pick_starts()
 {
     test::Window_Fixture f;
     f.start();
-    F_option dialog(f.window());
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     dialog.show();
     const QColor chosen(10, 20, 30);
     f.colors.answers = {chosen}; // then the second pick is cancelled
@@ -248,7 +250,8 @@ void tst_options::ok_applies_at_once()
     QVERIFY(test::read_bytes(f.ini_path()).contains("start=/srv/vb\r\n"));
 
     // The next opening shows what was saved.
-    F_option again(f.window());
+    F_option again(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     QCOMPARE(again.T_editor_path->text(), QStringLiteral("/usr/bin/vi"));
     QCOMPARE(again.T_start_dir->text(), QStringLiteral("/srv/vb"));
     for (int k = 1; k <= 13; ++k)
@@ -266,7 +269,8 @@ void tst_options::ok_when_the_file_cannot_be_written()
     const QList<qint32> colors = shown_colors(f.window());
     f.colors.answers = {QColor(1, 2, 3)};
 
-    F_option dialog(f.window());
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     dialog.show();
     QTest::keyClicks(dialog.T_vb_path, QStringLiteral("x"));
     QTest::mouseClick(dialog.cmd[1], Qt::LeftButton);
@@ -302,7 +306,8 @@ void tst_options::slot_that_is_no_colour()
     test::Window_Fixture f;
     f.start();
     f.st().c4 = text;
-    F_option dialog(f.window());
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     QCOMPARE(dialog.L[4]->BackColor(), shown);
 }
 
@@ -310,7 +315,8 @@ void tst_options::keys_and_tab_order()
 {
     test::Window_Fixture f;
     f.start();
-    F_option dialog(f.window());
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     show_active(dialog);
     QVERIFY(!dialog.T_vb_option->isEnabled());
 
@@ -343,7 +349,8 @@ void tst_options::enter_and_esc_do_nothing()
     test::Window_Fixture f;
     f.start();
     const QByteArray file = test::read_bytes(f.ini_path());
-    F_option dialog(f.window());
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
+                      *f.window().services().colors);
     show_active(dialog);
     QWidget *widget = dialog.findChild<QWidget *>(control);
     QVERIFY(widget);

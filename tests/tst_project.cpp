@@ -5,7 +5,7 @@
 #include "model/project_reader.h"
 #include "platform/code_page.h"
 #include "platform/failure.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <QTest>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -28,7 +29,7 @@ QByteArray cp932_lines(const QStringList &lines, const QByteArray &line_end = "\
 
 void double_click_row(Grid *grid, int row)
 {
-    QTableView *view = grid->view();
+    QTableView *view = view_of(grid);
     const QModelIndex index = view->model()->index(row - 1, 0);
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();
@@ -331,11 +332,11 @@ void tst_project::a_line_of_megabytes()
     QCOMPARE(grid->TextMatrix(1, 0), QString::fromLatin1(huge.toUpper() + ".FRM"));
     QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("NEXT.FRM"));
     // The cell shows only its beginning, so drawing it does not stall.
-    const QString shown = grid->view()->model()->index(0, 0).data().toString();
+    const QString shown = view_of(grid)->model()->index(0, 0).data().toString();
     QVERIFY(shown.size() <= 4096);
     QVERIFY(shown.size() >= 256);
     QVERIFY(grid->TextMatrix(1, 0).startsWith(shown));
-    grid->view()->viewport()->repaint();
+    view_of(grid)->viewport()->repaint();
 }
 
 void tst_project::odd_form_names_open_from_the_list_data()

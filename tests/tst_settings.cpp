@@ -7,7 +7,7 @@
 #include "platform/win_color.h"
 #include "settings/settings_file.h"
 #include "settings/win_dir.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -352,8 +353,8 @@ void tst_settings::color_set_applies_the_thirteen_slots()
         QCOMPARE(grids[g]->ForeColorFixed(), colors[2 + 4 * g]);
         QCOMPARE(grids[g]->BackColor(), colors[3 + 4 * g]);
         QCOMPARE(grids[g]->ForeColor(), colors[4 + 4 * g]);
-        QCOMPARE(grids[g]->view()->palette().color(QPalette::Base), windows_color(colors[3 + 4 * g]));
-        QCOMPARE(grids[g]->view()->palette().color(QPalette::Text), windows_color(colors[4 + 4 * g]));
+        QCOMPARE(view_of(grids[g])->palette().color(QPalette::Base), windows_color(colors[3 + 4 * g]));
+        QCOMPARE(view_of(grids[g])->palette().color(QPalette::Text), windows_color(colors[4 + 4 * g]));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/command_line.h"
-#include "ui/grid.h"
+#include "core/grid.h"
 
 #include <QAction>
 #include <QDir>

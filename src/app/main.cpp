@@ -3,7 +3,7 @@
 #include "platform/color_picker_service.h"
 #include "platform/fonts.h"
 #include "platform/help_service.h"
-#include "platform/message_service.h"
+#include "platform/qt_message_service.h"
 #include "platform/process_service.h"
 #include "ui/main_window.h"
 

@@ -1,11 +1,12 @@
 #include "dialogs/filer.h"
 
 #include "dialogs/file_lists.h"
+
+#include "core/grid.h"
+#include "core/main_state.h"
 #include "platform/fonts.h"
 #include "platform/message_service.h"
 #include "platform/win_path.h"
-#include "ui/grid.h"
-#include "ui/main_window.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,9 +15,9 @@
 
 namespace mokuji {
 
-filer::filer(main &owner)
-    : Form_Dialog(&owner, QStringLiteral("filer"), QStringLiteral("open file"), 5295, 4500),
-      owner_(owner)
+filer::filer(QWidget *owner, Main_State &st, Grid &Grid_frm, Message_Service &messages)
+    : Form_Dialog(owner, QStringLiteral("filer"), QStringLiteral("open file"), 5295, 4500),
+      st_(st), Grid_frm_(Grid_frm), messages_(messages)
 {
     setFont(japanese_font(9));
     setAutoFillBackground(true);
@@ -65,14 +66,13 @@ filer::filer(main &owner)
 
 void filer::show_message(const QString &text)
 {
-    owner_.services().messages->show_message(this, app_title(), text);
+    messages_.show_message(this, app_title(), text);
 }
 
 void filer::Form_Load()
 {
     // Without a start folder the dialog opens on the current folder.
-    const QString start = owner_.state().Start_dir.isEmpty() ? current_folder()
-                                                             : owner_.state().Start_dir;
+    const QString start = st_.Start_dir.isEmpty() ? current_folder() : st_.Start_dir;
     Drive->setDrive(start);
     try {
         Dir->setPath(start);
@@ -120,11 +120,11 @@ void filer::File_Click()
         show_message(QStringLiteral("ファイルが選択せれていません。"));
         return;
     }
-    Grid &grid = *owner_.Grid_frm;
+    Grid &grid = Grid_frm_;
     grid.setRow(0);
     grid.setText(name);
 
-    Main_State &st = owner_.state();
+    Main_State &st = st_;
     const QString path = Dir->Path();
     const QChar sep = path_separator();
     if (path.endsWith(sep)) {
@@ -149,7 +149,7 @@ void filer::cmd_open_Click()
         show_message(QStringLiteral("ファイルが選択せれていません。"));
         return;
     }
-    Grid &grid = *owner_.Grid_frm;
+    Grid &grid = Grid_frm_;
     grid.setRow(1);
     grid.setText(L_filename->text());
     accept();
@@ -157,7 +157,7 @@ void filer::cmd_open_Click()
 
 void filer::cmd_end_Click()
 {
-    owner_.state().vbp_file.clear();
+    st_.vbp_file.clear();
     reject();
 }
 

@@ -2,14 +2,16 @@
 // folder's project files; the choice goes into Main_State and the form list.
 #pragma once
 
-#include "dialogs/form_dialog.h"
+#include "platform/form_dialog.h"
 
 class QLabel;
 class QPushButton;
 
 namespace mokuji {
 
-class main;
+struct Main_State;
+class Grid;
+class Message_Service;
 class Drive_List;
 class Dir_List;
 class File_List;
@@ -17,8 +19,9 @@ class File_List;
 class filer : public Form_Dialog {
     Q_OBJECT
 public:
-    // Built and loaded: the lists show the start folder.
-    explicit filer(main &owner);
+    // Built and loaded: the lists show the start folder. The choice goes
+    // into `st` and the title cells of `Grid_frm`.
+    filer(QWidget *owner, Main_State &st, Grid &Grid_frm, Message_Service &messages);
 
     void Form_Load();
     void Drive_Change();
@@ -39,7 +42,9 @@ public:
 private:
     void show_message(const QString &text);
 
-    main &owner_;
+    Main_State &st_;
+    Grid &Grid_frm_;
+    Message_Service &messages_;
 };
 
 } // namespace mokuji

@@ -2,7 +2,7 @@
 
 #include "platform/fonts.h"
 #include "platform/version.h"
-#include "ui/program_picture.h"
+#include "dialogs/program_picture.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The about box: the program's name and the version of this build.
 #pragma once
 
-#include "dialogs/form_dialog.h"
+#include "platform/form_dialog.h"
 
 class QLabel;
 class QPushButton;

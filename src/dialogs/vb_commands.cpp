@@ -1,7 +1,6 @@
-// The three commands that start the Visual Basic environment on the project.
-#include "ui/main_window.h"
+#include "dialogs/vb_commands.h"
 
-#include "platform/failure.h"
+#include "core/main_state.h"
 #include "platform/message_service.h"
 #include "platform/process_service.h"
 #include "platform/win_path.h"
@@ -10,57 +9,49 @@ namespace mokuji {
 
 namespace {
 
-const QString vb_message = QStringLiteral("vb path を確認してください。　処理を中止します。");
+struct Vb_Row {
+    const char *word;     // the argument before the project; none when null
+    int show_state;       // 1 normal, 2 minimized
+    bool ask;             // the Exe question first
+    bool enter_folder;    // the project's folder made current first
+};
+
+const Vb_Row &row(Vb_Command command)
+{
+    static const Vb_Row run{"/runexit", 2, false, true};
+    static const Vb_Row make{"/make", 2, true, false};
+    static const Vb_Row open{nullptr, 1, false, false};
+    switch (command) {
+    case Vb_Command::Run: return run;
+    case Vb_Command::Make: return make;
+    case Vb_Command::Open: break;
+    }
+    return open;
+}
 
 } // namespace
 
-void main::menu_compile_Click()
+void vb_start(Vb_Command command, const Main_State &st, Process_Service &processes,
+              Message_Service &messages, QObject *owner)
 {
     using Kind = Command_Line::Kind;
-    try {
-        make_folder_current(st_.File_path);
-        Command_Line command;
-        command.parts = {{Kind::Program, st_.Vb_path},
-                         {Kind::Word, QStringLiteral("/runexit")},
-                         {Kind::File, st_.vbp_file}};
-        command.show_state = 2;
-        services_.processes->start(command);
-    } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(), vb_message);
-    }
-}
-
-void main::Menu_make_Click()
-{
-    using Kind = Command_Line::Kind;
-    try {
-        if (!services_.messages->ask_yes_no(this, QStringLiteral("/make"),
-                                            QStringLiteral("Exe を作成しますか？ ")))
+    const Vb_Row &r = row(command);
+    if (r.ask) {
+        if (!messages.ask_yes_no(owner, QStringLiteral("/make"),
+                                 QStringLiteral("Exe を作成しますか？ ")))
             return;
-        if (st_.Vb_path.isEmpty())
+        if (st.Vb_path.isEmpty())
             return;
-        Command_Line command;
-        command.parts = {{Kind::Program, st_.Vb_path},
-                         {Kind::Word, QStringLiteral("/make")},
-                         {Kind::File, st_.vbp_file}};
-        command.show_state = 2;
-        services_.processes->start(command);
-    } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(), vb_message);
     }
-}
-
-void main::menu_vb_go_Click()
-{
-    using Kind = Command_Line::Kind;
-    try {
-        Command_Line command;
-        command.parts = {{Kind::Program, st_.Vb_path}, {Kind::File, st_.vbp_file}};
-        command.show_state = 1;
-        services_.processes->start(command);
-    } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(), vb_message);
-    }
+    if (r.enter_folder)
+        make_folder_current(st.File_path);
+    Command_Line line;
+    line.parts.append({Kind::Program, st.Vb_path});
+    if (r.word)
+        line.parts.append({Kind::Word, QLatin1String(r.word)});
+    line.parts.append({Kind::File, st.vbp_file});
+    line.show_state = r.show_state;
+    processes.start(line);
 }
 
 } // namespace mokuji

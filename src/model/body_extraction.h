@@ -1,16 +1,31 @@
-// Filling the code view from the line table: a procedure, or the
-// declarations section. Both handle their failures themselves.
+// The code view's lines: a procedure, or the declarations section, taken
+// from the line table; and the steps that fill the code view with them.
 #pragma once
+
+#include <QString>
+#include <QStringList>
 
 namespace mokuji {
 
 struct Main_State;
 struct Panes;
 
-// The procedure of the procedure list's current row, header to end line.
-void Frm_Read(const Main_State &st, const Panes &panes);
+struct Body {
+    QStringList rows;
+    bool ended = false; // an end line was found
+};
+
+// From the first line equal to `head` to the first "End Sub" or
+// "End Function" after it, both included.
+Body procedure_body(const QStringList &src_line, const QString &head);
 
 // From the "Option Explicit" line to the line before the next header.
+Body general_body(const QStringList &src_line);
+
+// The procedure of the procedure list's current row; handles its failures.
+void Frm_Read(const Main_State &st, const Panes &panes);
+
+// The declarations section; handles its failures.
 void General_Read(const Main_State &st, const Panes &panes);
 
 } // namespace mokuji

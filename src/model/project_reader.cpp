@@ -1,12 +1,12 @@
 #include "model/project_reader.h"
 
+#include "core/grid.h"
 #include "core/main_state.h"
+#include "core/panes.h"
 #include "platform/code_page.h"
 #include "platform/failure.h"
 #include "platform/text_file.h"
 #include "platform/win_path.h"
-#include "ui/grid.h"
-#include "ui/panes.h"
 
 #include <QFileInfo>
 
@@ -22,16 +22,23 @@ QStringList form_names(const QStringList &project_lines)
     return names;
 }
 
-void path_read(Main_State &st, const Panes &panes)
+Project_Path split_project_path(const QString &vbp_file)
 {
     const QChar sep = path_separator();
-    const qsizetype first = st.vbp_file.indexOf(sep);
-    const qsizetype last = st.vbp_file.lastIndexOf(sep);
-    st.Cur_drive = first < 0 ? QString() : st.vbp_file.left(first + 1);
-    st.File_path = last < 0 ? QString() : st.vbp_file.left(last + 1);
-    const QString name = last < 0 ? st.vbp_file : st.vbp_file.mid(last + 1);
+    const qsizetype first = vbp_file.indexOf(sep);
+    const qsizetype last = vbp_file.lastIndexOf(sep);
+    return {first < 0 ? QString() : vbp_file.left(first + 1),
+            last < 0 ? QString() : vbp_file.left(last + 1),
+            last < 0 ? vbp_file : vbp_file.mid(last + 1)};
+}
+
+void path_read(Main_State &st, const Panes &panes)
+{
+    const Project_Path path = split_project_path(st.vbp_file);
+    st.Cur_drive = path.Cur_drive;
+    st.File_path = path.File_path;
     panes.Grid_frm->setRow(0);
-    panes.Grid_frm->setText(name);
+    panes.Grid_frm->setText(path.name);
 }
 
 void Vbp_Open(Main_State &st, const Panes &panes)
@@ -43,7 +50,7 @@ void Vbp_Open(Main_State &st, const Panes &panes)
         QFileInfo(project).isRelative() ? QFileInfo(project).absoluteFilePath() : project;
     make_drive_current(st.Cur_drive);
     make_folder_current(st.File_path);
-    panes.set_caption(st.vbp_file.toUpper());
+    panes.window->set_caption(st.vbp_file.toUpper());
 
     const QStringList names = form_names(read_text_lines(absolute_project, ansi_code_page()));
     // Row numbers are 16-bit: one more than the forms must fit.
@@ -67,7 +74,7 @@ void Vbp_Open(Main_State &st, const Panes &panes)
     grid.setRow(1);
     grid.setTopRow(1);
     grid.setVisible(true);
-    enter_project_open_menu_state(panes);
+    panes.window->set_menu_state(Menu_State::Project_Open);
 }
 
 } // namespace mokuji

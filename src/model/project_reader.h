@@ -12,6 +12,16 @@ struct Panes;
 // The names of the lines whose first five characters are "Form=", in order.
 QStringList form_names(const QStringList &project_lines);
 
+// A project path split at the separators: the drive part up to the first,
+// the folder up to the last, and the file name after it.
+struct Project_Path {
+    QString Cur_drive;
+    QString File_path;
+    QString name;
+};
+
+Project_Path split_project_path(const QString &vbp_file);
+
 // Splits vbp_file into Cur_drive and File_path and writes the file name into
 // the form list's title cell.
 void path_read(Main_State &st, const Panes &panes);

@@ -1,12 +1,10 @@
 #include "model/source_indexer.h"
 
+#include "core/grid.h"
 #include "core/main_state.h"
+#include "core/panes.h"
 #include "platform/code_page.h"
 #include "platform/text_file.h"
-#include "ui/grid.h"
-#include "ui/panes.h"
-
-#include <QAction>
 
 namespace mokuji {
 
@@ -33,38 +31,53 @@ Entry_Kind entry_kind(const QString &line)
     return Entry_Kind::None;
 }
 
+Source_Index index_source(const QByteArray &bytes, const QString &name, int code_page)
+{
+    const QByteArrayList raw = split_lines(bytes);
+    if (raw.size() > max_source_lines)
+        throw File_Too_Long(QStringLiteral("%1 は %2 行を超えているため開けません。")
+                                .arg(name)
+                                .arg(max_source_lines));
+    const int n_lines = int(raw.size());
+    Ansi_Decoder decoder(code_page);
+    Source_Index index;
+    index.lines = QStringList(n_lines + 1);
+    for (int j = 1; j <= n_lines; ++j) {
+        index.lines[j] = Tab_Expand(decoder.decode(raw[j - 1]));
+        const QString &line = index.lines[j];
+        const Entry_Kind kind = entry_kind(line);
+        if (kind == Entry_Kind::None)
+            continue;
+        index.entries.append({j, kind, line,
+                              kind == Entry_Kind::General ? QStringLiteral("General Declarations")
+                                                          : line});
+    }
+    return index;
+}
+
 void Frm_Open(Main_State &st, const Panes &panes)
 {
     // One read serves both the count and the lines, so a file that changes
     // meanwhile cannot make them disagree.
-    const QByteArrayList raw = split_lines(read_file_bytes(st.Open_File));
-    if (raw.size() > max_source_lines)
-        throw File_Too_Long(QStringLiteral("%1 は %2 行を超えているため開けません。")
-                                .arg(st.Open_File)
-                                .arg(max_source_lines));
-    const int n_lines = int(raw.size());
-    Ansi_Decoder decoder(ansi_code_page());
-    st.Src_Line = QStringList(n_lines + 1);
+    Source_Index index = index_source(read_file_bytes(st.Open_File), st.Open_File,
+                                      ansi_code_page());
+    const int n_lines = int(index.lines.size()) - 1;
+    st.Src_Line = std::move(index.lines);
 
     Grid &grid = *panes.Grid1;
     int i = 1;
-    for (int j = 1; j <= n_lines; ++j) {
-        st.Src_Line[j] = Tab_Expand(decoder.decode(raw[j - 1]));
-        const QString &line = st.Src_Line[j];
-        const Entry_Kind kind = entry_kind(line);
-        if (kind == Entry_Kind::None)
-            continue;
+    for (const Source_Entry &entry : std::as_const(index.entries)) {
         if (i < st.Proc_Head.size())
-            st.Proc_Head[i] = line;
+            st.Proc_Head[i] = entry.head;
         else
-            st.Proc_Head.append(line);
+            st.Proc_Head.append(entry.head);
         grid.setRows(i + 1);
         grid.setCol(0);
         grid.setRow(i);
-        grid.setText(QString::number(j));
+        grid.setText(QString::number(entry.line));
         grid.setCol(1);
         grid.setRow(i);
-        grid.setText(kind == Entry_Kind::General ? QStringLiteral("General Declarations") : line);
+        grid.setText(entry.text);
         ++i;
     }
     st.Line_Cnt = QString::number(n_lines + 1);
@@ -78,8 +91,7 @@ void Frm_Open(Main_State &st, const Panes &panes)
     grid.setCol(1);
     grid.setRow(1);
     grid.setTopRow(1);
-    panes.Menu_open->setEnabled(false);
-    panes.Menu_close->setEnabled(true);
+    panes.window->set_menu_state(Menu_State::Form_Open);
 }
 
 } // namespace mokuji

@@ -13,12 +13,4 @@ std::optional<QColor> Qt_Color_Picker_Service::pick(QWidget *owner, const QColor
     return dialog.selectedColor();
 }
 
-std::optional<QColor> Recording_Color_Picker_Service::pick(QWidget *, const QColor &initial, bool)
-{
-    opened_on.append(initial);
-    if (answers.isEmpty())
-        return std::nullopt;
-    return answers.takeFirst();
-}
-
 } // namespace mokuji

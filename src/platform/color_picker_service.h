@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <optional>
 
 class QWidget;
@@ -18,16 +17,6 @@ public:
 
 class Qt_Color_Picker_Service : public Color_Picker_Service {
 public:
-    std::optional<QColor> pick(QWidget *owner, const QColor &initial, bool help_button) override;
-};
-
-// Records the colour each pick opened on and answers from a script
-// (cancel when it runs out).
-class Recording_Color_Picker_Service : public Color_Picker_Service {
-public:
-    QList<QColor> opened_on;
-    QList<std::optional<QColor>> answers;
-
     std::optional<QColor> pick(QWidget *owner, const QColor &initial, bool help_button) override;
 };
 

@@ -31,10 +31,4 @@ void Browser_Help_Service::show_help(QWidget *owner, const QString &path, int)
     viewer_->activateWindow();
 }
 
-void Recording_Help_Service::show_help(QWidget *, const QString &path, int command)
-{
-    read_file_bytes(path);
-    entries.append({path, command});
-}
-
 } // namespace mokuji

@@ -1,7 +1,6 @@
 // The help viewer: the program's own window over the HTML help file.
 #pragma once
 
-#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -26,18 +25,6 @@ public:
 
 private:
     QPointer<QTextBrowser> viewer_;
-};
-
-// Records the requests; reads the file like the real viewer, so a missing
-// file fails here too.
-class Recording_Help_Service : public Help_Service {
-public:
-    struct Entry {
-        QString path;
-        int command;
-    };
-    QList<Entry> entries;
-    void show_help(QWidget *owner, const QString &path, int command) override;
 };
 
 } // namespace mokuji

@@ -84,14 +84,4 @@ void Detached_Process_Service::start(const Command_Line &command)
         throw Failure(QStringLiteral("%1 を起動できません。").arg(target.program));
 }
 
-void Recording_Process_Service::start(const Command_Line &command)
-{
-    if (fail)
-        throw Failure(QStringLiteral("起動できません。"));
-    Entry entry{command.text(), command.show_state, {}, current_folder()};
-    if (resolve)
-        entry.target = resolve_command(command);
-    entries.append(entry);
-}
-
 } // namespace mokuji

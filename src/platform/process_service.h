@@ -47,21 +47,4 @@ public:
     void start(const Command_Line &command) override;
 };
 
-// Records what would start; resolves the command like the real one, so a
-// program that does not exist fails here too unless resolve is off.
-class Recording_Process_Service : public Process_Service {
-public:
-    struct Entry {
-        QString text;
-        int show_state;
-        Launch_Target target;
-        QString current_folder;
-    };
-    QList<Entry> entries;
-    bool resolve = true;
-    bool fail = false;
-
-    void start(const Command_Line &command) override;
-};
-
 } // namespace mokuji

@@ -1,6 +1,7 @@
 #include "platform/win_color.h"
 
 #include "platform/failure.h"
+#include "platform/win_color_value.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -56,35 +57,20 @@ std::optional<System_Role> system_role(int index)
 
 QColor windows_color(qint32 value)
 {
-    const auto bits = static_cast<quint32>(value);
-    if (bits & 0x80000000u) {
-        if (bits & 0x7FFFFF00u)
-            throw Failure(QStringLiteral("色の値が正しくありません: %1").arg(value));
-        const auto role = system_role(int(bits & 0xFFu));
+    const int index = check_windows_color(value);
+    if (index >= 0) {
+        const auto role = system_role(index);
         if (!role)
             throw Failure(QStringLiteral("システムカラーがありません: %1").arg(value));
         return QGuiApplication::palette().color(role->group, role->role);
     }
-    if (bits > 0xFFFFFFu)
-        throw Failure(QStringLiteral("色の値が正しくありません: %1").arg(value));
+    const auto bits = static_cast<quint32>(value);
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
 qint32 windows_value(const QColor &color)
 {
     return qint32(color.red() | (color.green() << 8) | (color.blue() << 16));
-}
-
-std::optional<qint32> color_from_text(const QString &text)
-{
-    // Qt's conversion stops at a NUL; "12\0x" is no more a number than "12x".
-    if (text.contains(QChar(0)))
-        return std::nullopt;
-    bool ok = false;
-    const qint32 value = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
 }
 
 } // namespace mokuji

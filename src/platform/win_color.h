@@ -2,6 +2,8 @@
 // when the top bit is set.
 #pragma once
 
+#include "platform/win_color_value.h"
+
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -13,8 +15,5 @@ QColor windows_color(qint32 value);
 
 qint32 windows_value(const QColor &color);
 
-// The decimal text of a slot as a colour value; nothing when it is empty,
-// not a number or outside the signed 32-bit range.
-std::optional<qint32> color_from_text(const QString &text);
 
 } // namespace mokuji

@@ -7,7 +7,6 @@
 #include "platform/message_service.h"
 #include "platform/win_color.h"
 #include "settings/settings_file.h"
-#include "ui/main_window.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -32,9 +31,10 @@ void Swatch::setBackColor(qint32 value)
     value_ = value;
 }
 
-F_option::F_option(main &owner)
-    : Form_Dialog(&owner, QStringLiteral("F_option"), QStringLiteral("option"), 9765, 6405),
-      owner_(owner)
+F_option::F_option(QWidget *owner, Main_State &st, const Panes &panes,
+                   Message_Service &messages, Color_Picker_Service &colors)
+    : Form_Dialog(owner, QStringLiteral("F_option"), QStringLiteral("option"), 9765, 6405),
+      st_(st), panes_(panes), messages_(messages), colors_(colors)
 {
     setFont(japanese_font(9));
 
@@ -80,7 +80,8 @@ F_option::F_option(main &owner)
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    centre_on(owner.frameGeometry());
+    if (owner)
+        centre_on(owner->frameGeometry());
     Form_Load();
 }
 
@@ -130,7 +131,7 @@ void F_option::add_color_row(QWidget *parent, const QString &caption, int captio
 
 void F_option::Form_Load()
 {
-    const Main_State &st = owner_.state();
+    const Main_State &st = st_;
     T_vb_path->setText(st.Vb_path);
     T_vb_option->setText(st.Vb_op);
     T_editor_path->setText(st.Edit_Path);
@@ -150,7 +151,7 @@ void F_option::Form_Load()
 void F_option::cmd_Click(int k)
 {
     CommonDialog1.Flags = 9; // open on the current colour, with a Help button
-    const std::optional<QColor> chosen = owner_.services().colors->pick(
+    const std::optional<QColor> chosen = colors_.pick(
         this, CommonDialog1.Color, (CommonDialog1.Flags & 8) != 0);
     if (chosen)
         CommonDialog1.Color = *chosen;
@@ -159,7 +160,7 @@ void F_option::cmd_Click(int k)
 
 void F_option::cmd_ok_Click()
 {
-    Main_State &st = owner_.state();
+    Main_State &st = st_;
     Colors colors;
     for (int k = 1; k <= 13; ++k)
         colors[k - 1] = L[k]->BackColor();
@@ -168,7 +169,7 @@ void F_option::cmd_ok_Click()
                   T_vb_option->text(), T_start_dir->text(), colors);
     } catch (const Failure &) {
         // Nothing changes, so the user can correct the path or cancel.
-        owner_.services().messages->show_message(
+        messages_.show_message(
             this, app_title(),
             QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。")
                 .arg(st.ini_File));
@@ -179,7 +180,7 @@ void F_option::cmd_ok_Click()
     st.Edit_Path = T_editor_path->text();
     st.Edit_Op = T_edit_op->text();
     st.Start_dir = T_start_dir->text();
-    Color_Set(owner_.panes(), colors);
+    Color_Set(panes_, colors);
     for (int k = 1; k <= 13; ++k)
         st.color_slot(k) = QString::number(colors[k - 1]);
     accept();

@@ -2,7 +2,7 @@
 // and the thirteen colours, saved and applied at once by OK.
 #pragma once
 
-#include "dialogs/form_dialog.h"
+#include "platform/form_dialog.h"
 
 #include <QColor>
 #include <QLabel>
@@ -13,7 +13,10 @@ class QPushButton;
 
 namespace mokuji {
 
-class main;
+struct Main_State;
+struct Panes;
+class Message_Service;
+class Color_Picker_Service;
 
 // A colour swatch: a bordered label showing a colour in the Windows form.
 class Swatch : public QLabel {
@@ -31,8 +34,10 @@ private:
 class F_option : public Form_Dialog {
     Q_OBJECT
 public:
-    // Built and loaded from the owner's state.
-    explicit F_option(main &owner);
+    // Built and loaded from `st`; OK writes the settings file, updates `st`
+    // and applies the colours to `panes`.
+    F_option(QWidget *owner, Main_State &st, const Panes &panes, Message_Service &messages,
+             Color_Picker_Service &colors);
 
     void Form_Load();
     void cmd1_Click() { cmd_Click(1); }
@@ -78,7 +83,10 @@ private:
     void add_color_row(QWidget *parent, const QString &caption, int caption_left,
                        int swatch_left, int top, int k, int button_height = 255);
 
-    main &owner_;
+    Main_State &st_;
+    const Panes &panes_;
+    Message_Service &messages_;
+    Color_Picker_Service &colors_;
 };
 
 } // namespace mokuji

@@ -1,15 +1,15 @@
 #include "settings/settings_file.h"
 
+#include "core/grid.h"
 #include "core/main_state.h"
+#include "core/panes.h"
 #include "platform/code_page.h"
 #include "platform/failure.h"
 #include "platform/message_service.h"
 #include "platform/text_file.h"
-#include "platform/win_color.h"
+#include "platform/win_color_value.h"
 #include "platform/win_path.h"
 #include "settings/win_dir.h"
-#include "ui/grid.h"
-#include "ui/panes.h"
 
 #include <QFileInfo>
 
@@ -101,7 +101,7 @@ void apply_setting_lines(Main_State &st, const QStringList &lines)
     }
 }
 
-bool Ini_Read(Main_State &st, Message_Service &messages, QWidget *owner)
+bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner)
 {
     // Nothing at that name, or nothing a file can be read from (a folder, a
     // pipe): the first start.
@@ -126,7 +126,7 @@ bool Ini_Read(Main_State &st, Message_Service &messages, QWidget *owner)
     return true;
 }
 
-void Ini_Create(Main_State &st, Message_Service &messages, QWidget *owner)
+void Ini_Create(Main_State &st, Message_Service &messages, QObject *owner)
 {
     messages.show_message(owner, QStringLiteral("mokuji.ini 作成"),
                           QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
@@ -168,7 +168,7 @@ void Color_Set(const Panes &panes, const std::array<std::optional<qint32>, 13> &
         } catch (const Failure &) {
         }
     };
-    apply(colors[0], panes.set_back_color);
+    apply(colors[0], [&panes](qint32 v) { panes.window->set_back_color(v); });
     Grid *grids[3] = {panes.Grid_frm, panes.Grid1, panes.Grid2};
     for (int g = 0; g < 3; ++g) {
         Grid *grid = grids[g];

@@ -2,8 +2,8 @@
 // it from the options dialog, and applying its colours.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <optional>
 
@@ -30,10 +30,10 @@ QStringList written_file_lines(const QString &editor_path, const QString &editor
 void apply_setting_lines(Main_State &st, const QStringList &lines);
 
 // True when the file was read; false when the defaults were set instead.
-bool Ini_Read(Main_State &st, Message_Service &messages, QWidget *owner = nullptr);
+bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner = nullptr);
 
 // The first start: two messages, the default file, the defaults in memory.
-void Ini_Create(Main_State &st, Message_Service &messages, QWidget *owner = nullptr);
+void Ini_Create(Main_State &st, Message_Service &messages, QObject *owner = nullptr);
 
 // Replaces the file whole; throws Failure when it cannot be written.
 void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,

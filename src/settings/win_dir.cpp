@@ -1,27 +1,12 @@
 #include "settings/win_dir.h"
 
-#include <QDir>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include "platform/windows_directory.h"
 
 namespace mokuji {
 
 QString Win_Dir()
 {
-#ifdef Q_OS_WIN
-    char buffer[260] = {};
-    GetWindowsDirectoryA(buffer, sizeof buffer);
-    return QString::fromLocal8Bit(buffer);
-#else
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    const QString folder = QDir::cleanPath(base + QStringLiteral("/mokuji"));
-    QDir().mkpath(folder);
-    return folder;
-#endif
+    return windows_directory();
 }
 
 } // namespace mokuji

@@ -1,19 +1,26 @@
-// The model and the view behind Grid; private to the grid control.
+// The view of one Grid: a table model over its cells and a QTableView whose
+// header row is the grid's fixed row 0, placed and sized in twips.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QPointer>
 #include <QTableView>
 
+#include "core/grid.h"
+
 namespace mokuji {
 
-class Grid;
+class Grid_View;
 
+// The grid's cells as the view was last told of them. The grid announces
+// every change at once; the model catches up in one step (rows inserted or
+// removed, one dataChanged), so a list built row by row costs the view one
+// change.
 class Grid_Table : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Owned by the grid, so it never outlives the cells it shows.
-    explicit Grid_Table(Grid *grid);
+    Grid_Table(const Grid *grid, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -21,25 +28,53 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // Announcements of the grid's own changes.
-    void begin_insert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
-    void end_insert() { endInsertRows(); }
-    void begin_remove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
-    void end_remove() { endRemoveRows(); }
-    void begin_reset() { beginResetModel(); }
-    void end_reset() { endResetModel(); }
-    void all_changed();
+    void catch_up();
 
 private:
-    Grid *grid_;
+    const Grid *grid_;
+    int rows_; // as announced, title row included
+    int cols_;
+};
+
+// Views whose widgets are to be shown or hidden once the running handler is
+// done, so a hide and a show in a row cost nothing. Shared by the views of
+// one window, so an event reaching any of them sees all of them as they are.
+class View_Sync : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void add(Grid_View *view);
+    void flush();
+
+private:
+    QList<QPointer<Grid_View>> pending_;
 };
 
 class Grid_View : public QTableView {
     Q_OBJECT
 public:
-    explicit Grid_View(Grid *grid, QWidget *parent);
-    void show_top_row(int model_row);
-    void ensure_visible(const QModelIndex &index);
+    // `sync` may be null: the view then shows and hides on its own.
+    Grid_View(Grid *grid, QWidget *parent, View_Sync *sync = nullptr);
+
+    Grid *grid() const { return grid_; }
+
+    // Sizes and places in twips.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+    void Move(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    void setWidth(int twips);
+    int Height() const;
+    void setHeight(int twips);
+
+    void SetFocus();
+    // The font of cells and title row; the row height follows it.
+    void set_font(const QFont &font);
+
+    // Shows or hides the widget as the grid is.
+    void apply_visible();
 
 protected:
     bool event(QEvent *event) override;
@@ -50,8 +85,24 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    void mark_stale();
+    void catch_up();
+    void set_view_current();
+    void show_top_row();
+    void visible_changed();
+    void apply_colors();
+    void ensure_visible(const QModelIndex &index);
     int page_rows() const;
+    qreal dpi_x() const { return logicalDpiX(); }
+    qreal dpi_y() const { return logicalDpiY(); }
+
     QPointer<Grid> grid_; // the grid may go first when their parent is deleted
+    Grid_Table *table_ = nullptr;
+    QPointer<View_Sync> sync_;
+    bool stale_ = false;
+    bool catch_up_queued_ = false;
+    bool syncing_ = false;
+    bool visible_pending_ = false;
 };
 
 } // namespace mokuji

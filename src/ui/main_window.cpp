@@ -1,11 +1,13 @@
+// The main window: its controls, menus and resize rule.
 #include "ui/main_window.h"
 
+#include "core/grid.h"
+#include "dialogs/program_picture.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "platform/win_color.h"
-#include "ui/grid.h"
+#include "ui/grid_view.h"
 #include "ui/line_control.h"
-#include "ui/program_picture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,26 +34,30 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     set_back_color(16777215);
 
     // Created in this order: later controls lie on top where they overlap.
-    Grid_frm = new Grid(client_, QStringLiteral("Grid_frm"), 2, 1);
-    Grid_frm->Move(0, 0, 1815, 1935);
-    Grid_frm->setFont(japanese_font(9));
+    view_sync_ = new View_Sync(this);
+    Grid_frm = new Grid(QStringLiteral("Grid_frm"), 2, 1, this);
+    Grid_frm_View = new Grid_View(Grid_frm, client_, view_sync_);
+    Grid_frm_View->Move(0, 0, 1815, 1935);
+    Grid_frm_View->set_font(japanese_font(9));
     Grid_frm->setVisible(false);
     Grid_frm->setBackColor(16744576);
     Grid_frm->setForeColor(16777215);
     Grid_frm->setBackColorFixed(12648447);
     Grid_frm->setForeColorFixed(0);
 
-    Grid2 = new Grid(client_, QStringLiteral("Grid2"), 2, 1);
-    Grid2->Move(0, 1920, 8535, 4695);
-    Grid2->setFont(japanese_font(12));
+    Grid2 = new Grid(QStringLiteral("Grid2"), 2, 1, this);
+    Grid2_View = new Grid_View(Grid2, client_, view_sync_);
+    Grid2_View->Move(0, 1920, 8535, 4695);
+    Grid2_View->set_font(japanese_font(12));
     Grid2->setBackColor(16777215);
     Grid2->setForeColor(0);
     Grid2->setBackColorFixed(16761087);
     Grid2->setForeColorFixed(-2147483630);
 
-    Grid1 = new Grid(client_, QStringLiteral("Grid1"), 2, 2);
-    Grid1->Move(1800, 0, 6720, 1935);
-    Grid1->setFont(japanese_font(9.75));
+    Grid1 = new Grid(QStringLiteral("Grid1"), 2, 2, this);
+    Grid1_View = new Grid_View(Grid1, client_, view_sync_);
+    Grid1_View->Move(1800, 0, 6720, 1935);
+    Grid1_View->set_font(japanese_font(9.75));
     Grid1->setBackColor(0);
     Grid1->setForeColor(65535);
     Grid1->setBackColorFixed(16777152);
@@ -61,21 +67,15 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setX2(9000);
 
-    QWidget::setTabOrder(Grid1->view(), Grid2->view());
-    QWidget::setTabOrder(Grid2->view(), Grid_frm->view());
+    QWidget::setTabOrder(Grid1_View, Grid2_View);
+    QWidget::setTabOrder(Grid2_View, Grid_frm_View);
 
     build_menus();
 
     panes_.Grid_frm = Grid_frm;
     panes_.Grid1 = Grid1;
     panes_.Grid2 = Grid2;
-    panes_.Menu_open = Menu_open;
-    panes_.Menu_close = Menu_close;
-    panes_.Menu_make = Menu_make;
-    panes_.menu_compile = menu_compile;
-    panes_.menu_vb_go = menu_vb_go;
-    panes_.set_caption = [this](const QString &caption) { setWindowTitle(caption); };
-    panes_.set_back_color = [this](qint32 value) { set_back_color(value); };
+    panes_.window = this;
 
     connect(Grid_frm, &Grid::RowColChange, this, &main::Grid_frm_RowColChange);
     connect(Grid_frm, &Grid::DblClick, this, &main::Grid_frm_DblClick);
@@ -169,14 +169,14 @@ void main::set_back_color(qint32 value)
 void main::startup_layout()
 {
     const int w = outer_width();
-    Grid_frm->setColWidth(0, 1700);
+    Grid_frm_View->setColWidth(0, 1700);
     Grid1->setVisible(false);
     Grid2->setVisible(false);
-    Grid1->setWidth(w - 1900);
-    Grid1->setColWidth(0, 700);
-    Grid1->setColWidth(1, Grid1->Width() - 850);
-    Grid2->setWidth(w - 100);
-    Grid2->setColWidth(0, Grid2->Width() - 150);
+    Grid1_View->setWidth(w - 1900);
+    Grid1_View->setColWidth(0, 700);
+    Grid1_View->setColWidth(1, Grid1_View->Width() - 850);
+    Grid2_View->setWidth(w - 100);
+    Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
 }
 
 void main::Form_Resize()
@@ -185,14 +185,32 @@ void main::Form_Resize()
         return;
     const int w = outer_width();
     const int h = outer_height();
-    Grid_frm->setColWidth(0, 1700);
-    Grid1->setWidth(w - 1900);
-    Grid1->setColWidth(0, 700);
-    Grid1->setColWidth(1, Grid1->Width() - 850);
-    Grid2->setWidth(w - 100);
-    Grid2->setColWidth(0, Grid2->Width() - 150);
-    Grid2->setHeight(h - 2595);
+    Grid_frm_View->setColWidth(0, 1700);
+    Grid1_View->setWidth(w - 1900);
+    Grid1_View->setColWidth(0, 700);
+    Grid1_View->setColWidth(1, Grid1_View->Width() - 850);
+    Grid2_View->setWidth(w - 100);
+    Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
+    Grid2_View->setHeight(h - 2595);
     Line1->setX2(w);
+}
+
+void main::set_menu_state(Menu_State state)
+{
+    const Menu_Enables e = menu_enables(state);
+    const std::pair<const std::optional<bool> &, QAction *> items[] = {
+        {e.Menu_open, Menu_open},       {e.Menu_close, Menu_close}, {e.Menu_make, Menu_make},
+        {e.menu_compile, menu_compile}, {e.menu_vb_go, menu_vb_go},
+    };
+    for (const auto &[enabled, action] : items) {
+        if (enabled)
+            action->setEnabled(*enabled);
+    }
+}
+
+void main::set_caption(const QString &caption)
+{
+    setWindowTitle(caption);
 }
 
 void main::resizeEvent(QResizeEvent *event)
@@ -206,34 +224,6 @@ void main::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
-}
-
-void main::Menu_close_Click()
-{
-    Grid1->setVisible(false);
-    Grid2->setVisible(false);
-    Grid_frm->setVisible(false);
-    Grid1->setRows(2);
-    Grid2->setRows(2);
-    setWindowTitle(QStringLiteral("MOKUJI"));
-    enter_closed_menu_state(panes_);
-    st_.vbp_file.clear();
-}
-
-void main::menu_exit_Click()
-{
-    if (services_.end_program)
-        services_.end_program();
-}
-
-void main::enter_no_project_state()
-{
-    Grid1->setVisible(false);
-    Grid2->setVisible(false);
-    Grid_frm->setVisible(false);
-    setWindowTitle(QStringLiteral("MOKUJI"));
-    enter_closed_menu_state(panes_);
-    st_.vbp_file.clear();
 }
 
 } // namespace mokuji

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "core/main_state.h"
-#include "ui/panes.h"
+#include "core/panes.h"
+#include "dialogs/vb_commands.h"
 #include "ui/services.h"
 
 #include <QMainWindow>
@@ -14,9 +15,11 @@ class QMenu;
 namespace mokuji {
 
 class Grid;
+class Grid_View;
 class Line_Control;
+class View_Sync;
 
-class main : public QMainWindow {
+class main : public QMainWindow, public Window_Surface {
     Q_OBJECT
 public:
     // `command_text` is the text that followed the program's name.
@@ -34,8 +37,12 @@ public:
 
     // Start-up layout and the colour of the window's background.
     void startup_layout();
-    void set_back_color(qint32 value);
     qint32 back_color() const { return back_color_; }
+
+    // What the program's procedures change in the window.
+    void set_menu_state(Menu_State state) override;
+    void set_caption(const QString &caption) override;
+    void set_back_color(qint32 value) override;
 
     // Menu commands.
     void menu_open_Click();
@@ -60,6 +67,9 @@ public:
     Grid *Grid_frm = nullptr;
     Grid *Grid1 = nullptr;
     Grid *Grid2 = nullptr;
+    Grid_View *Grid_frm_View = nullptr;
+    Grid_View *Grid1_View = nullptr;
+    Grid_View *Grid2_View = nullptr;
     Line_Control *Line1 = nullptr;
 
     QMenu *Menu_file = nullptr;
@@ -86,6 +96,7 @@ protected:
 
 private:
     void build_menus();
+    void vb_command(Vb_Command command);
     // Steps of opening the chosen form file; false when it failed (reported).
     bool open_chosen_form();
     void code_view_fill();
@@ -100,6 +111,7 @@ private:
     Panes panes_;
     QString command_text_;
     QWidget *client_ = nullptr;
+    View_Sync *view_sync_ = nullptr;
     qint32 back_color_ = 16777215;
 };
 

@@ -1,13 +1,14 @@
 // The event handlers of the three grids: moving from pane to pane.
 #include "ui/main_window.h"
 
+#include "core/grid.h"
 #include "dialogs/edit_jump.h"
 #include "model/body_extraction.h"
 #include "model/source_indexer.h"
 #include "platform/failure.h"
 #include "platform/int16.h"
 #include "platform/message_service.h"
-#include "ui/grid.h"
+#include "ui/grid_view.h"
 
 namespace mokuji {
 
@@ -88,14 +89,14 @@ void main::Grid_frm_DblClick()
             opened = open_chosen_form();
     }
     if (opened)
-        Grid1->SetFocus();
+        Grid1_View->SetFocus();
 }
 
 void main::Grid_frm_KeyPress(int key_ascii)
 {
     if (key_ascii == 13) {
         if (open_chosen_form())
-            Grid1->SetFocus();
+            Grid1_View->SetFocus();
     } else if (key_ascii == 27) {
         Menu_close_Click();
     }
@@ -119,7 +120,7 @@ void main::Grid1_KeyPress(int key_ascii)
         case 8:
             Grid1->setVisible(false);
             Grid2->setVisible(false);
-            Grid_frm->SetFocus();
+            Grid_frm_View->SetFocus();
             break;
         case 13:
             if (Grid1->Col() == 0) {
@@ -129,13 +130,13 @@ void main::Grid1_KeyPress(int key_ascii)
                 refill_code_view();
                 Grid2->setRow(1);
                 Grid2->setTopRow(1);
-                Grid2->SetFocus();
+                Grid2_View->SetFocus();
             }
             break;
         case 27:
             Grid1->setVisible(false);
             Grid2->setVisible(false);
-            Grid_frm->SetFocus();
+            Grid_frm_View->SetFocus();
             break;
         default:
             break;
@@ -150,7 +151,7 @@ void main::Grid2_KeyPress(int key_ascii)
     try {
         switch (key_ascii) {
         case 8:
-            Grid1->SetFocus();
+            Grid1_View->SetFocus();
             break;
         case 13: {
             if (st_.Edit_Path.isEmpty())
@@ -165,7 +166,7 @@ void main::Grid2_KeyPress(int key_ascii)
         }
         case 27:
             Grid2->setVisible(false);
-            Grid1->SetFocus();
+            Grid1_View->SetFocus();
             break;
         case 82:
         case 114: {
@@ -192,7 +193,7 @@ void main::Grid2_KeyPress(int key_ascii)
                 Grid1->setRow(b);
             }
             Grid2->setRow(c);
-            Grid2->SetFocus();
+            Grid2_View->SetFocus();
             break;
         }
         default:

@@ -2,7 +2,10 @@
 
 #include "platform/code_page.h"
 #include "platform/fonts.h"
-#include "ui/grid.h"
+#include "core/grid.h"
+
+#include <QAction>
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -11,38 +14,66 @@
 
 namespace mokuji::test {
 
-QString sample_folder()
-{
-    return QStringLiteral(MOKUJI_SOURCE_DIR "/examples/sample");
-}
-
-void write_bytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray read_bytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void write_cp932(const QString &path, const QStringList &lines, const QByteArray &line_end)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encode_ansi(line, 932) + line_end;
-    write_bytes(path, bytes);
-}
-
 QString dump(const Grid *grid)
 {
     return grid->dump();
+}
+
+Grid_View *view_of(const Grid *grid)
+{
+    QCoreApplication::sendPostedEvents();
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *view = qobject_cast<Grid_View *>(widget); view && view->grid() == grid)
+            return view;
+    }
+    qFatal("no view for grid %s", qPrintable(grid->objectName()));
+}
+
+QString shown(const Grid *grid)
+{
+    const QAbstractItemModel *model = view_of(grid)->model();
+    QStringList lines;
+    QStringList title;
+    for (int c = 0; c < model->columnCount(); ++c)
+        title.append(model->headerData(c, Qt::Horizontal).toString());
+    lines.append(title.join(QLatin1Char('\t')));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c)
+            row.append(model->index(r, c).data().toString());
+        lines.append(row.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void double_click_row(const Grid *grid, int row)
+{
+    Grid_View *view = view_of(grid);
+    const QModelIndex index = view->model()->index(row - 1, 0);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+void trigger(QWidget &window, const char *name)
+{
+    QAction *a = window.findChild<QAction *>(QLatin1String(name));
+    QVERIFY2(a, name);
+    QVERIFY2(a->isEnabled(), name);
+    a->trigger();
+}
+
+QString menu_states(const QWidget &window)
+{
+    QStringList out;
+    for (const char *name : {"Menu_open", "Menu_close", "Menu_make", "menu_compile", "menu_vb_go"}) {
+        const QAction *a = window.findChild<QAction *>(QLatin1String(name));
+        out.append(QLatin1String(name)
+                   + (!a ? QStringLiteral(" missing")
+                         : a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
+    }
+    return out.join(QStringLiteral(", "));
 }
 
 Window_Fixture::Window_Fixture(const QString &command_text,
@@ -90,27 +121,6 @@ QString Window_Fixture::ini_path() const
 QString Window_Fixture::temp_path(const QString &name) const
 {
     return dir_.filePath(name);
-}
-
-QString make_executable(const QString &path)
-{
-    write_bytes(path, "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::ExeOther);
-    return path;
-}
-
-QString write_project(const QString &folder, const QString &vbp_name,
-                      const QStringList &project_lines,
-                      const QList<QPair<QString, QStringList>> &forms)
-{
-    QDir().mkpath(folder);
-    const QString vbp = folder + QLatin1Char('/') + vbp_name;
-    write_cp932(vbp, project_lines);
-    for (const auto &form : forms)
-        write_cp932(folder + QLatin1Char('/') + form.first, form.second);
-    return vbp;
 }
 
 } // namespace mokuji::test

@@ -1,11 +1,11 @@
-// Shared helpers for the tests: a main window wired to recording services in
-// a temporary configuration folder, and files written in CP932.
+// Shared helpers of the window tests: a main window wired to recording
+// services in a temporary configuration folder, and the vocabulary to drive it.
 #pragma once
 
-#include "platform/color_picker_service.h"
-#include "platform/help_service.h"
-#include "platform/message_service.h"
-#include "platform/process_service.h"
+#include "support/core_support.h"
+#include "support/recording_gui_services.h"
+#include "support/recording_services.h"
+#include "ui/grid_view.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -17,17 +17,26 @@
 
 namespace mokuji::test {
 
-// The folder of the bundled sample project.
-QString sample_folder();
-
-// Writes text lines in CP932, each followed by `line_end`.
-void write_cp932(const QString &path, const QStringList &lines,
-                 const QByteArray &line_end = "\r\n");
-void write_bytes(const QString &path, const QByteArray &bytes);
-QByteArray read_bytes(const QString &path);
-
 // Every grid row as cells joined by TABs, rows joined by "\n".
 QString dump(const Grid *grid);
+
+// The view of a grid, once it has caught up with what the running handler
+// changed (posted events are delivered first).
+Grid_View *view_of(const Grid *grid);
+
+// What the grid's view shows, read through its model: the title row, then
+// every row, as dump() writes them.
+QString shown(const Grid *grid);
+
+// A click and a double click on row `row` (grid numbering) of the view.
+void double_click_row(const Grid *grid, int row);
+
+// Triggers the menu item after checking that it exists and is enabled.
+void trigger(QWidget &window, const char *name);
+
+// The enabled state of the five items the menu states change, as
+// "Menu_open on, Menu_close off, ...".
+QString menu_states(const QWidget &window);
 
 // A main window with recording services. XDG_CONFIG_HOME points into a
 // temporary folder for its whole life.
@@ -59,15 +68,6 @@ private:
     QByteArray old_config_;
     std::unique_ptr<main> window_;
 };
-
-// Makes a program file that can be started: a script that exits at once.
-QString make_executable(const QString &path);
-
-// A small project in `folder`: a .vbp with the given Form= lines and the
-// form files given as name -> lines.
-QString write_project(const QString &folder, const QString &vbp_name,
-                      const QStringList &project_lines,
-                      const QList<QPair<QString, QStringList>> &forms);
 
 // Drives the dialog that the next modal command opens; a dialog the steps
 // leave open is cancelled so that the command returns.

@@ -1,4 +1,4 @@
-#include "ui/program_picture.h"
+#include "dialogs/program_picture.h"
 
 #include <QPainter>
 

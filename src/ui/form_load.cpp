@@ -8,7 +8,6 @@
 #include "platform/win_path.h"
 #include "settings/settings_file.h"
 #include "settings/win_dir.h"
-#include "ui/grid.h"
 
 namespace mokuji {
 
@@ -17,7 +16,7 @@ void main::Form_Load()
     const QString argument = command_text_;
     st_.ini_File = Win_Dir() + path_separator() + QStringLiteral("mokuji.ini");
     startup_layout();
-    enter_startup_menu_state(panes_);
+    set_menu_state(Menu_State::Startup);
 
     if (!Ini_Read(st_, *services_.messages, this))
         return;

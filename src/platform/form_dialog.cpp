@@ -1,4 +1,4 @@
-#include "dialogs/form_dialog.h"
+#include "platform/form_dialog.h"
 
 #include "platform/twips.h"
 

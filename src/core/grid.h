@@ -1,6 +1,6 @@
 // The grid control the three lists are built on: a table of text cells whose
 // row 0 is the fixed title row, with the properties and events the program
-// uses, on Qt's model/view. Row 0 is drawn as the view's header.
+// uses. It knows no widget; a view (src/ui/grid_view.h) follows its signals.
 #pragma once
 
 #include <QObject>
@@ -9,22 +9,12 @@
 
 #include <vector>
 
-class QFont;
-class QTableView;
-class QWidget;
-
 namespace mokuji {
-
-class Grid_Table;
-class Grid_View;
 
 class Grid : public QObject {
     Q_OBJECT
 public:
-    Grid(QWidget *parent, const QString &name, int rows, int cols);
-    ~Grid() override;
-
-    QTableView *view() const;
+    Grid(const QString &name, int rows, int cols, QObject *parent = nullptr);
 
     // Rows below 1 are refused with a Failure.
     int Rows() const { return rows_; }
@@ -42,25 +32,14 @@ public:
     QString Text() const { return cell(row_, col_); }
     void setText(const QString &text);
     QString TextMatrix(int row, int col) const;
+    // The cell without bounds checks, for views that stay inside Rows x Cols.
+    const QString &cell(int row, int col) const { return cells_[index(row, col)]; }
 
     int TopRow() const { return top_row_; }
     void setTopRow(int row);
 
-    // Sizes and places in twips.
-    int ColWidth(int col) const;
-    void setColWidth(int col, int twips);
-    void Move(int left, int top, int width, int height);
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    void setWidth(int twips);
-    int Height() const;
-    void setHeight(int twips);
-
-    bool Visible() const;
+    bool Visible() const { return visible_; }
     void setVisible(bool visible);
-    void SetFocus();
-    bool hasFocus() const;
 
     // Colours in the Windows form; a value no colour answers to is refused
     // with a Failure and the colour stays.
@@ -73,7 +52,8 @@ public:
     qint32 ForeColorFixed() const { return fore_fixed_; }
     void setForeColorFixed(qint32 value);
 
-    void setFont(const QFont &font);
+    // The user moved the current cell (a key or a click in the view).
+    void move_by_user(int row, int col);
 
     // Every row as its cells joined by TABs, rows joined by line ends.
     QString dump() const;
@@ -83,33 +63,25 @@ signals:
     void DblClick();
     void RowColChange();
 
+    // For views, at the moment each change happens.
+    void size_changed();
+    void text_changed(int row, int col);
+    void current_changed();
+    void top_row_changed();
+    void visible_changed();
+    void colors_changed();
+
 private:
-    friend class Grid_Table;
-    friend class Grid_View;
+    std::size_t index(int row, int col) const { return std::size_t(row) * cols_ + col; }
+    void set_color(qint32 &field, qint32 value);
 
-    QString cell(int row, int col) const { return cells_[std::size_t(row) * cols_ + col]; }
-    void user_moved(int row, int col);
-    void mark_view_stale();
-    void apply_visible();
-    void set_view_current();
-    void flush_view();
-    void apply_colors();
-    qreal dpi_x() const;
-    qreal dpi_y() const;
-
-    Grid_Table *table_ = nullptr;
-    Grid_View *view_ = nullptr;
     std::vector<QString> cells_;
     int rows_;
     int cols_;
-    int model_rows_ = 0; // the rows the view has been told of
     int row_ = 1;
     int col_ = 0;
     int top_row_ = 1;
-    bool syncing_ = false;
     bool visible_ = true;
-    bool visible_pending_ = false;
-    bool view_stale_ = false; // the view lags behind rows, texts or current cell
     qint32 back_ = 16777215;
     qint32 fore_ = 0;
     qint32 back_fixed_ = -2147483633; // button face

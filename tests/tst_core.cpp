@@ -1,0 +1,267 @@
+// The core without any window: the grid's cells and events, what the indexer
+// and the body extraction find, the project path and form names, the menu
+// states and the Visual Basic command lines.
+#include "support/core_support.h"
+#include "support/recording_services.h"
+
+#include "core/grid.h"
+#include "core/main_state.h"
+#include "core/panes.h"
+#include "dialogs/vb_commands.h"
+#include "model/body_extraction.h"
+#include "model/project_reader.h"
+#include "model/source_indexer.h"
+#include "platform/code_page.h"
+#include "platform/failure.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace mokuji;
+
+namespace {
+
+QString entries_text(const Source_Index &index)
+{
+    QStringList out;
+    for (const Source_Entry &e : index.entries)
+        out.append(QStringLiteral("%1 %2 | %3").arg(e.line).arg(e.text, e.head));
+    return out.join(QLatin1Char('\n'));
+}
+
+QString enables_text(const Menu_Enables &e)
+{
+    auto one = [](const char *name, const std::optional<bool> &v) {
+        return QLatin1String(name) + (!v ? QStringLiteral(" -") : *v ? QStringLiteral(" on")
+                                                                     : QStringLiteral(" off"));
+    };
+    return QStringList{one("Menu_open", e.Menu_open), one("Menu_close", e.Menu_close),
+                       one("Menu_make", e.Menu_make), one("menu_compile", e.menu_compile),
+                       one("menu_vb_go", e.menu_vb_go)}
+        .join(QStringLiteral(", "));
+}
+
+} // namespace
+
+class tst_core : public QObject {
+    Q_OBJECT
+private slots:
+    void grid_cells_and_events_without_a_view();
+    void index_source_data();
+    void index_source();
+    void index_source_refuses_too_many_lines();
+    void bodies_data();
+    void bodies();
+    void split_project_path_data();
+    void split_project_path();
+    void menu_states_data();
+    void menu_states();
+    void vb_commands_data();
+    void vb_commands();
+};
+
+void tst_core::grid_cells_and_events_without_a_view()
+{
+    Grid grid(QStringLiteral("Grid1"), 2, 2);
+    QSignalSpy changes(&grid, &Grid::RowColChange);
+    int nested_row = -1;
+    connect(&grid, &Grid::RowColChange, &grid, [&] {
+        // Raised before the setter returns: the new row is already there.
+        nested_row = grid.Row();
+    });
+    grid.setRows(4);
+    grid.setRow(3);
+    QCOMPARE(nested_row, 3);
+    grid.setCol(1);
+    grid.setText(QStringLiteral("x"));
+    QCOMPARE(grid.TextMatrix(3, 1), QStringLiteral("x"));
+    grid.setRow(3); // no change, no event
+    QCOMPARE(changes.size(), 2);
+    grid.setRows(2); // the current row goes with the rows
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(changes.size(), 3);
+    QVERIFY_THROWS_EXCEPTION(Failure, grid.setRows(0));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid.setRow(2));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid.TextMatrix(0, 2));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid.setBackColor(16777216));
+    QCOMPARE(grid.BackColor(), 16777215);
+    grid.setForeColorFixed(-2147483645);
+    QCOMPARE(grid.ForeColorFixed(), -2147483645);
+    QCOMPARE(grid.dump(), QStringLiteral("\t\n\t"));
+}
+
+void tst_core::index_source_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("four kinds, CR LF")
+        << QByteArray("Attribute VB_Name = \"A\"\r\nOption Explicit\r\nDim x\r\nPrivate Sub A()\r\n"
+                      "End Sub\r\nFunction F()\r\nEnd Function\r\nPublic Function G()\r\n")
+        << "2 General Declarations | Option Explicit\n4 Private Sub A() | Private Sub A()\n"
+           "6 Function F() | Function F()\n8 Public Function G() | Public Function G()"
+        << 8;
+    QTest::newRow("TABs move the line, then the prefix decides")
+        << QByteArray("\tPrivate Sub A()\nPrivate\tSub B()\n")
+        << "" << 2;
+    QTest::newRow("prefix, case-sensitive; other headers are no entries")
+        << QByteArray("Private Subtotal\rprivate sub a()\rPublic Sub P()\rFunctionality\r")
+        << "1 Private Subtotal | Private Subtotal\n4 Functionality | Functionality" << 4;
+    QTest::newRow("CP932 header")
+        << QByteArray("Private Sub \x95\x5c\x8e\xa6()\n")
+        << QStringLiteral("1 Private Sub 表示() | Private Sub 表示()") << 1;
+    QTest::newRow("empty") << QByteArray() << "" << 0;
+}
+
+void tst_core::index_source()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, entries);
+    QFETCH(int, lines);
+    const Source_Index index = mokuji::index_source(bytes, QStringLiteral("a.frm"), 932);
+    QCOMPARE(entries_text(index), entries);
+    QCOMPARE(index.lines.size(), lines + 1);
+    QCOMPARE(index.lines.value(0), QString());
+}
+
+void tst_core::index_source_refuses_too_many_lines()
+{
+    QByteArray bytes;
+    for (int j = 0; j < max_source_lines; ++j)
+        bytes += "x\n";
+    QCOMPARE(mokuji::index_source(bytes, QStringLiteral("a.frm"), 932).lines.size(),
+             max_source_lines + 1);
+    bytes += "x\n";
+    QVERIFY_THROWS_EXCEPTION(File_Too_Long, mokuji::index_source(bytes, QStringLiteral("a.frm"), 932));
+}
+
+void tst_core::bodies_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QStringList>("procedure");
+    QTest::addColumn<bool>("procedure_ended");
+    QTest::addColumn<QStringList>("general");
+    QTest::addColumn<bool>("general_ended");
+    const QStringList file = {QString(), "Option Explicit", "Dim a", "Private Sub A()", "x",
+                              "End Sub", "Function F()", "End Function"};
+    QTest::newRow("procedure and section")
+        << file << "Private Sub A()" << QStringList{"Private Sub A()", "x", "End Sub"} << true
+        << QStringList{"Option Explicit", "Dim a"} << true;
+    QTest::newRow("a function ends at End Function")
+        << file << "Function F()" << QStringList{"Function F()", "End Function"} << true
+        << QStringList{"Option Explicit", "Dim a"} << true;
+    QTest::newRow("no end line, no section")
+        << QStringList{QString(), "Private Sub A()", "x"} << "Private Sub A()"
+        << QStringList{"Private Sub A()", "x"} << false << QStringList{} << false;
+    QTest::newRow("an indented end line does not end it")
+        << QStringList{QString(), "Option Explicit", "Private Sub A()", "    End Sub"}
+        << "Private Sub A()" << QStringList{"Private Sub A()", "    End Sub"} << false
+        << QStringList{"Option Explicit"} << true;
+}
+
+void tst_core::bodies()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, head);
+    QFETCH(QStringList, procedure);
+    QFETCH(bool, procedure_ended);
+    QFETCH(QStringList, general);
+    QFETCH(bool, general_ended);
+    const Body p = procedure_body(lines, head);
+    QCOMPARE(p.rows, procedure);
+    QCOMPARE(p.ended, procedure_ended);
+    const Body g = general_body(lines);
+    QCOMPARE(g.rows, general);
+    QCOMPARE(g.ended, general_ended);
+}
+
+void tst_core::split_project_path_data()
+{
+    QTest::addColumn<QString>("vbp");
+    QTest::addColumn<QString>("drive");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("absolute") << "/home/a/P.vbp" << "/" << "/home/a/" << "P.vbp";
+    QTest::newRow("bare name") << "P.vbp" << "" << "" << "P.vbp";
+    QTest::newRow("relative") << "sub/P.vbp" << "sub/" << "sub/" << "P.vbp";
+}
+
+void tst_core::split_project_path()
+{
+    QFETCH(QString, vbp);
+    const Project_Path path = mokuji::split_project_path(vbp);
+    QTEST(path.Cur_drive, "drive");
+    QTEST(path.File_path, "folder");
+    QTEST(path.name, "name");
+    QCOMPARE(form_names({"Form=a.frm", "form=b.frm", "Module=m.bas", "Form=Forms\\c.frm"}),
+             QStringList({"a.frm", "Forms\\c.frm"}));
+}
+
+void tst_core::menu_states_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("enables");
+    QTest::newRow("start-up") << int(Menu_State::Startup)
+                              << "Menu_open -, Menu_close off, Menu_make -, menu_compile off, "
+                                 "menu_vb_go -";
+    QTest::newRow("project open") << int(Menu_State::Project_Open)
+                                  << "Menu_open off, Menu_close on, Menu_make on, "
+                                     "menu_compile on, menu_vb_go on";
+    QTest::newRow("closed") << int(Menu_State::Closed)
+                            << "Menu_open on, Menu_close off, Menu_make off, "
+                               "menu_compile off, menu_vb_go off";
+    QTest::newRow("form open") << int(Menu_State::Form_Open)
+                               << "Menu_open off, Menu_close on, Menu_make -, menu_compile -, "
+                                  "menu_vb_go -";
+}
+
+void tst_core::menu_states()
+{
+    QFETCH(int, state);
+    QTEST(enables_text(menu_enables(Menu_State(state))), "enables");
+}
+
+void tst_core::vb_commands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("show_state");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("run") << int(Vb_Command::Run) << QList<bool>{}
+                         << "/bin/vb /runexit /p/P.vbp" << 2 << 0;
+    QTest::newRow("make, Yes") << int(Vb_Command::Make) << QList<bool>{true}
+                               << "/bin/vb /make /p/P.vbp" << 2 << 1;
+    QTest::newRow("make, No") << int(Vb_Command::Make) << QList<bool>{false} << "" << 0 << 1;
+    QTest::newRow("open") << int(Vb_Command::Open) << QList<bool>{} << "/bin/vb /p/P.vbp" << 1
+                          << 0;
+}
+
+void tst_core::vb_commands()
+{
+    QFETCH(int, command);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, line);
+    QFETCH(int, show_state);
+    QFETCH(int, questions);
+    Main_State st;
+    st.Vb_path = QStringLiteral("/bin/vb");
+    st.vbp_file = QStringLiteral("/p/P.vbp");
+    Recording_Process_Service processes;
+    processes.resolve = false;
+    Recording_Message_Service messages;
+    messages.answers = answers;
+    vb_start(Vb_Command(command), st, processes, messages, nullptr);
+    QCOMPARE(messages.entries.size(), questions);
+    if (line.isEmpty()) {
+        QVERIFY(processes.entries.isEmpty());
+        return;
+    }
+    QCOMPARE(processes.entries.size(), 1);
+    QCOMPARE(processes.entries[0].text, line);
+    QCOMPARE(processes.entries[0].show_state, show_state);
+}
+
+QTEST_GUILESS_MAIN(tst_core)
+#include "tst_core.moc"
