@@ -7,15 +7,17 @@ set(CPACK_PACKAGE_VENDOR "MOKUJI developers")
 # Placeholder address, as for the AppStream id: the project has no domain yet.
 set(CPACK_PACKAGE_CONTACT "MOKUJI developers <mokuji@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for the source of Visual Basic 5/6 projects")
-set(CPACK_PACKAGE_DESCRIPTION
-  "MOKUJI lists the forms of a Visual Basic 5/6 project (*.vbp), the declarations \
-section and procedures of a form with their line numbers, and the code of each procedure. \
-From any line it starts your own editor on that line, and it starts the Visual Basic \
-environment to run, make or open the project. Files are read in the locale's ANSI code page \
-(Shift-JIS / CP932 for Japanese). The interface is Japanese.")
+# Lines of the long description, kept under 80 columns as dpkg shows them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "MOKUJI lists the forms of a Visual Basic 5/6 project (*.vbp), the declarations"
+  "section and procedures of a form with their line numbers, and the code of each"
+  "procedure. From any line it starts your own editor on that line, and it starts"
+  "the Visual Basic environment to run, make or open the project. Files are read"
+  "in the locale's ANSI code page (Shift-JIS / CP932 for Japanese). The interface"
+  "is Japanese.")
 if(TARGET mokuji-index)
-  string(APPEND CPACK_PACKAGE_DESCRIPTION
-    "\n\nmokuji-index writes a tags file of the procedures of a project without a window.")
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\n"
+    "mokuji-index writes a tags file of a project's procedures, without a window.")
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
