@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds MOKUJI and its Debian package build/mokuji_<version>_<arch>.deb
+# (install it with: apt install ./build/mokuji_*.deb).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# dpkg-dev and file: CPack's dependency scan runs dpkg-shlibdeps on what `file` calls ELF.
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
+  dpkg-dev file
+"$ROOT/scripts/build.sh"
+cd "$ROOT/build"
+rm -f mokuji_*.deb
+cpack -G DEB
+ls -l "$ROOT"/build/mokuji_*.deb

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Checks one side of an installed MOKUJI: `tree` installs the build into $MOKUJI_ROOT/usr and
+# checks the files; `desktop`, `appstream` and `mime` check that tree with the desktop's own
+# tools, and exit 77 (skipped) when the tool is missing. Settings come from tests/install.
+set -euo pipefail
+what=$1
+prefix=$MOKUJI_ROOT/usr
+bin=$prefix/$MOKUJI_BINDIR
+share=$prefix/$MOKUJI_DATADIR
+man1=$prefix/$MOKUJI_MANDIR/man1
+desktop=$share/applications/mokuji.desktop
+metainfo=$share/metainfo/$MOKUJI_APPSTREAM_ID.metainfo.xml
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+skip() { echo "SKIP: $*"; exit 77; }
+have() { command -v "$1" >/dev/null 2>&1; }
+file_there() { [ -f "$1" ] || fail "missing $1"; }
+has_line() { grep -qxF -- "$2" "$1" 2>/dev/null || fail "$1 lacks the line: $2"; }
+
+# Width and height from a PNG's IHDR chunk.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
+
+check_tree() {
+  rm -rf "$MOKUJI_ROOT"
+  env -u DESTDIR cmake --install "$MOKUJI_BUILD" --prefix "$prefix" >"$MOKUJI_ROOT.log" 2>&1 \
+    || { cat "$MOKUJI_ROOT.log"; fail "cmake --install failed"; return; }
+
+  [ -x "$bin/mokuji" ] || fail "no executable $bin/mokuji"
+  # The program looks for its help file in its own folder.
+  cmp -s "$MOKUJI_SOURCE/src/dialogs/mokuji.hlp" "$bin/mokuji.hlp" || fail "mokuji.hlp is not beside mokuji"
+
+  file_there "$desktop"
+  has_line "$desktop" "Exec=mokuji %f"
+  has_line "$desktop" "Icon=mokuji"
+  has_line "$desktop" "MimeType=text/x-vbp;"
+
+  file_there "$share/mime/packages/mokuji.xml"
+  for type in text/x-vbp text/x-vb-form text/x-vb-module text/x-vb-class; do
+    grep -q "<mime-type type=\"$type\">" "$share/mime/packages/mokuji.xml" || fail "no MIME type $type"
+  done
+
+  file_there "$share/icons/hicolor/scalable/apps/mokuji.svg"
+  for size in 16 22 24 32 48 64 128 256; do
+    png=$share/icons/hicolor/${size}x${size}/apps/mokuji.png
+    if [ -f "$png" ]; then
+      [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png"), not ${size}x${size}"
+    else
+      fail "missing $png"
+    fi
+  done
+
+  file_there "$metainfo"
+  grep -q "<release version=\"$MOKUJI_VERSION\"" "$metainfo" || fail "metainfo has no release $MOKUJI_VERSION"
+  grep -q '<launchable type="desktop-id">mokuji.desktop</launchable>' "$metainfo" \
+    || fail "metainfo does not launch mokuji.desktop"
+
+  pages=(mokuji)
+  if [ "$MOKUJI_WITH_INDEX" = 1 ]; then
+    [ -x "$bin/mokuji-index" ] || fail "no executable $bin/mokuji-index"
+  fi
+  [ -f "$MOKUJI_SOURCE/doc/mokuji-index.1" ] && pages+=(mokuji-index)
+  for page in "${pages[@]}"; do
+    gz=$man1/$page.1.gz
+    if gzip -t "$gz" 2>/dev/null; then
+      gzip -dc "$gz" | grep -q '^\.TH ' || fail "$gz is no man page"
+    else
+      fail "missing or broken $gz"
+    fi
+  done
+  # A page installed uncompressed as well would show up twice in man.
+  stray=$(find "$man1" -name '*.1' 2>/dev/null)
+  [ -z "$stray" ] || fail "uncompressed man pages: $stray"
+}
+
+check_desktop() {
+  have desktop-file-validate || skip "desktop-file-validate not installed (desktop-file-utils)"
+  out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
+  [ -z "$out" ] || fail "desktop-file-validate: $out"
+}
+
+check_appstream() {
+  have appstreamcli || skip "appstreamcli not installed (appstream)"
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
+  # The tree check also finds the desktop entry and the icon the metainfo relies on.
+  appstreamcli validate-tree --no-net "$MOKUJI_ROOT" || fail "appstreamcli validate-tree failed"
+}
+
+check_mime() {
+  have update-mime-database || skip "update-mime-database not installed (shared-mime-info)"
+  have gio || have xdg-mime || skip "neither gio nor xdg-mime installed"
+  files=$(mktemp -d)
+  trap 'rm -rf "$files"' EXIT
+  mkdir "$files/home"
+  # Only the installed tree and the system's own types; nothing from the user's home.
+  export XDG_DATA_HOME=$files/home XDG_DATA_DIRS=$share:/usr/share GIO_USE_VFS=local
+  update-mime-database "$share/mime" || { fail "update-mime-database failed"; return; }
+
+  sample=$MOKUJI_SOURCE/examples/sample
+  cp "$sample/Sample.vbp" "$sample/frmMain.frm" "$sample/modCommon.bas" "$sample/clsItem.cls" "$files/"
+  cp "$sample/Sample.vbp" "$files/UPPER.VBP"
+  printf '%s\n' '\NeedsTeXFormat{LaTeX2e}' '\ProvidesClass{letterhead}' > "$files/letterhead.cls"
+
+  if have gio; then
+    type_of() { gio info -a standard::content-type "$files/$1" | sed -n 's/^ *standard::content-type: //p'; }
+    expect() { got=$(type_of "$1"); [ "$got" = "$2" ] || fail "gio: $1 is '$got', not $2"; }
+    expect Sample.vbp text/x-vbp
+    expect UPPER.VBP text/x-vbp
+    expect frmMain.frm text/x-vb-form
+    expect modCommon.bas text/x-vb-module
+    expect clsItem.cls text/x-vb-class
+    # A LaTeX class keeps its own type: the VB glob is weaker and its magic does not match.
+    got=$(type_of letterhead.cls)
+    [ "$got" != text/x-vb-class ] || fail "gio: a LaTeX class is taken for a VB class"
+  else
+    echo "NOTE: gio not installed (libglib2.0-bin); content checks not run"
+  fi
+
+  if have xdg-mime && have mimetype; then
+    # xdg-mime outside a known desktop asks File::MimeInfo's mimetype.
+    got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
+      xdg-mime query filetype "$files/Sample.vbp")
+    [ "$got" = text/x-vbp ] || fail "xdg-mime: Sample.vbp is '$got', not text/x-vbp"
+  else
+    echo "NOTE: xdg-mime with mimetype (libfile-mimeinfo-perl) not installed; xdg-mime check not run"
+  fi
+}
+
+"check_$what"
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "install $what: all checks passed"
