@@ -15,14 +15,12 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$BIN" Sample.vbp
 fi
 SHOT="$ROOT/build/mokuji-screenshot.png"
-# A settings folder of its own, so the first-start messages cannot hide the window.
+# A settings folder of its own with the first start's file copied in, so the
+# first-start messages cannot hide the window.
 export XDG_CONFIG_HOME="$ROOT/build/run-config"
 mkdir -p "$XDG_CONFIG_HOME/mokuji"
 if [ ! -f "$XDG_CONFIG_HOME/mokuji/mokuji.ini" ]; then
-  printf '%s\r\n' '' '[vb]' 'vb_path=' 'vb_option=' '' '[editor]' 'editor=' 'option=' '' \
-    '[Color]' '1=16777215' '2=12648447' '3=0' '4=16744576' '5=16777215' '6=16777152' '7=0' \
-    '8=0' '9=65535' '10=16761087' '11=-2147483630' '12=16777215' '13=0' '' \
-    > "$XDG_CONFIG_HOME/mokuji/mokuji.ini"
+  cp "$ROOT/examples/mokuji.ini" "$XDG_CONFIG_HOME/mokuji/mokuji.ini"
 fi
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" Sample.vbp & pid=$!

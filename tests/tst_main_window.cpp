@@ -65,18 +65,6 @@ const QString created_tree = QStringLiteral(
     "  menustep4 - on\n"
     "  menu_info バージョン情報(&A) Alt+A on");
 
-// The enabled state of the five items that change, found by name.
-QString menu_states(main &w)
-{
-    QStringList out;
-    for (const char *name : {"Menu_open", "Menu_close", "Menu_make", "menu_compile", "menu_vb_go"}) {
-        const QAction *a = w.findChild<QAction *>(QLatin1String(name));
-        if (!a)
-            return QStringLiteral("missing ") + QLatin1String(name);
-        out.append(QLatin1String(name) + (a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
-    }
-    return out.join(QLatin1String(", "));
-}
 
 const QString startup_menus = QStringLiteral(
     "Menu_open on, Menu_close off, Menu_make off, menu_compile off, menu_vb_go off");
@@ -113,22 +101,7 @@ void resize_outer(main &w, const QSize &outer)
     QCOMPARE(w.frameGeometry().size(), outer);
 }
 
-void trigger(main &w, const char *name)
-{
-    QAction *a = w.findChild<QAction *>(QLatin1String(name));
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
-    a->trigger();
-}
 
-void double_click_row(Grid *grid, int row)
-{
-    QTableView *view = view_of(grid);
-    const QModelIndex index = view->model()->index(row - 1, 0);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
 
 } // namespace
 
@@ -154,7 +127,6 @@ private:
 
 void tst_main_window::initTestCase()
 {
-    qputenv("LC_ALL", "ja_JP.UTF-8");
     old_current = QDir::currentPath();
 }
 
@@ -230,7 +202,7 @@ void tst_main_window::startup_layout_and_menus()
     expected.replace(QStringLiteral("menu_compile 開始(&S) Alt+S on"),
                      QStringLiteral("menu_compile 開始(&S) Alt+S off"));
     QCOMPARE(menu_tree(w), expected);
-    QCOMPARE(menu_states(w), startup_menus);
+    QCOMPARE(test::menu_states(w), startup_menus);
     QVERIFY(!w.Grid_frm->Visible());
     QVERIFY(!w.Grid1->Visible());
     QVERIFY(!w.Grid2->Visible());
@@ -347,8 +319,8 @@ void tst_main_window::close_keeps_everything_but_the_project()
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
     main &w = f.window();
-    QCOMPARE(menu_states(w), open_menus);
-    double_click_row(w.Grid_frm, 1);
+    QCOMPARE(test::menu_states(w), open_menus);
+    test::double_click_row(w.Grid_frm, 1);
     QVERIFY(w.Grid1->Visible());
     QVERIFY(w.Grid1->Rows() > 3);
     QVERIFY(w.Grid2->Rows() > 3);
@@ -357,7 +329,7 @@ void tst_main_window::close_keeps_everything_but_the_project()
     const QString form_list = test::dump(w.Grid_frm);
     const Main_State before = f.st();
 
-    trigger(w, "Menu_close");
+    test::trigger(w, "Menu_close");
     QVERIFY(!w.Grid_frm->Visible());
     QVERIFY(!w.Grid1->Visible());
     QVERIFY(!w.Grid2->Visible());
@@ -365,7 +337,7 @@ void tst_main_window::close_keeps_everything_but_the_project()
     QCOMPARE(test::dump(w.Grid2), grid2_rows.mid(0, 2).join(QLatin1Char('\n')));
     QCOMPARE(test::dump(w.Grid_frm), form_list);
     QCOMPARE(w.windowTitle(), QStringLiteral("MOKUJI"));
-    QCOMPARE(menu_states(w), startup_menus);
+    QCOMPARE(test::menu_states(w), startup_menus);
     QCOMPARE(f.st().vbp_file, QString());
     QCOMPARE(f.st().File_path, before.File_path);
     QCOMPARE(f.st().Cur_drive, before.Cur_drive);
@@ -384,7 +356,7 @@ void tst_main_window::exit_ends_the_program_at_once()
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
     const QByteArray settings = test::read_bytes(f.ini_path());
-    trigger(f.window(), "Menu_Exit");
+    test::trigger(f.window(), "Menu_Exit");
     QCOMPARE(f.end_program_calls, 1);
     QVERIFY(f.messages.entries.isEmpty());
     QCOMPARE(test::read_bytes(f.ini_path()), settings);

@@ -47,13 +47,6 @@ void key(Grid *grid, Qt::Key k, const QString &text = QString())
         QTest::keyClick(view_of(grid), text.at(0).toLatin1());
 }
 
-void double_click(Grid *grid, int row)
-{
-    QTableView *view = view_of(grid);
-    const QPoint at = view->visualRect(view->model()->index(row - 1, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
 
 } // namespace
 
@@ -127,21 +120,22 @@ void tst_navigation::open_main_form()
 void tst_navigation::enter_opens_form_and_rows_fill_code_view()
 {
     open_main_form();
+    // Read through the views' models, so a view that lags behind its grid fails.
     Main_State &st = f->st();
     QCOMPARE(st.Open_File, project_folder() + QStringLiteral("/MAIN.FRM"));
-    QCOMPARE(test::dump(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
+    QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
                                                    "5\tGeneral Declarations\n"
                                                    "7\tPrivate Sub Form_Load()\n"
                                                    "10\tFunction F() As Long"));
     QVERIFY(w().Grid2->Visible());
-    QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
+    QCOMPARE(test::shown(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
     QVERIFY(view_of(w().Grid1)->hasFocus());
 
     key(w().Grid1, Qt::Key_Down);
-    QCOMPARE(test::dump(w().Grid2),
+    QCOMPARE(test::shown(w().Grid2),
              QStringLiteral("Private Sub Form_Load()\n    x = 1\nEnd Sub"));
     key(w().Grid1, Qt::Key_Down);
-    QCOMPARE(test::dump(w().Grid2),
+    QCOMPARE(test::shown(w().Grid2),
              QStringLiteral("Function F() As Long\n    F = 2\nEnd Function"));
     // The last row: Down changes nothing.
     key(w().Grid1, Qt::Key_Down);
@@ -298,7 +292,7 @@ void tst_navigation::double_click_on_listed_form_stays_on_title()
 {
     open_main_form();
     key(w().Grid1, Qt::Key_Down);
-    double_click(w().Grid_frm, 1);
+    test::double_click_row(w().Grid_frm, 1);
     // Already listed: the procedure list stays on its title cell.
     QCOMPARE(w().Grid1->Row(), 0);
     QCOMPARE(w().Grid1->Col(), 1);
@@ -315,7 +309,7 @@ void tst_navigation::double_click_on_listed_form_stays_on_title()
 void tst_navigation::double_click_opens_other_form()
 {
     open_main_form();
-    double_click(w().Grid_frm, 2);
+    test::double_click_row(w().Grid_frm, 2);
     QCOMPARE(f->st().Open_File, project_folder() + QStringLiteral("/SUB\\OTHER.FRM"));
     QCOMPARE(test::dump(w().Grid1), QStringLiteral("行番号\tSUB\\OTHER.FRM\n"
                                                    "1\tGeneral Declarations\n"
@@ -332,7 +326,7 @@ void tst_navigation::missing_form_file()
     open_main_form();
     QFile::remove(project_folder() + QStringLiteral("/Sub/Other.frm"));
     key(w().Grid_frm, Qt::Key_Down);
-    double_click(w().Grid_frm, 2);
+    test::double_click_row(w().Grid_frm, 2);
     QCOMPARE(f->messages.entries.size(), 1);
     QVERIFY(f->messages.entries[0].text.contains(QStringLiteral("SUB\\OTHER.FRM")));
     QVERIFY(w().Grid_frm->Visible());

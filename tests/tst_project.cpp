@@ -27,24 +27,6 @@ QByteArray cp932_lines(const QStringList &lines, const QByteArray &line_end = "\
     return bytes;
 }
 
-void double_click_row(Grid *grid, int row)
-{
-    QTableView *view = view_of(grid);
-    const QModelIndex index = view->model()->index(row - 1, 0);
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
-QString menu_states(const main &w)
-{
-    QStringList out;
-    for (const QAction *a : {w.Menu_open, w.Menu_close, w.Menu_make, w.menu_compile, w.menu_vb_go})
-        out.append(a->objectName() + (a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
-    return out.join(QLatin1String(", "));
-}
-
 const QString open_state = QStringLiteral(
     "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
 
@@ -83,7 +65,6 @@ private:
 
 void tst_project::initTestCase()
 {
-    qputenv("LC_ALL", "ja_JP.UTF-8");
     old_current = QDir::currentPath();
 }
 
@@ -219,7 +200,7 @@ void tst_project::opening_sets_caption_folder_and_menus()
     QVERIFY(grid->Visible());
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->TopRow(), 1);
-    QCOMPARE(menu_states(f->window()), open_state);
+    QCOMPARE(test::menu_states(f->window()), open_state);
     // path_read moves to row 0; then rows 1, 0 and 1 again.
     QCOMPARE(changes.size(), 4);
     QVERIFY(f->messages.entries.isEmpty());
@@ -235,7 +216,7 @@ void tst_project::no_form_line_keeps_the_old_rows()
     QVERIFY(f->window().Grid_frm->Visible());
     QCOMPARE(f->window().Grid_frm->Row(), 1);
     QCOMPARE(f->window().windowTitle(), dir->filePath(QStringLiteral("b.vbp")).toUpper());
-    QCOMPARE(menu_states(f->window()), open_state);
+    QCOMPARE(test::menu_states(f->window()), open_state);
 }
 
 void tst_project::a_smaller_project_drops_rows_but_frm_file_keeps_old_slots()
@@ -374,7 +355,7 @@ void tst_project::odd_form_names_open_from_the_list()
     f->messages.entries.clear();
 
     main &w = f->window();
-    double_click_row(w.Grid_frm, 1);
+    test::double_click_row(w.Grid_frm, 1);
     QCOMPARE(f->st().Open_File, folder + QLatin1Char('/') + form_line.mid(5).toUpper());
     if (opens) {
         QVERIFY(f->messages.entries.isEmpty());

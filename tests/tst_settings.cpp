@@ -87,7 +87,6 @@ const QByteArray default_file_bytes =
 class tst_settings : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void win_dir_is_the_configuration_folder();
     void ini_read_keys_data();
     void ini_read_keys();
@@ -105,12 +104,6 @@ private slots:
 private:
     QTemporaryDir dir;
 };
-
-void tst_settings::initTestCase()
-{
-    // The settings file is CP932 here whatever the machine's locale is.
-    qputenv("LC_ALL", "ja_JP.UTF-8");
-}
 
 void tst_settings::win_dir_is_the_configuration_folder()
 {

@@ -91,7 +91,6 @@ private:
 
 void tst_startup::initTestCase()
 {
-    qputenv("LC_ALL", "ja_JP.UTF-8");
     old_current = QDir::currentPath();
 }
 
