@@ -19,6 +19,7 @@
 #include <functional>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -392,6 +393,9 @@ void tst_filer::open_command()
         QVERIFY(s.f.window().Grid_frm->Visible());
         QCOMPARE(test::dump(s.f.window().Grid_frm),
                  QStringLiteral("Prj.vbp\nMAIN.FRM\nSUB\\EDIT.FRM"));
+        // The form list has the focus, so Enter opens the first form at once.
+        // (the window is active again only once the platform says so)
+        QCOMPARE(s.f.window().focusWidget(), view_of(s.f.window().Grid_frm));
         QVERIFY(!open->isEnabled());
         QVERIFY(s.f.window().Menu_close->isEnabled());
         QCOMPARE(QDir::currentPath(), src);

@@ -26,7 +26,7 @@ private slots:
     void entry_kinds_data();
     void entry_kinds();
     void frm_open_lists_entries();
-    void frm_open_empty_file_keeps_old_rows();
+    void frm_open_without_entries_leaves_no_old_rows();
     void frm_open_failures();
     void frm_open_more_than_100_entries();
     void broken_bytes_stay_on_their_line();
@@ -142,16 +142,24 @@ void tst_indexer::frm_open_lists_entries()
     QVERIFY(f->window().Menu_close->isEnabled());
 }
 
-void tst_indexer::frm_open_empty_file_keeps_old_rows()
+void tst_indexer::frm_open_without_entries_leaves_no_old_rows()
 {
     open_lines({"Private Sub A()", "End Sub", "Function B()", "End Function"});
     f->window().Grid_frm->setRow(0);
     f->window().Grid_frm->setText(QStringLiteral("EMPTY.FRM"));
     open_lines({});
-    QCOMPARE(test::dump(f->window().Grid1),
-             QStringLiteral("行番号\tEMPTY.FRM\n1\tPrivate Sub A()\n3\tFunction B()"));
+    QCOMPARE(test::dump(f->window().Grid1), QStringLiteral("行番号\tEMPTY.FRM\n\t"));
     QCOMPARE(f->st().Line_Cnt, QStringLiteral("1"));
     QCOMPARE(f->st().Src_Line, QStringList(1));
+    Frm_Read(f->st(), f->window().panes());
+    QCOMPARE(test::dump(f->window().Grid2), QStringLiteral("\n"));
+
+    // Lines, but none of them an entry.
+    open_lines({"Private Sub A()", "End Sub"});
+    open_lines({"VERSION 5.00", "Dim a"});
+    QCOMPARE(test::dump(f->window().Grid1), QStringLiteral("行番号\tEMPTY.FRM\n\t"));
+    Frm_Read(f->st(), f->window().panes());
+    QCOMPARE(test::dump(f->window().Grid2), QStringLiteral("\n"));
 }
 
 void tst_indexer::frm_open_failures()

@@ -68,6 +68,7 @@ private slots:
     void missing_form_file();
     void reload_reads_file_again();
     void reload_after_file_lost_lines();
+    void file_without_entries_shows_nothing_of_another_file();
     void vb_commands_data();
     void vb_commands();
     void make_answered_no_or_without_path();
@@ -383,6 +384,39 @@ void tst_navigation::reload_after_file_lost_lines()
     QCOMPARE(test::dump(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
                                                    "1\tGeneral Declarations\n"
                                                    "2\tPrivate Sub Form_Load()"));
+}
+
+void tst_navigation::file_without_entries_shows_nothing_of_another_file()
+{
+    open_main_form();
+    // The other form loses its entries; opening it shows none of Main's.
+    test::write_cp932(project_folder() + QStringLiteral("/Sub/Other.frm"), {"VERSION 5.00", "Dim a"});
+    key(w().Grid1, Qt::Key_Escape);
+    key(w().Grid_frm, Qt::Key_Down);
+    key(w().Grid_frm, Qt::Key_Return);
+    QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tSUB\\OTHER.FRM\n\t"));
+    QCOMPARE(test::shown(w().Grid2), QStringLiteral("\n"));
+    // Enter on the empty row starts nothing, on either column or in the code view.
+    w().Grid1->setCol(0);
+    key(w().Grid1, Qt::Key_Return);
+    w().Grid1->setCol(1);
+    key(w().Grid1, Qt::Key_Return);
+    key(w().Grid2, Qt::Key_Return);
+    QVERIFY(f->processes.entries.isEmpty());
+    QVERIFY(f->messages.entries.isEmpty());
+
+    // The same after a reload that finds no entries any more.
+    key(w().Grid2, Qt::Key_Backspace);
+    key(w().Grid1, Qt::Key_Escape);
+    key(w().Grid_frm, Qt::Key_Up);
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Return);
+    test::write_cp932(project_folder() + QStringLiteral("/Main.frm"), {"Dim a"});
+    key(w().Grid2, Qt::Key_R, QStringLiteral("R"));
+    QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n\t"));
+    QCOMPARE(test::shown(w().Grid2), QStringLiteral("\n"));
+    QVERIFY(f->processes.entries.isEmpty());
 }
 
 void tst_navigation::vb_commands_data()

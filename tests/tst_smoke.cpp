@@ -18,7 +18,8 @@ void tst_smoke::sample_opens()
     QDir::setCurrent(test::sample_folder());
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
-    QCOMPARE(f.window().windowTitle(), QStringLiteral("SAMPLE.VBP"));
+    // A bare name is made absolute against the current folder.
+    QCOMPARE(f.window().windowTitle(), (QDir::currentPath() + QStringLiteral("/Sample.vbp")).toUpper());
     QVERIFY(f.window().Grid_frm->Visible());
     QCOMPARE(test::dump(f.window().Grid_frm),
              QStringLiteral("Sample.vbp\nFRMMAIN.FRM\nFORMS\\FRMEDIT.FRM\nFRMABOUT.FRM\nFRM LIST.FRM"));

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace mokuji;
+using mokuji::test::view_of;
 
 namespace {
 
@@ -185,10 +186,11 @@ void tst_startup::start_with_a_project_on_the_command_line()
     f.start();
     main &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(w.windowTitle(), QStringLiteral("COPY/SAMPLE.VBP"));
-    QCOMPARE(f.st().vbp_file, QStringLiteral("copy/Sample.vbp"));
-    QCOMPARE(f.st().File_path, QStringLiteral("copy/"));
-    QCOMPARE(f.st().Cur_drive, QStringLiteral("copy/"));
+    // The relative path is made absolute before anything uses it.
+    QCOMPARE(f.st().vbp_file, copy + QStringLiteral("/Sample.vbp"));
+    QCOMPARE(w.windowTitle(), (copy + QStringLiteral("/Sample.vbp")).toUpper());
+    QCOMPARE(f.st().File_path, copy + QStringLiteral("/"));
+    QCOMPARE(f.st().Cur_drive, QStringLiteral("/"));
     QCOMPARE(QDir::currentPath(), copy);
     QCOMPARE(test::dump(w.Grid_frm),
              QStringLiteral("Sample.vbp\nFRMMAIN.FRM\nFORMS\\FRMEDIT.FRM\nFRMABOUT.FRM\nFRM LIST.FRM"));
@@ -199,6 +201,13 @@ void tst_startup::start_with_a_project_on_the_command_line()
     QCOMPARE(menu_states(w), open_menus);
     // Colours of a settings file without colour slots stay as created.
     QCOMPARE(colours(w), initial_colours);
+
+    // Every form of it opens.
+    QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(f.st().Open_File, copy + QStringLiteral("/FRMMAIN.FRM"));
+    QVERIFY(w.Grid1->Visible());
+    QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("General Declarations"));
 }
 
 void tst_startup::an_argument_the_rule_refuses_is_ignored()

@@ -72,6 +72,15 @@ void Frm_Read(const Main_State &st, const Panes &panes)
             view.setRows(text_to_int16(st.Line_Cnt));
             return;
         }
+        if (r >= 1 && st.Proc_Head[r].isEmpty()) {
+            // The empty row of a file without entries: an empty view.
+            view.setRows(2);
+            for (int i = 0; i < 2; ++i) {
+                view.setRow(i);
+                view.setText(QString());
+            }
+            return;
+        }
         const Body body = procedure_body(st.Src_Line, st.Proc_Head[r]);
         write_rows(view, st, body.rows);
         if (body.ended)

@@ -80,6 +80,17 @@ void Frm_Open(Main_State &st, const Panes &panes)
         grid.setText(entry.text);
         ++i;
     }
+    if (index.entries.isEmpty()) {
+        // Nothing of the file shown before may stay: one empty row.
+        if (st.Proc_Head.size() > 1)
+            st.Proc_Head[1] = QString();
+        grid.setRows(2);
+        for (int c = 0; c < 2; ++c) {
+            grid.setCol(c);
+            grid.setRow(1);
+            grid.setText(QString());
+        }
+    }
     st.Line_Cnt = QString::number(n_lines + 1);
 
     grid.setCol(0);

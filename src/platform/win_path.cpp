@@ -77,6 +77,13 @@ QString current_folder()
     return QDir::toNativeSeparators(QDir::currentPath());
 }
 
+QString absolute_path(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isRelativePath(path))
+        return path;
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+}
+
 QString program_folder()
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

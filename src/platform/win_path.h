@@ -22,6 +22,10 @@ void make_folder_current(const QString &folder);
 
 QString current_folder();
 
+// The path made absolute against the current folder, separators as the
+// platform writes them; an absolute path stays as it is.
+QString absolute_path(const QString &path);
+
 // The folder of the running executable, without a trailing separator.
 QString program_folder();
 

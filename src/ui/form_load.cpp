@@ -24,7 +24,9 @@ void main::Form_Load()
 
     if (!names_project(argument))
         return;
-    st_.vbp_file = argument;
+    // Opening the project changes the current folder; every later path is
+    // built from the project's folder, so it must not stay relative.
+    st_.vbp_file = absolute_path(argument);
     try {
         path_read(st_, panes_);
         Vbp_Open(st_, panes_);

@@ -11,6 +11,7 @@
 #include "platform/message_service.h"
 #include "platform/win_path.h"
 #include "settings/f_option.h"
+#include "ui/grid_view.h"
 
 namespace mokuji {
 
@@ -24,6 +25,7 @@ void main::menu_open_Click()
         return;
     try {
         Vbp_Open(st_, panes_);
+        Grid_frm_View->SetFocus();
     } catch (const Failure &) {
         // Removed or unreadable since it was chosen: back to no project, so
         // Open can run again.

@@ -124,7 +124,8 @@ void main::Grid1_KeyPress(int key_ascii)
             break;
         case 13:
             if (Grid1->Col() == 0) {
-                if (!st_.Edit_Path.isEmpty())
+                // The empty row of a file without entries has no line.
+                if (!st_.Edit_Path.isEmpty() && !Grid1->Text().isEmpty())
                     Edit_Jump(st_, *services_.processes, Grid1->Text());
             } else {
                 refill_code_view();
@@ -154,7 +155,7 @@ void main::Grid2_KeyPress(int key_ascii)
             Grid1_View->SetFocus();
             break;
         case 13: {
-            if (st_.Edit_Path.isEmpty())
+            if (st_.Edit_Path.isEmpty() || Grid1->TextMatrix(Grid1->Row(), 0).isEmpty())
                 break;
             Flag_Off guard(st_);
             Grid1->setCol(0);
@@ -186,6 +187,12 @@ void main::Grid2_KeyPress(int key_ascii)
             Grid1->setVisible(true);
             Grid2->setVisible(true);
             Grid_frm->setRow(a);
+            if (Grid1->TextMatrix(1, 0).isEmpty()) {
+                // No entries any more: none of the old lines may stay.
+                refill_code_view();
+                Grid2_View->SetFocus();
+                break;
+            }
             if (Grid1->Row() == b) {
                 // No row change to refill the view: show the lines just read.
                 refill_code_view();
