@@ -2,11 +2,14 @@
 
 #include "core/main_state.h"
 #include "platform/code_page.h"
+#include "platform/line_decoder.h"
 #include "platform/text_file.h"
 #include "ui/grid.h"
 #include "ui/panes.h"
 
 #include <QAction>
+
+#include <utility>
 
 namespace mokuji {
 
@@ -36,21 +39,21 @@ Entry_Kind entry_kind(const QString &line)
 void Frm_Open(Main_State &st, const Panes &panes)
 {
     // One read serves both the count and the lines, so a file that changes
-    // meanwhile cannot make them disagree.
-    const QByteArrayList raw = split_lines(read_file_bytes(st.Open_File));
-    if (raw.size() > max_source_lines)
+    // meanwhile cannot make them disagree. Slot 0 stays empty.
+    QStringList lines{QString()};
+    Line_Decoder(ansi_code_page())
+        .append_lines(read_file_bytes(st.Open_File), lines, Tabs::Blanks_In_Front);
+    const int n_lines = int(lines.size()) - 1;
+    if (n_lines > max_source_lines)
         throw File_Too_Long(QStringLiteral("%1 は %2 行を超えているため開けません。")
                                 .arg(st.Open_File)
                                 .arg(max_source_lines));
-    const int n_lines = int(raw.size());
-    Ansi_Decoder decoder(ansi_code_page());
-    st.Src_Line = QStringList(n_lines + 1);
+    st.Src_Line = std::move(lines);
 
     Grid &grid = *panes.Grid1;
     int i = 1;
     for (int j = 1; j <= n_lines; ++j) {
-        st.Src_Line[j] = Tab_Expand(decoder.decode(raw[j - 1]));
-        const QString &line = st.Src_Line[j];
+        const QString &line = std::as_const(st.Src_Line)[j];
         const Entry_Kind kind = entry_kind(line);
         if (kind == Entry_Kind::None)
             continue;
