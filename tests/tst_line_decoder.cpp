@@ -61,20 +61,20 @@ QList<QByteArray> every_byte_at_the_end()
     return files;
 }
 
-// Lines of bytes in the proportions of Japanese sources, with more of what
-// is rare there: control bytes, TABs, bytes that do not decode.
-QByteArray random_lines(quint32 seed, int count)
+// Lines of random bytes, `ascii` percent of them printable ASCII, the rest
+// control bytes, TABs and bytes from 0x80 up in about equal shares.
+QByteArray random_lines(quint32 seed, int count, int ascii, int longest)
 {
     QRandomGenerator random(seed);
     const char controls[] = {'\0', '\x01', '\x1a', '\x1b', '\x1c', '\x1f', '\x7f', '\t', '\t'};
     QByteArray file;
     for (int l = 0; l < count; ++l) {
-        const int length = random.bounded(0, 48);
+        const int length = random.bounded(0, longest + 1);
         for (int k = 0; k < length; ++k) {
             const int pick = random.bounded(100);
-            if (pick < 35)
-                file.append(char(random.bounded(0x20, 0x7f)));
-            else if (pick < 45)
+            if (pick < ascii)
+                file.append(char(random.bounded(0x20, 0x80)));
+            else if (pick < ascii + (100 - ascii) / 5)
                 file.append(controls[random.bounded(int(sizeof controls))]);
             else
                 file.append(char(random.bounded(0x80, 0x100)));
@@ -147,8 +147,12 @@ void tst_line_decoder::same_as_line_by_line()
     QVERIFY(same_lines(every_pair(), code_page, rule));
     for (const QByteArray &file : every_byte_at_the_end())
         QVERIFY(same_lines(file, code_page, rule));
-    for (quint32 seed = 1; seed <= 8; ++seed)
-        QVERIFY(same_lines(random_lines(seed * 7919u + quint32(code_page), 4000), code_page, rule));
+    // Mostly bytes that need the table, then mostly ASCII in long runs.
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        const quint32 s = seed * 7919u + quint32(code_page);
+        QVERIFY(same_lines(random_lines(s, 4000, 35, 48), code_page, rule));
+        QVERIFY(same_lines(random_lines(s, 1000, 90, 160), code_page, rule));
+    }
 }
 
 void tst_line_decoder::lines_and_tabs_data()

@@ -25,6 +25,10 @@ QString Tab_Expand(const QString &line)
 
 Entry_Kind entry_kind(const QString &line)
 {
+    // Most lines start with none of the keywords' first letters.
+    const QChar first = line.isEmpty() ? QChar() : line[0];
+    if (first != u'O' && first != u'P' && first != u'F')
+        return Entry_Kind::None;
     if (line.startsWith(QLatin1String("Option Explicit")))
         return Entry_Kind::General;
     if (line.startsWith(QLatin1String("Private Sub")))

@@ -13,6 +13,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mokuji {
 
 namespace {
@@ -44,6 +48,9 @@ struct Code_Page_Table {
     // Every byte alone gives one character and every pair at most two; else
     // lines go through Ansi_Decoder one by one.
     bool regular = true;
+    // Printable ASCII and DEL give themselves, so they are copied 16 at a
+    // time.
+    bool ascii = false;
 };
 
 namespace {
@@ -120,7 +127,32 @@ std::unique_ptr<Code_Page_Table> build_table(int code_page)
         table->lead_row[lead] = int(table->pairs.size());
         table->pairs.insert(table->pairs.end(), row.begin(), row.end());
     }
+    table->ascii = true;
+    for (int b = 0x20; b < 0x80; ++b) {
+        if (table->kind[b] != Kind::Char || table->single[b] != b)
+            table->ascii = false;
+    }
     return table;
+}
+
+// Copies the printable ASCII and DEL (0x20 to 0x7F) at the start of 16
+// bytes, widened, and gives how many there were. It writes 16 characters.
+int copy_printable_ascii(const uchar *bytes, char16_t *out)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+    // Compared as signed bytes, 0x80 and above are below 0x1F too.
+    const auto printable = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))));
+    return printable == 0xFFFF ? 16 : __builtin_ctz(~printable);
+#else
+    int k = 0;
+    for (; k < 16 && bytes[k] >= 0x20 && bytes[k] < 0x80; ++k)
+        out[k] = bytes[k];
+    return k;
+#endif
 }
 
 const Code_Page_Table &table_for(int code_page)
@@ -165,13 +197,34 @@ void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs t
 
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype n = bytes.size();
-    // Room for the longest line: no byte gives more than one character.
-    const std::unique_ptr<char16_t[]> scratch(new char16_t[size_t(n) + 1]);
+    // The line being decoded; kept at least 16 characters larger than what
+    // it holds, so a step needs no check of its own.
+    std::vector<char16_t> scratch(512);
     qsizetype i = 0;
     while (i < n) {
-        char16_t *out = scratch.get();
+        char16_t *out = scratch.data();
+        char16_t *limit = scratch.data() + scratch.size() - 16;
+        const auto make_room = [&] {
+            const qsizetype used = out - scratch.data();
+            scratch.resize(scratch.size() * 2);
+            out = scratch.data() + used;
+            limit = scratch.data() + scratch.size() - 16;
+        };
         qsizetype tab_count = 0;
-        for (; i < n; ++i) {
+        for (;; ++i) {
+            while (t.ascii && i + 16 <= n && uchar(p[i] - 0x20) < 0x60) {
+                if (out > limit)
+                    make_room();
+                const int k = copy_printable_ascii(p + i, out);
+                out += k;
+                i += k;
+                if (k < 16)
+                    break;
+            }
+            if (i >= n)
+                break;
+            if (out > limit)
+                make_room();
             const uchar b = p[i];
             const Kind kind = t.kind[b];
             if (kind == Kind::Char) {
@@ -182,8 +235,9 @@ void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs t
                     continue;
                 }
                 const Pair &pair = t.pairs[size_t(t.lead_row[b]) + p[i + 1]];
-                for (int k = 0; k < pair.length; ++k)
-                    *out++ = pair.text[k];
+                out[0] = pair.text[0];
+                out[1] = pair.text[1];
+                out += pair.length;
                 i += pair.bytes - 1;
             } else if (kind == Kind::Tab) {
                 if (expand)
@@ -197,14 +251,14 @@ void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs t
         if (i < n)
             i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
 
-        const qsizetype length = out - scratch.get();
+        const qsizetype length = out - scratch.data();
         const qsizetype front = 4 * tab_count;
         QString line;
         if (length + front > 0) {
             line = QString(length + front, Qt::Uninitialized);
             auto *text = reinterpret_cast<char16_t *>(line.data());
             std::fill_n(text, front, u' ');
-            std::memcpy(text + front, scratch.get(), size_t(length) * sizeof(char16_t));
+            std::memcpy(text + front, scratch.data(), size_t(length) * sizeof(char16_t));
         }
         lines.append(std::move(line));
     }
