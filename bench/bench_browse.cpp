@@ -1,6 +1,9 @@
 // Browsing a form file of the largest size the line numbers allow: reading
 // it, indexing it, filling the code view, moving in the procedure list, and
 // the memory it takes.
+#include "generated_project.h"
+#include "rows.h"
+
 #include "core/main_state.h"
 #include "model/body_extraction.h"
 #include "model/project_reader.h"
@@ -12,17 +15,14 @@
 #include "platform/message_service.h"
 #include "platform/process_service.h"
 #include "platform/text_file.h"
-#include "settings/settings_file.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QStringDecoder>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -34,166 +34,6 @@ using namespace mokuji;
 
 namespace {
 
-constexpr int total_lines = 32766;
-constexpr int procedure_count = 120;
-
-// ---- the generated project ----
-
-QStringList designer_block()
-{
-    QStringList l{
-        "VERSION 5.00",
-        "Begin VB.Form frmBig",
-        "   BorderStyle     =   1  'Fixed Single",
-        "   Caption         =   \"大きなフォーム（売上集計）\"",
-        "   ClientHeight    =   6420",
-        "   ClientLeft      =   45",
-        "   ClientTop       =   330",
-        "   ClientWidth     =   9180",
-        "   LinkTopic       =   \"Form1\"",
-        "   MaxButton       =   0   'False",
-        "   ScaleHeight     =   6420",
-        "   ScaleWidth      =   9180",
-        "   StartUpPosition =   2  '画面の中央",
-    };
-    const char *captions[] = {"登録", "削除", "検索", "印刷", "閉じる", "ＯＫ", "取消", "更新"};
-    for (int c = 0; c < 8; ++c) {
-        l << QStringLiteral("   Begin VB.CommandButton cmdAction%1").arg(c)
-          << QStringLiteral("      Caption         =   \"%1\"").arg(QString::fromUtf8(captions[c]))
-          << QStringLiteral("      Height          =   375")
-          << QStringLiteral("      Left            =   %1").arg(120 + c * 1100)
-          << QStringLiteral("      TabIndex        =   %1").arg(c)
-          << QStringLiteral("      Top             =   5880")
-          << QStringLiteral("      Width           =   1000")
-          << QStringLiteral("   End");
-    }
-    l << "End"
-      << "Attribute VB_Name = \"frmBig\""
-      << "Attribute VB_GlobalNameSpace = False"
-      << "Attribute VB_Creatable = False"
-      << "Attribute VB_PredeclaredId = True"
-      << "Attribute VB_Exposed = False";
-    return l;
-}
-
-QStringList declarations()
-{
-    QStringList l{"Option Explicit", "' フォーム全体で使う変数と定数"};
-    for (int d = 0; d < 30; ++d) {
-        switch (d % 5) {
-        case 0: l << QStringLiteral("Private m_Count%1 As Long\t' 件数（%1）").arg(d); break;
-        case 1: l << QStringLiteral("Private m_Name%1 As String\t' 顧客名").arg(d); break;
-        case 2: l << QStringLiteral("Const MAX_ITEM%1 = %2\t\t' 最大件数").arg(d).arg(d * 10); break;
-        case 3: l << QStringLiteral("Dim m_Flag%1 As Boolean").arg(d); break;
-        default: l << QString(); break;
-        }
-    }
-    return l;
-}
-
-QString body_line(int k, int n)
-{
-    switch (n % 16) {
-    case 0: return QStringLiteral("\tDim i%1 As Long").arg(n);
-    case 1: return QStringLiteral("\tDim s As String\t' 作業用の文字列");
-    case 2: return QStringLiteral("\t' データベースから顧客情報を読み込む（手順 %1）").arg(n);
-    case 3: return QStringLiteral("\tFor i = 0 To m_Count0 - 1");
-    case 4: return QStringLiteral("\t\ts = s & \"顧客番号: \" & CStr(i) & vbCrLf");
-    case 5: return QStringLiteral("\t\tIf Len(s) > %1 Then Exit For\t' 長すぎる場合は中断").arg(1024 + k);
-    case 6: return QStringLiteral("\tNext i");
-    case 7: return QString();
-    case 8: return QStringLiteral("\tSelect Case m_Count%1").arg(k % 30);
-    case 9: return QStringLiteral("\t\tCase 1: lblStatus.Caption = \"処理中です…\"");
-    case 10: return QStringLiteral("\t\tCase Else: lblStatus.Caption = \"待機中\"");
-    case 11: return QStringLiteral("\tEnd Select");
-    case 12: return QStringLiteral("    Call UpdateView(%1, \"売上一覧\")").arg(k);
-    case 13: return QStringLiteral("\tIf m_Flag3 Then\t' 再描画が必要なとき");
-    case 14: return QStringLiteral("\t\tMsgBox \"保存しました。\", vbInformation, \"確認\"");
-    default: return QStringLiteral("\tEnd If");
-    }
-}
-
-// The form file's lines: exactly total_lines of them.
-QStringList form_lines()
-{
-    QStringList lines = designer_block() + declarations();
-    const int fixed = int(lines.size()) + 2 * procedure_count;
-    const int body_total = total_lines - fixed;
-    const int average = body_total / procedure_count;
-    int written = 0;
-    for (int k = 0; k < procedure_count; ++k) {
-        // Lengths vary around the average; the last takes what is left.
-        int body = average + ((k % 5) - 2) * 60;
-        if (k == procedure_count - 1)
-            body = body_total - written;
-        written += body;
-        QString end;
-        switch (k % 3) {
-        case 0:
-            lines << QStringLiteral("Private Sub cmdAction%1_Click()").arg(k);
-            end = QStringLiteral("End Sub");
-            break;
-        case 1:
-            lines << QStringLiteral("Function CalcTotal%1(ByVal n As Long) As Long").arg(k);
-            end = QStringLiteral("End Function");
-            break;
-        default:
-            lines << QStringLiteral("Public Function GetItemText%1(ByVal idx As Integer) As String")
-                         .arg(k);
-            end = QStringLiteral("End Function");
-            break;
-        }
-        for (int n = 0; n < body; ++n)
-            lines << body_line(k, n);
-        lines << end;
-    }
-    if (lines.size() != total_lines)
-        qFatal("generated %d lines", int(lines.size()));
-    return lines;
-}
-
-void write_cp932(const QString &path, const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += encode_ansi(line, 932) + "\r\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-struct Project {
-    QTemporaryDir dir;
-    QString vbp;
-    QString frm;
-    QString all_entries_vbp;
-
-    Project()
-    {
-        if (!dir.isValid())
-            qFatal("no temporary folder");
-        frm = dir.filePath(QStringLiteral("Big.frm"));
-        vbp = dir.filePath(QStringLiteral("Big.vbp"));
-        write_cp932(frm, form_lines());
-        if (read_text_lines(frm, 932).size() != total_lines)
-            qFatal("the form file does not read back as %d lines", total_lines);
-        write_cp932(vbp, {"Type=Exe", "Form=Big.frm", "Startup=\"frmBig\"",
-                          "Name=\"BigProject\""});
-        // A strange file: every one of its lines makes an entry.
-        QStringList headers;
-        for (int k = 0; k < total_lines; ++k)
-            headers << QStringLiteral("Private Sub P%1()").arg(k);
-        write_cp932(dir.filePath(QStringLiteral("AllEntries.frm")), headers);
-        all_entries_vbp = dir.filePath(QStringLiteral("AllEntries.vbp"));
-        write_cp932(all_entries_vbp, {"Form=AllEntries.frm"});
-        // A settings file, so start-up goes on past the first start.
-        QDir().mkpath(dir.filePath(QStringLiteral("config/mokuji")));
-        write_text_lines(dir.filePath(QStringLiteral("config/mokuji/mokuji.ini")),
-                         default_file_lines(), 932);
-    }
-};
-
-Project *project = nullptr;
 
 // ---- the real main window with recording services ----
 
@@ -285,35 +125,6 @@ void BM_Memory_OpenForm(benchmark::State &state)
 }
 BENCHMARK(BM_Memory_OpenForm)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
-// The baseline: reading and decoding the same file.
-void BM_ReadDecode(benchmark::State &state)
-{
-    for (auto _ : state) {
-        QStringList lines = read_text_lines(project->frm, 932);
-        benchmark::DoNotOptimize(lines.data());
-    }
-}
-BENCHMARK(BM_ReadDecode)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-// Indexing, as the form list's Enter does it, with the panes in the
-// form-list state.
-void BM_Frm_Open(benchmark::State &state)
-{
-    Browser b;
-    b.start_with_project();
-    Main_State &st = b.st();
-    for (auto _ : state) {
-        st.Open_File = st.File_path + b.window().Grid_frm->Text();
-        st.Line_Cnt = QStringLiteral("0");
-        Frm_Open(st, b.window().panes());
-        benchmark::DoNotOptimize(st.Src_Line.data());
-    }
-    if (st.Line_Cnt != QString::number(total_lines + 1)
-        || b.window().Grid1->Rows() != procedure_count + 2)
-        state.SkipWithError("Frm_Open did not index the file");
-}
-BENCHMARK(BM_Frm_Open)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
 // The whole Enter on a form file: index, fill the code view, show the panes.
 void BM_FormList_Enter(benchmark::State &state)
 {
@@ -331,29 +142,6 @@ void BM_FormList_Enter(benchmark::State &state)
 }
 BENCHMARK(BM_FormList_Enter)
     ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-
-// Enter again on a form file of 32,766 entries while its lists are shown:
-// every entry moves the procedure list's cell, and each move refills and
-// hides and shows the code view.
-void BM_FormList_Enter_AllEntries(benchmark::State &state)
-{
-    Browser b;
-    b.start_with_project(project->all_entries_vbp);
-    b.window().Grid_frm_KeyPress(13);
-    Browser::settle();
-    for (auto _ : state) {
-        b.window().Grid_frm_KeyPress(13);
-        state.PauseTiming();
-        Browser::settle();
-        state.ResumeTiming();
-    }
-    if (b.window().Grid1->Rows() != total_lines + 1 || !b.window().Grid2->Visible())
-        state.SkipWithError("the form did not open");
-}
-BENCHMARK(BM_FormList_Enter_AllEntries)
-    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -399,30 +187,120 @@ BENCHMARK(BM_General_Read)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// One Down or Up key in the procedure list between its last two rows: the
-// row change refills the code view with a procedure at the end of the file.
-// `painted`: the repaint that follows is timed as well.
-void row_change(benchmark::State &state, bool painted)
+// ---- rows of the table ----
+
+// The floor of indexing: reading the file, one decode of the whole buffer,
+// and a string per line.
+QStringList read_decode_split(const QString &path)
+{
+    const QByteArray bytes = read_file_bytes(path);
+    QStringDecoder decoder("windows-31j");
+    const QString text = decoder.decode(bytes);
+    QStringList lines;
+    const QChar *data = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = data[i].unicode();
+        if (ch != u'\r' && ch != u'\n')
+            continue;
+        lines.append(QString(data + start, i - start));
+        if (ch == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(QString(data + start, n - start));
+    return lines;
+}
+
+// Frm_Open, as the form list's Enter calls it with the panes in the
+// form-list state, against the floor; the two take turns going first.
+void frm_open(benchmark::State &state)
+{
+    Browser b;
+    b.start_with_project();
+    Main_State &st = b.st();
+    const auto index = [&] {
+        st.Open_File = st.File_path + b.window().Grid_frm->Text();
+        st.Line_Cnt = QStringLiteral("0");
+        Frm_Open(st, b.window().panes());
+    };
+    const auto floor = [&] {
+        const QStringList lines = read_decode_split(project->frm);
+        if (lines.size() != total_lines)
+            state.SkipWithError("the floor did not split the file into its lines");
+    };
+    std::vector<double> figure, anchor;
+    bool turn = false;
+    for (auto _ : state) {
+        if ((turn = !turn)) {
+            anchor.push_back(time_ms(floor));
+            figure.push_back(time_ms(index));
+        } else {
+            figure.push_back(time_ms(index));
+            anchor.push_back(time_ms(floor));
+        }
+    }
+    if (st.Line_Cnt != QString::number(total_lines + 1)
+        || b.window().Grid1->Rows() != procedure_count + 2)
+        state.SkipWithError("Frm_Open did not index the file");
+    report_row(state, figure, "read + whole-buffer windows-31j decode + split", anchor);
+}
+BENCHMARK(frm_open)->Name("row/frm_open")->Iterations(41)->Unit(benchmark::kMillisecond);
+
+// Counts the paint events a widget gets.
+class Paint_Counter : public QObject {
+public:
+    explicit Paint_Counter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Lets the event loop do what follows an input event, as it would before
+// the next one, until the code view has been painted; paints it when the
+// loop did not.
+int process_until_painted(QWidget *code_view, const Paint_Counter &paints)
+{
+    const int before = paints.count;
+    for (int round = 0; round < 4 && paints.count == before; ++round)
+        QCoreApplication::processEvents();
+    if (paints.count != before)
+        return 0;
+    code_view->repaint();
+    return 1;
+}
+
+// One Down or Up key in the procedure list between its last two rows, from
+// the key press until the refilled code view is painted.
+void row_change_painted(benchmark::State &state)
 {
     Browser b;
     b.start_with_project();
     b.open_form();
     Grid &list = *b.window().Grid1;
     QTableView *view = list.view();
+    QWidget *code_view = b.window().Grid2->view()->viewport();
+    const Paint_Counter paints(code_view);
     const int last = list.Rows() - 1;
     list.SetFocus();
     list.setRow(last - 1);
     Browser::settle();
+    std::vector<double> figure;
+    int forced = 0;
     bool down = true;
     for (auto _ : state) {
-        QTest::keyClick(view, down ? Qt::Key_Down : Qt::Key_Up);
-        if (painted) {
-            Browser::settle();
-        } else {
-            state.PauseTiming();
-            Browser::settle();
-            state.ResumeTiming();
-        }
+        figure.push_back(time_ms([&] {
+            QTest::keyClick(view, down ? Qt::Key_Down : Qt::Key_Up);
+            forced += process_until_painted(code_view, paints);
+        }));
         down = !down;
     }
     if (list.Row() != last && list.Row() != last - 1)
@@ -430,25 +308,41 @@ void row_change(benchmark::State &state, bool painted)
     if (!b.window().Grid2->Visible()
         || b.window().Grid2->TextMatrix(0, 0) != b.st().Proc_Head[list.Row()])
         state.SkipWithError("the code view does not show the current procedure");
+    report_row(state, figure);
+    state.counters["repaints_forced"] = forced;
 }
+BENCHMARK(row_change_painted)
+    ->Name("row/row_change_painted")
+    ->Iterations(201)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_Grid1_RowChange(benchmark::State &state)
+// Enter again on a form file of 32,766 entries while its lists are shown,
+// until the code view is painted: every entry moves the procedure list's
+// cell, and each move refills the code view.
+void reopen_all_entries(benchmark::State &state)
 {
-    row_change(state, false);
+    Browser b;
+    b.start_with_project(project->all_entries_vbp);
+    QWidget *code_view = b.window().Grid2->view()->viewport();
+    const Paint_Counter paints(code_view);
+    b.window().Grid_frm->SetFocus();
+    QTest::keyClick(b.window().Grid_frm->view(), Qt::Key_Return);
+    Browser::settle();
+    std::vector<double> figure;
+    for (auto _ : state) {
+        figure.push_back(time_ms([&] {
+            QTest::keyClick(b.window().Grid_frm->view(), Qt::Key_Return);
+            process_until_painted(code_view, paints);
+        }));
+    }
+    if (b.window().Grid1->Rows() != total_lines + 1 || !b.window().Grid2->Visible())
+        state.SkipWithError("the form did not open");
+    report_row(state, figure);
 }
-BENCHMARK(BM_Grid1_RowChange)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_Grid1_RowChange_Painted(benchmark::State &state)
-{
-    row_change(state, true);
-}
-BENCHMARK(BM_Grid1_RowChange_Painted)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(reopen_all_entries)
+    ->Name("row/reopen_all_entries")
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 QtMessageHandler default_handler = nullptr;
 
@@ -471,7 +365,7 @@ int main(int argc, char **argv)
     install_font_substitutions();
     Project generated;
     project = &generated;
-    qputenv("XDG_CONFIG_HOME", generated.dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", generated.config.toUtf8());
 
     // The library's own "built as DEBUG" warning is about Google Benchmark,
     // not about the code measured.

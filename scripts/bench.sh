@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (not part of the test suite).
+# Builds and runs the benchmarks (not part of the test suite), then prints the
+# table of rows and writes it to build/bench-results.json. Extra arguments go
+# to the benchmark program (for instance --benchmark_filter=row/).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
-  fonts-ipafont-gothic libbenchmark-dev
+  fonts-ipafont-gothic libbenchmark-dev python3
 "$ROOT/scripts/build.sh" -DMOKUJI_BENCH=ON
-QT_QPA_PLATFORM=offscreen "$ROOT/build/bench/mokuji_bench" "$@"
+QT_QPA_PLATFORM=offscreen "$ROOT/build/bench/mokuji_bench" \
+  --benchmark_out="$ROOT/build/bench-raw.json" --benchmark_out_format=json "$@"
+echo
+python3 "$ROOT/scripts/bench_table.py" "$ROOT/build/bench-raw.json" "$ROOT/build/bench-results.json"

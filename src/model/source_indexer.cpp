@@ -4,6 +4,7 @@
 #include "core/main_state.h"
 #include "core/panes.h"
 #include "platform/code_page.h"
+#include "platform/line_decoder.h"
 #include "platform/text_file.h"
 
 namespace mokuji {
@@ -20,6 +21,10 @@ QString Tab_Expand(const QString &line)
 
 Entry_Kind entry_kind(const QString &line)
 {
+    // Most lines start with none of the keywords' first letters.
+    const QChar first = line.isEmpty() ? QChar() : line[0];
+    if (first != u'O' && first != u'P' && first != u'F')
+        return Entry_Kind::None;
     if (line.startsWith(QLatin1String("Option Explicit")))
         return Entry_Kind::General;
     if (line.startsWith(QLatin1String("Private Sub")))
@@ -33,18 +38,17 @@ Entry_Kind entry_kind(const QString &line)
 
 Source_Index index_source(const QByteArray &bytes, const QString &name, int code_page)
 {
-    const QByteArrayList raw = split_lines(bytes);
-    if (raw.size() > max_source_lines)
+    // Slot 0 stays empty; line j is slot j.
+    Source_Index index;
+    index.lines = QStringList{QString()};
+    Line_Decoder(code_page).append_lines(bytes, index.lines, Tabs::Blanks_In_Front);
+    const int n_lines = int(index.lines.size()) - 1;
+    if (n_lines > max_source_lines)
         throw File_Too_Long(QStringLiteral("%1 は %2 行を超えているため開けません。")
                                 .arg(name)
                                 .arg(max_source_lines));
-    const int n_lines = int(raw.size());
-    Ansi_Decoder decoder(code_page);
-    Source_Index index;
-    index.lines = QStringList(n_lines + 1);
     for (int j = 1; j <= n_lines; ++j) {
-        index.lines[j] = Tab_Expand(decoder.decode(raw[j - 1]));
-        const QString &line = index.lines[j];
+        const QString &line = std::as_const(index.lines)[j];
         const Entry_Kind kind = entry_kind(line);
         if (kind == Entry_Kind::None)
             continue;

@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/failure.h"
+#include "platform/line_decoder.h"
 #include "platform/win_path.h"
 
 #include <QFile>
@@ -50,13 +51,7 @@ QByteArray read_file_bytes(const QString &path)
 
 QStringList read_text_lines(const QString &path, int code_page)
 {
-    const QByteArrayList raw = split_lines(read_file_bytes(path));
-    QStringList lines;
-    lines.reserve(raw.size());
-    Ansi_Decoder decoder(code_page);
-    for (const QByteArray &line : raw)
-        lines.append(decoder.decode(line));
-    return lines;
+    return decode_lines(read_file_bytes(path), code_page);
 }
 
 void write_text_lines(const QString &path, const QStringList &lines, int code_page)

@@ -1,0 +1,56 @@
+// The program as src/app/main.cpp starts it, ended once its window is painted:
+// start-up as a whole process. With --open-form it presses Enter on the form
+// list first and ends once the code view is painted.
+#include "core/command_line.h"
+#include "platform/color_picker_service.h"
+#include "platform/fonts.h"
+#include "platform/help_service.h"
+#include "platform/message_service.h"
+#include "platform/process_service.h"
+#include "ui/grid.h"
+#include "ui/main_window.h"
+
+#include "first_paint.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MOKUJI"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    mokuji::install_font_substitutions();
+
+    mokuji::Qt_Message_Service messages;
+    mokuji::Detached_Process_Service processes;
+    mokuji::Qt_Color_Picker_Service colors;
+    mokuji::Browser_Help_Service help;
+    mokuji::Services services{&messages, &processes, &colors, &help,
+                              [] { QCoreApplication::exit(0); }};
+
+    QStringList arguments = app.arguments().mid(1);
+    const bool open_form = arguments.removeAll(QStringLiteral("--open-form")) > 0;
+    mokuji::main window(services, mokuji::command_line_text(arguments));
+    window.Form_Load();
+
+    std::unique_ptr<After_Paint> code_view_painted;
+    const After_Paint shown(&window, [&] {
+        if (!open_form) {
+            QCoreApplication::quit();
+            return;
+        }
+        QWidget *code_view = window.Grid2->view()->viewport();
+        code_view_painted = std::make_unique<After_Paint>(code_view, [] { QCoreApplication::quit(); });
+        window.Grid_frm->SetFocus();
+        QTest::keyClick(window.Grid_frm->view(), Qt::Key_Return);
+        if (!window.Grid2->Visible())
+            QCoreApplication::exit(1);
+    });
+    window.show();
+    return app.exec();
+}

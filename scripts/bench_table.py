@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Turns Google Benchmark's JSON output into the table of rows and
+build/bench-results.json.
+
+A row is any benchmark named "row/<name>" (see bench/rows.h): its counters
+figure_ms and, when it has an anchor, anchor_ms; its label names the anchor,
+or, without anchor_ms, is a note. Other counters are shown as notes.
+"""
+import json
+import sys
+
+
+def rows(raw):
+    for bench in raw.get("benchmarks", []):
+        parts = bench.get("run_name", bench["name"]).split("/")
+        if len(parts) < 2 or parts[0] != "row" or bench.get("run_type") == "aggregate":
+            continue
+        if bench.get("error_occurred"):
+            yield {"name": parts[1], "error": bench.get("error_message", "failed")}
+            continue
+        figure = bench.get("figure_ms")
+        anchor_ms = bench.get("anchor_ms")
+        label = bench.get("label", "")
+        extras = {k: v for k, v in bench.items()
+                  if k.endswith("_MiB") or k == "repaints_forced"}
+        yield {
+            "name": parts[1],
+            "figure_ms": round(figure, 3),
+            "anchor": label if anchor_ms is not None else "",
+            "anchor_ms": round(anchor_ms, 3) if anchor_ms is not None else "",
+            "ratio": round(figure / anchor_ms, 2) if anchor_ms else "",
+            "note": (label if anchor_ms is None else ""),
+            "extras": extras,
+        }
+
+
+def main():
+    raw_path, out_path = sys.argv[1], sys.argv[2]
+    with open(raw_path) as f:
+        raw = json.load(f)
+    table = list(rows(raw))
+    header = ("measurement", "figure ms", "anchor", "anchor ms", "ratio", "note")
+    lines = []
+    for row in table:
+        if "error" in row:
+            lines.append((row["name"], "-", "", "", "", "failed: " + row["error"]))
+            continue
+        notes = [row["note"]] if row["note"] else []
+        notes += ["%s=%g" % (k, round(v, 1)) if isinstance(v, float) else "%s=%s" % (k, v)
+                  for k, v in sorted(row["extras"].items())]
+        lines.append((row["name"], "%.2f" % row["figure_ms"], row["anchor"],
+                      "%.2f" % row["anchor_ms"] if row["anchor_ms"] != "" else "",
+                      "%.2fx" % row["ratio"] if row["ratio"] != "" else "",
+                      "; ".join(notes)))
+    widths = [max(len(str(cell)) for cell in column) for column in zip(header, *lines)]
+    for cells in [header, tuple("-" * w for w in widths)] + lines:
+        print("  ".join(str(c).ljust(w) for c, w in zip(cells, widths)).rstrip())
+    results = [{k: row[k] for k in ("name", "figure_ms", "anchor", "anchor_ms", "ratio")}
+               for row in table if "error" not in row]
+    with open(out_path, "w") as f:
+        json.dump(results, f, indent=2, ensure_ascii=False)
+        f.write("\n")
+    return 1 if any("error" in row for row in table) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,38 @@
+// The bytes of a text file to its decoded lines in one pass: line ends found,
+// every byte or byte pair looked up in a table of the code page, at most one
+// allocation per line.
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringList>
+
+namespace mokuji {
+
+enum class Tabs {
+    Keep,
+    // Each TAB removed and four blanks put in front of the whole line, as
+    // Tab_Expand does.
+    Blanks_In_Front,
+};
+
+struct Code_Page_Table;
+
+// Gives exactly what Ansi_Decoder gives line by line. The tables come from
+// the same converter, asked once per code page at first use.
+class Line_Decoder {
+public:
+    explicit Line_Decoder(int code_page);
+
+    // Appends the lines of `bytes`, split at CR LF, a lone CR or a lone LF;
+    // the line ends are not part of them and no empty line follows a final
+    // line end.
+    void append_lines(QByteArrayView bytes, QStringList &lines, Tabs tabs = Tabs::Keep) const;
+
+private:
+    int code_page_;
+    const Code_Page_Table *table_;
+};
+
+QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);
+
+} // namespace mokuji

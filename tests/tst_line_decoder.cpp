@@ -1,0 +1,192 @@
+// The one-pass line decoder gives exactly what splitting into lines, then
+// Ansi_Decoder and Tab_Expand line by line give, for every code page.
+#include "model/source_indexer.h"
+#include "platform/code_page.h"
+#include "platform/line_decoder.h"
+#include "platform/text_file.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace mokuji;
+
+namespace {
+
+// Every Windows code page the program reads, and one no converter knows.
+const int code_pages[] = {874,  932,  936,  949,  950,  1250, 1251, 1252,
+                          1253, 1254, 1255, 1256, 1257, 1258, 99999};
+
+const char *const line_ends[] = {"\r\n", "\r", "\n"};
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+QString code_points(const QString &text)
+{
+    QStringList out;
+    for (QChar ch : text)
+        out.append(QString::number(ch.unicode(), 16).rightJustified(4, QLatin1Char('0')));
+    return out.join(QLatin1Char(' '));
+}
+
+// Every pair of bytes as a line, the line ends taking turns: lead bytes
+// before every byte, before CR, LF and CR LF.
+QByteArray every_pair()
+{
+    QByteArray file;
+    int turn = 0;
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            file.append(char(first));
+            file.append(char(second));
+            file.append(line_ends[turn++ % 3]);
+        }
+    }
+    return file;
+}
+
+// Every byte after text, before each line end and then at the end of the
+// file, alone or after another line.
+QList<QByteArray> every_byte_at_the_end()
+{
+    QList<QByteArray> files;
+    for (int b = 0; b < 256; ++b) {
+        QByteArray lines;
+        for (const char *end : line_ends)
+            lines += QByteArray("x") + char(b) + end + char(b) + end;
+        files << lines + "x" + char(b) << QByteArray(1, char(b)) << "\x81\x40" + QByteArray(1, char(b));
+    }
+    return files;
+}
+
+// Lines of random bytes, `ascii` percent of them printable ASCII, the rest
+// control bytes, TABs and bytes from 0x80 up in about equal shares.
+QByteArray random_lines(quint32 seed, int count, int ascii, int longest)
+{
+    QRandomGenerator random(seed);
+    const char controls[] = {'\0', '\x01', '\x1a', '\x1b', '\x1c', '\x1f', '\x7f', '\t', '\t'};
+    QByteArray file;
+    for (int l = 0; l < count; ++l) {
+        const int length = random.bounded(0, longest + 1);
+        for (int k = 0; k < length; ++k) {
+            const int pick = random.bounded(100);
+            if (pick < ascii)
+                file.append(char(random.bounded(0x20, 0x80)));
+            else if (pick < ascii + (100 - ascii) / 5)
+                file.append(controls[random.bounded(int(sizeof controls))]);
+            else
+                file.append(char(random.bounded(0x80, 0x100)));
+        }
+        if (l + 1 < count || random.bounded(2))
+            file.append(line_ends[random.bounded(3)]);
+    }
+    return file;
+}
+
+QStringList reference_lines(const QByteArray &file, int code_page, Tabs tabs)
+{
+    Ansi_Decoder decoder(code_page);
+    QStringList lines;
+    for (const QByteArray &raw : split_lines(file)) {
+        const QString line = decoder.decode(raw);
+        lines.append(tabs == Tabs::Blanks_In_Front ? Tab_Expand(line) : line);
+    }
+    return lines;
+}
+
+// Compares line by line and names the bytes of the first line that differs.
+bool same_lines(const QByteArray &file, int code_page, Tabs tabs)
+{
+    const QStringList expected = reference_lines(file, code_page, tabs);
+    const QStringList actual = decode_lines(file, code_page, tabs);
+    const QByteArrayList raw = split_lines(file);
+    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+        if (actual[i] != expected[i]) {
+            qWarning("code page %d, line %lld, bytes %s: got %s, expected %s", code_page,
+                     qlonglong(i + 1), qPrintable(hex(raw[i])), qPrintable(code_points(actual[i])),
+                     qPrintable(code_points(expected[i])));
+            return false;
+        }
+    }
+    if (actual.size() != expected.size()) {
+        qWarning("code page %d: %lld lines, expected %lld", code_page, qlonglong(actual.size()),
+                 qlonglong(expected.size()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_line_decoder : public QObject {
+    Q_OBJECT
+private slots:
+    void same_as_line_by_line_data();
+    void same_as_line_by_line();
+    void lines_and_tabs_data();
+    void lines_and_tabs();
+};
+
+void tst_line_decoder::same_as_line_by_line_data()
+{
+    QTest::addColumn<int>("code_page");
+    QTest::addColumn<int>("tabs");
+    for (int code_page : code_pages) {
+        QTest::addRow("%d, TABs kept", code_page) << code_page << int(Tabs::Keep);
+        QTest::addRow("%d, TABs to blanks", code_page) << code_page << int(Tabs::Blanks_In_Front);
+    }
+}
+
+void tst_line_decoder::same_as_line_by_line()
+{
+    QFETCH(int, code_page);
+    QFETCH(int, tabs);
+    const auto rule = Tabs(tabs);
+    QVERIFY(same_lines(every_pair(), code_page, rule));
+    for (const QByteArray &file : every_byte_at_the_end())
+        QVERIFY(same_lines(file, code_page, rule));
+    // Mostly bytes that need the table, then mostly ASCII in long runs.
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        const quint32 s = seed * 7919u + quint32(code_page);
+        QVERIFY(same_lines(random_lines(s, 4000, 35, 48), code_page, rule));
+        QVERIFY(same_lines(random_lines(s, 1000, 90, 160), code_page, rule));
+    }
+}
+
+void tst_line_decoder::lines_and_tabs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QStringList>("lines");
+    const int keep = int(Tabs::Keep);
+    const int blanks = int(Tabs::Blanks_In_Front);
+    QTest::newRow("empty file") << QByteArray() << keep << QStringList();
+    QTest::newRow("one line end") << QByteArray("\r\n") << keep << QStringList{QString()};
+    QTest::newRow("mixed ends") << QByteArray("a\r\nb\rc\nd") << keep
+                                << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb\r\n") << keep
+                                       << QStringList{"a", "", "b"};
+    QTest::newRow("lead byte before CR LF") << QByteArray("\x93\xfa\x81\r\n\x81") << keep
+                                            << QStringList{QStringLiteral("日\uFFFD"),
+                                                           QStringLiteral("\uFFFD")};
+    QTest::newRow("TAB kept") << QByteArray("\tDim x\t' \x93\xfa") << keep
+                              << QStringList{QStringLiteral("\tDim x\t' 日")};
+    QTest::newRow("TABs to blanks in front") << QByteArray("\tDim x\t' \x93\xfa\r\n\t") << blanks
+                                             << QStringList{QStringLiteral("        Dim x' 日"),
+                                                            QStringLiteral("    ")};
+    QTest::newRow("TAB after a lead byte") << QByteArray("\x81\tA") << blanks
+                                           << QStringList{QStringLiteral("    \uFFFDA")};
+}
+
+void tst_line_decoder::lines_and_tabs()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tabs);
+    QFETCH(QStringList, lines);
+    QCOMPARE(decode_lines(bytes, 932, Tabs(tabs)), lines);
+}
+
+QTEST_GUILESS_MAIN(tst_line_decoder)
+#include "tst_line_decoder.moc"
