@@ -15,7 +15,8 @@
 #include "platform/message_service.h"
 #include "platform/process_service.h"
 #include "platform/text_file.h"
-#include "ui/grid.h"
+#include "core/grid.h"
+#include "support/test_support.h"
 #include "ui/main_window.h"
 
 #include <benchmark/benchmark.h>
@@ -67,8 +68,8 @@ public:
     // Enter on the form file in the form list.
     void open_form()
     {
-        window_->Grid_frm->SetFocus();
-        QTest::keyClick(window_->Grid_frm->view(), Qt::Key_Return);
+        window_->Grid_frm_View->SetFocus();
+        QTest::keyClick(window_->Grid_frm_View, Qt::Key_Return);
         if (!messages_.entries.isEmpty() || !window_->Grid1->Visible()
             || !window_->Grid2->Visible() || window_->Grid1->Rows() != procedure_count + 2)
             qFatal("the form did not open");
@@ -109,7 +110,7 @@ void BM_Memory_OpenForm(benchmark::State &state)
         empty = resident_mb();
         b.open_form();
         // Show the last procedure, the way a user gets there.
-        QTest::keyClick(b.window().Grid1->view(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(b.window().Grid1_View, Qt::Key_End, Qt::ControlModifier);
         Browser::settle();
         if (b.window().Grid1->Row() != procedure_count + 1 || !b.window().Grid2->Visible())
             qFatal("the last procedure is not shown");
@@ -286,11 +287,11 @@ void row_change_painted(benchmark::State &state)
     b.start_with_project();
     b.open_form();
     Grid &list = *b.window().Grid1;
-    QTableView *view = list.view();
-    QWidget *code_view = b.window().Grid2->view()->viewport();
+    QTableView *view = b.window().Grid1_View;
+    QWidget *code_view = b.window().Grid2_View->viewport();
     const Paint_Counter paints(code_view);
     const int last = list.Rows() - 1;
-    list.SetFocus();
+    b.window().Grid1_View->SetFocus();
     list.setRow(last - 1);
     Browser::settle();
     std::vector<double> figure;
@@ -323,15 +324,15 @@ void reopen_all_entries(benchmark::State &state)
 {
     Browser b;
     b.start_with_project(project->all_entries_vbp);
-    QWidget *code_view = b.window().Grid2->view()->viewport();
+    QWidget *code_view = b.window().Grid2_View->viewport();
     const Paint_Counter paints(code_view);
-    b.window().Grid_frm->SetFocus();
-    QTest::keyClick(b.window().Grid_frm->view(), Qt::Key_Return);
+    b.window().Grid_frm_View->SetFocus();
+    QTest::keyClick(b.window().Grid_frm_View, Qt::Key_Return);
     Browser::settle();
     std::vector<double> figure;
     for (auto _ : state) {
         figure.push_back(time_ms([&] {
-            QTest::keyClick(b.window().Grid_frm->view(), Qt::Key_Return);
+            QTest::keyClick(b.window().Grid_frm_View, Qt::Key_Return);
             process_until_painted(code_view, paints);
         }));
     }

@@ -5,9 +5,10 @@
 #include "platform/color_picker_service.h"
 #include "platform/fonts.h"
 #include "platform/help_service.h"
-#include "platform/message_service.h"
+#include "platform/qt_message_service.h"
 #include "platform/process_service.h"
-#include "ui/grid.h"
+#include "core/grid.h"
+#include "ui/grid_view.h"
 #include "ui/main_window.h"
 
 #include "first_paint.h"
@@ -44,10 +45,10 @@ int main(int argc, char *argv[])
             QCoreApplication::quit();
             return;
         }
-        QWidget *code_view = window.Grid2->view()->viewport();
+        QWidget *code_view = window.Grid2_View->viewport();
         code_view_painted = std::make_unique<After_Paint>(code_view, [] { QCoreApplication::quit(); });
-        window.Grid_frm->SetFocus();
-        QTest::keyClick(window.Grid_frm->view(), Qt::Key_Return);
+        window.Grid_frm_View->SetFocus();
+        QTest::keyClick(window.Grid_frm_View, Qt::Key_Return);
         if (!window.Grid2->Visible())
             QCoreApplication::exit(1);
     });
