@@ -181,6 +181,7 @@ void main::startup_layout()
 
 void main::Form_Resize()
 {
+    laid_out_for_ = frameGeometry().size();
     if (isMinimized())
         return;
     const int w = outer_width();
@@ -217,6 +218,15 @@ void main::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+}
+
+void main::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager frames the window after it is shown: the client area
+    // stays, the outer size grows, and the rule must run again for it.
+    if (frameGeometry().size() != laid_out_for_)
+        Form_Resize();
 }
 
 void main::changeEvent(QEvent *event)

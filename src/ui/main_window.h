@@ -92,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -113,6 +114,7 @@ private:
     QWidget *client_ = nullptr;
     View_Sync *view_sync_ = nullptr;
     qint32 back_color_ = 16777215;
+    QSize laid_out_for_; // the outer size the resize rule last ran for
 };
 
 } // namespace mokuji
