@@ -11,12 +11,7 @@ namespace mokuji {
 
 QString Tab_Expand(const QString &line)
 {
-    const qsizetype tabs = line.count(QLatin1Char('\t'));
-    if (tabs == 0)
-        return line;
-    QString without = line;
-    without.remove(QLatin1Char('\t'));
-    return QString(tabs * 4, QLatin1Char(' ')) + without;
+    return tabs_to_blanks_in_front(line);
 }
 
 Entry_Kind entry_kind(const QString &line)

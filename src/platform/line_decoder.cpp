@@ -166,15 +166,6 @@ const Code_Page_Table &table_for(int code_page)
     return *slot;
 }
 
-QString blanks_in_front(const QString &line)
-{
-    const qsizetype tabs = line.count(QLatin1Char('\t'));
-    if (tabs == 0)
-        return line;
-    QString without = line;
-    without.remove(QLatin1Char('\t'));
-    return QString(tabs * 4, QLatin1Char(' ')) + without;
-}
 
 } // namespace
 
@@ -190,7 +181,7 @@ void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs t
         Ansi_Decoder decoder(code_page_);
         for (const QByteArray &raw : split_lines(bytes.toByteArray())) {
             const QString line = decoder.decode(raw);
-            lines.append(expand ? blanks_in_front(line) : line);
+            lines.append(expand ? tabs_to_blanks_in_front(line) : line);
         }
         return;
     }
@@ -269,6 +260,16 @@ QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs)
     QStringList lines;
     Line_Decoder(code_page).append_lines(bytes, lines, tabs);
     return lines;
+}
+
+QString tabs_to_blanks_in_front(const QString &line)
+{
+    const qsizetype tabs = line.count(QLatin1Char('\t'));
+    if (tabs == 0)
+        return line;
+    QString without = line;
+    without.remove(QLatin1Char('\t'));
+    return QString(tabs * 4, QLatin1Char(' ')) + without;
 }
 
 } // namespace mokuji

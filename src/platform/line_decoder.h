@@ -35,4 +35,7 @@ private:
 
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);
 
+// Each TAB removed and four blanks put in front of the whole line.
+QString tabs_to_blanks_in_front(const QString &line);
+
 } // namespace mokuji
