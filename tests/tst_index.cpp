@@ -5,6 +5,7 @@
 #include "model/project_sources.h"
 #include "model/tags_writer.h"
 #include "platform/code_page.h"
+#include "platform/text_file.h"
 #include "platform/version.h"
 
 #include <QDir>
@@ -189,6 +190,7 @@ private slots:
     void read_only_folder_keeps_old_file();
     void read_project_sources_collects_failures();
     void readtags_round_trip();
+    void decode_lines_same_as_line_by_line();
 };
 
 void tst_index::japanese_names_utf8()
@@ -681,6 +683,44 @@ void tst_index::readtags_round_trip()
             QVERIFY2(l.contains("\tline:" + QByteArray::number(expected[i].second)),
                      l.constData());
             QVERIFY2(l.contains("\tscope:module:" + name(QStringLiteral("表示"))), l.constData());
+        }
+    }
+}
+
+// The fast decoding that mokuji-index reads with gives what splitting and
+// decoding line by line gives, also for bytes that do not decode: a lead
+// byte before a line end or at the end of the file, lone trail bytes.
+void tst_index::decode_lines_same_as_line_by_line()
+{
+    const auto line_by_line = [](const QByteArray &bytes, int cp) {
+        QStringList out;
+        Ansi_Decoder decoder(cp);
+        for (const QByteArray &l : split_lines(bytes))
+            out.append(decoder.decode(l));
+        return out;
+    };
+    QList<QByteArray> cases = {
+        "", "\r\n", "a\r\nb", "\x81\r\nA", "\x81\nA", "\x81\rA", "A\x81", "\x95\x5C\r\n",
+        "\x95\r\x5C", "\x80\xA0\xFD\xFE\xFF\r", "\xEF\x40\xF0\x40\r\n\x82", "\x82\xA0\x0D\x0A",
+        "\x1A\x1C\x7F\r\n\x95\x5C", "\x00\x00\n\x00", "\x85\x0A\x85\x0D\x85",
+    };
+    // Random bytes weighted towards lead bytes and line ends.
+    quint32 seed = 12345;
+    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 16; };
+    const char pick[] = {'\r', '\n', '\x81', '\x9F', '\xE0', '\xFC', '\x5C', '\x40', 'A', '\xA0',
+                         '\x80', '\xFD', '\x00', ' ', '\x1A', '\x1C', '\x7F'};
+    for (int c = 0; c < 5000; ++c) {
+        QByteArray b;
+        const int len = int(next() % 24);
+        for (int i = 0; i < len; ++i)
+            b += (next() % 3 == 0) ? char(next() & 0xFF) : pick[next() % sizeof pick];
+        cases.append(b);
+    }
+    for (const int cp : {932, 936, 949, 950, 1252}) {
+        for (const QByteArray &b : cases) {
+            if (decode_lines(b, cp) != line_by_line(b, cp))
+                QFAIL(qPrintable(QStringLiteral("code page %1, bytes %2").arg(cp)
+                                     .arg(QString::fromLatin1(b.toHex(' ')))));
         }
     }
 }

@@ -50,9 +50,18 @@ bool is_type_suffix(QChar c)
     }
 }
 
+// Keywords are ASCII letters (and "_"), compared without regard to case.
 bool same_word(QStringView word, QLatin1String keyword)
 {
-    return word.compare(keyword, Qt::CaseInsensitive) == 0;
+    if (word.size() != keyword.size())
+        return false;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        const char16_t a = word[k].unicode();
+        const char16_t b = char16_t(keyword[k].unicode());
+        if (a != b && ((a | 0x20) != (b | 0x20) || !is_ascii_letter(b)))
+            return false;
+    }
+    return true;
 }
 
 // Reads words of one statement.
@@ -82,14 +91,19 @@ struct Cursor {
     // not the keyword Sub.
     bool keyword(QLatin1String kw)
     {
-        const qsizetype start = i;
-        const QStringView w = word();
-        if (!w.isEmpty() && same_word(w, kw) && blank_follows()) {
-            skip_blanks();
-            return true;
+        // Compared in place: nearly every try fails on the first letter.
+        const qsizetype n = kw.size();
+        if (s.size() - i <= n)
+            return false;
+        for (qsizetype k = 0; k < n; ++k) {
+            if ((s[i + k].unicode() | 0x20) != (char16_t(kw[k].unicode()) | 0x20))
+                return false;
         }
-        i = start;
-        return false;
+        if (!is_blank(s[i + n]))
+            return false;
+        i += n;
+        skip_blanks();
+        return true;
     }
     // A defined name, its type suffix read and dropped.
     QStringView name()
@@ -211,6 +225,19 @@ bool ends_procedure(QStringView statement)
         || same_word(w, QLatin1String("Property"));
 }
 
+// Whether a statement beginning with this word can be a procedure header.
+bool starts_header(QStringView w)
+{
+    if (w.size() < 3 || w.size() > 8)
+        return false;
+    for (const char *kw : {"Sub", "Function", "Property", "Public", "Private", "Friend",
+                           "Global", "Static"}) {
+        if (same_word(w, QLatin1String(kw)))
+            return true;
+    }
+    return false;
+}
+
 // Length of the line without its continuation " _" and the blanks before it,
 // or -1 when the line does not end with a continuation.
 qsizetype continued_length(QStringView line)
@@ -238,17 +265,17 @@ QStringView trimmed_left(QStringView s)
 
 // Index of the first `Attribute VB_Name = "..."` line and its name; -1 when
 // there is none.
-qsizetype vb_name_line(const QStringList &lines, QString *name)
+qsizetype vb_name_line(const QList<QStringView> &lines, QString *name)
 {
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QString &line = lines[k];
+        const QStringView line = lines[k];
         // Cheap test first: nearly every line fails on its first letter.
         qsizetype i = 0;
         while (i < line.size() && is_blank(line[i]))
             ++i;
         if (i >= line.size() || (line[i] != QLatin1Char('A') && line[i] != QLatin1Char('a')))
             continue;
-        Cursor c{QStringView(line), i};
+        Cursor c{line, i};
         if (!c.keyword(QLatin1String("Attribute")))
             continue;
         if (!same_word(c.word(), QLatin1String("VB_Name")))
@@ -263,7 +290,7 @@ qsizetype vb_name_line(const QStringList &lines, QString *name)
         const qsizetype start = c.i + 1;
         const qsizetype close = line.indexOf(QLatin1Char('"'), start);
         if (name)
-            *name = line.mid(start, close < 0 ? -1 : close - start);
+            *name = (close < 0 ? line.sliced(start) : line.sliced(start, close - start)).toString();
         return k;
     }
     return -1;
@@ -278,11 +305,24 @@ public:
         const QStringView t = trimmed_left(text);
         if (t.isEmpty() || t[0] == QLatin1Char('\'') || t[0] == QLatin1Char('#'))
             return;
+        // Most lines are inside procedures, and there only an End or a header
+        // matters: a line of one statement is decided by its first word.
+        if (state_ == State::Procedure && !t.contains(QLatin1Char(':'))) {
+            Cursor c{t};
+            const QStringView w = c.word();
+            if (same_word(w, QLatin1String("End"))) {
+                if (ends_procedure(t))
+                    state_ = State::Top;
+                return;
+            }
+            if (!starts_header(w))
+                return;
+        }
         const Statements st = statements_of(t);
         if (st.isEmpty())
             return;
         switch (state_) {
-        case State::Procedure:
+        case State::Procedure: {
             for (const QStringView s : st) {
                 if (ends_procedure(s)) {
                     state_ = State::Top;
@@ -290,8 +330,12 @@ public:
                 }
             }
             // A header here means an End was missed; take it as a header.
-            top_level(st, line, true);
+            Cursor c{st[0]};
+            c.skip_blanks();
+            if (starts_header(c.word()))
+                top_level(st, line, true);
             return;
+        }
         case State::Enum:
         case State::Type:
             block_member(st, line);
@@ -531,14 +575,14 @@ private:
 // The first line of the code: after the first Attribute VB_Name, or, in a
 // file without one, after a leading VERSION line, Object lines and
 // Begin ... End block.
-qsizetype code_start(const QStringList &lines, qsizetype vb_name)
+qsizetype code_start(const QList<QStringView> &lines, qsizetype vb_name)
 {
     if (vb_name >= 0)
         return vb_name + 1;
     int depth = 0;
     qsizetype k = 0;
     for (; k < lines.size(); ++k) {
-        Cursor c{QStringView(lines[k])};
+        Cursor c{lines[k]};
         c.skip_blanks();
         if (c.at_end())
             continue;
@@ -553,6 +597,15 @@ qsizetype code_start(const QStringList &lines, qsizetype vb_name)
             break;
     }
     return k;
+}
+
+QList<QStringView> views_of(const QStringList &lines)
+{
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    for (const QString &l : lines)
+        views.append(l);
+    return views;
 }
 
 } // namespace
@@ -577,11 +630,23 @@ QString kind_name(Definition_Kind kind)
 QString module_name(const QStringList &lines)
 {
     QString name;
+    vb_name_line(views_of(lines), &name);
+    return name;
+}
+
+QString module_name(const QList<QStringView> &lines)
+{
+    QString name;
     vb_name_line(lines, &name);
     return name;
 }
 
 QList<Definition> find_definitions(const QStringList &lines)
+{
+    return find_definitions(views_of(lines));
+}
+
+QList<Definition> find_definitions(const QList<QStringView> &lines)
 {
     QString scope;
     const qsizetype vb_name = vb_name_line(lines, &scope);
@@ -589,7 +654,7 @@ QList<Definition> find_definitions(const QStringList &lines)
     QString joined;
     for (qsizetype k = code_start(lines, vb_name); k < lines.size(); ++k) {
         const int first = int(k + 1);
-        QStringView line(lines[k]);
+        const QStringView line = lines[k];
         qsizetype cut = continued_length(line);
         if (cut < 0) {
             finder.logical_line(line, first);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace mokuji {
 
@@ -52,11 +53,15 @@ QString kind_name(Definition_Kind kind);
 
 // The name in the first line `Attribute VB_Name = "..."`, or empty.
 QString module_name(const QStringList &lines);
+QString module_name(const QList<QStringView> &lines);
 
 // Every definition, in the order of the lines. lines[0] is line 1, decoded,
 // TABs not expanded. Comment lines, #If lines and the designer block before
 // the first Attribute VB_Name make none; a Const inside a procedure is local
 // and makes none either.
 QList<Definition> find_definitions(const QStringList &lines);
+
+// The same over views of the lines (as split_text_lines() makes them).
+QList<Definition> find_definitions(const QList<QStringView> &lines);
 
 } // namespace mokuji

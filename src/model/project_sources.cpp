@@ -33,17 +33,6 @@ QString absolute_clean(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QStringList decoded_lines(const QByteArray &bytes, int code_page)
-{
-    const QByteArrayList raw = split_lines(bytes);
-    QStringList lines;
-    lines.reserve(raw.size());
-    Ansi_Decoder decoder(code_page);
-    for (const QByteArray &line : raw)
-        lines.append(decoder.decode(line));
-    return lines;
-}
-
 } // namespace
 
 QStringList project_source_names(const QStringList &project_lines)
@@ -74,22 +63,31 @@ QByteArray read_source_bytes(const QString &path)
     return read_file_bytes(path);
 }
 
-QList<Definition> definitions_of_bytes(const QByteArray &bytes, int code_page, QString *module)
+QList<Definition> definitions_of_bytes(const QByteArray &bytes, Ansi_Decoder &decoder,
+                                       QString *module)
 {
-    const QStringList lines = decoded_lines(bytes, code_page);
+    const QString text = decoder.decode(bytes);
+    const QList<QStringView> lines = split_text_lines(text);
     QList<Definition> found = find_definitions(lines);
     if (module)
         *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
     return found;
 }
 
+QList<Definition> definitions_of_bytes(const QByteArray &bytes, int code_page, QString *module)
+{
+    Ansi_Decoder decoder(code_page);
+    return definitions_of_bytes(bytes, decoder, module);
+}
+
 Project_Contents read_project_sources(const QString &vbp_path, int code_page)
 {
     Project_Contents out;
+    Ansi_Decoder decoder(code_page);
     out.project = absolute_clean(resolve_path(vbp_path));
     QStringList names;
     try {
-        names = project_source_names(decoded_lines(read_source_bytes(vbp_path), code_page));
+        names = project_source_names(decode_lines(read_source_bytes(vbp_path), decoder));
     } catch (const Failure &f) {
         out.failures.append({vbp_path, f.text()});
         return out;
@@ -103,7 +101,7 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page)
             Source_File file;
             file.written = name;
             file.path = absolute_clean(resolve_path(named));
-            file.definitions = definitions_of_bytes(read_source_bytes(file.path), code_page,
+            file.definitions = definitions_of_bytes(read_source_bytes(file.path), decoder,
                                                     &file.module);
             out.files.append(std::move(file));
         } catch (const Failure &f) {
