@@ -276,6 +276,50 @@ void tst_definitions::rules_data()
            "6|Enumerator|A|public||E|\n"
            "7|Sub|AfterEnum|private|||()";
 
+    QTest::newRow("module level after a missed End")
+        << "Sub NoEnd1()\n"
+           "Private Const C1 = 1\n"
+           "Private m_x As Long\n"
+           "Const C2 = 2\n"
+           "Sub NoEnd2()\n"
+           "Declare Sub D1 Lib \"k\" ()\n"
+           "Const C3 = 3\n"
+           "Sub NoEnd3()\n"
+           "Event E1()\n"
+           "Enum E2\n"
+           "    A\n"
+           "Private x As Long\n"
+           "Const C4 = 4"
+        << "1|Sub|NoEnd1|public|||()\n"
+           "2|Const|C1|private|||\n"
+           "4|Const|C2|private|||\n"
+           "5|Sub|NoEnd2|public|||()\n"
+           "6|Declare Sub|D1|public|||()\n"
+           "7|Const|C3|private|||\n"
+           "8|Sub|NoEnd3|public|||()\n"
+           "9|Event|E1|public|||()\n"
+           "10|Enum|E2|public|||\n"
+           "11|Enumerator|A|public||E2|\n"
+           "13|Const|C4|private|||";
+
+    QTest::newRow("line numbers and labels before End")
+        << "Sub A()\n"
+           "10 Debug.Print 1\n"
+           "100 End Sub\n"
+           "Const C1 = 1\n"
+           "Sub B()\n"
+           "Done: End Sub\n"
+           "Const C2 = 2\n"
+           "Sub C()\n"
+           "End\n"
+           "    Const Local1 = 1\n"
+           "End Sub"
+        << "1|Sub|A|public|||()\n"
+           "4|Const|C1|private|||\n"
+           "5|Sub|B|public|||()\n"
+           "7|Const|C2|private|||\n"
+           "8|Sub|C|public|||()";
+
     QTest::newRow("block members named like keywords")
         << "Type T\n"
            "    Type As Integer\n"

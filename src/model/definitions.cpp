@@ -89,7 +89,8 @@ struct Cursor {
     }
     // A keyword counts only when blanks follow it: "Sub:" or "Subtotal" is
     // not the keyword Sub.
-    bool keyword(QLatin1String kw)
+    // With consume false, only tells whether the keyword comes next.
+    bool keyword(QLatin1String kw, bool consume = true)
     {
         // Compared in place: nearly every try fails on the first letter.
         const qsizetype n = kw.size();
@@ -101,6 +102,8 @@ struct Cursor {
         }
         if (!is_blank(s[i + n]))
             return false;
+        if (!consume)
+            return true;
         i += n;
         skip_blanks();
         return true;
@@ -213,6 +216,14 @@ QStringView end_what(QStringView statement)
 {
     Cursor c{statement};
     c.skip_blanks();
+    // A line number may stand before it ("100 End Sub").
+    if (!c.at_end() && c.s[c.i].isDigit()) {
+        while (!c.at_end() && c.s[c.i].isDigit())
+            ++c.i;
+        if (!c.blank_follows())
+            return {};
+        c.skip_blanks();
+    }
     if (!c.keyword(QLatin1String("End")))
         return {};
     return c.word();
@@ -231,7 +242,7 @@ bool starts_header(QStringView w)
     if (w.size() < 3 || w.size() > 8)
         return false;
     for (const char *kw : {"Sub", "Function", "Property", "Public", "Private", "Friend",
-                           "Global", "Static"}) {
+                           "Global", "Static", "Declare", "Event", "Enum", "Type"}) {
         if (same_word(w, QLatin1String(kw)))
             return true;
     }
@@ -310,7 +321,7 @@ public:
         if (state_ == State::Procedure && !t.contains(QLatin1Char(':'))) {
             Cursor c{t};
             const QStringView w = c.word();
-            if (same_word(w, QLatin1String("End"))) {
+            if (same_word(w, QLatin1String("End")) || (w.isEmpty() && t[0].isDigit())) {
                 if (ends_procedure(t))
                     state_ = State::Top;
                 return;
@@ -374,7 +385,8 @@ private:
             return;
         }
         // A header means the block's End was missed.
-        if (top_level(st, line, true))
+        const State before = state_;
+        if (top_level(st, line, true) || state_ != before)
             return;
         Cursor c{st[0]};
         c.skip_blanks();
@@ -417,6 +429,18 @@ private:
             else
                 break;
             modified = true;
+        }
+        // Inside a procedure no statement begins with Public, Private, Friend
+        // or Global, nor with Declare or Event: one that does means the
+        // procedure's End was missed, and the module level goes on.
+        // The same holds in an Enum or Type block.
+        if (headers_only
+            && (!access.isEmpty()
+                || (state_ == State::Procedure
+                    && (c.keyword(QLatin1String("Declare"), false)
+                        || c.keyword(QLatin1String("Event"), false))))) {
+            state_ = State::Top;
+            headers_only = false;
         }
         const QString def_access = access.isEmpty() ? QStringLiteral("public") : access;
 
