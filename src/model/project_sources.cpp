@@ -63,10 +63,11 @@ QByteArray read_source_bytes(const QString &path)
     return read_file_bytes(path);
 }
 
-QList<Definition> definitions_of_bytes(const QByteArray &bytes, Ansi_Decoder &decoder,
+QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
                                        QString *module)
 {
     const QString text = decoder.decode(bytes);
+    bytes = QByteArray();
     const QList<QStringView> lines = split_text_lines(text);
     QList<Definition> found = find_definitions(lines);
     if (module)
@@ -74,10 +75,10 @@ QList<Definition> definitions_of_bytes(const QByteArray &bytes, Ansi_Decoder &de
     return found;
 }
 
-QList<Definition> definitions_of_bytes(const QByteArray &bytes, int code_page, QString *module)
+QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page, QString *module)
 {
     Ansi_Decoder decoder(code_page);
-    return definitions_of_bytes(bytes, decoder, module);
+    return definitions_of_bytes(std::move(bytes), decoder, module);
 }
 
 Project_Contents read_project_sources(const QString &vbp_path, int code_page)

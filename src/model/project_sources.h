@@ -50,10 +50,11 @@ QByteArray read_source_bytes(const QString &path);
 
 // The definitions of one source file's bytes, decoded in the code page with
 // the program's line rules (CR LF, CR, LF).
-QList<Definition> definitions_of_bytes(const QByteArray &bytes, int code_page,
+// The bytes are let go once decoded, so a large file is not held twice.
+QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page,
                                        QString *module = nullptr);
 // The same with a decoder kept for many files (looking one up costs).
-QList<Definition> definitions_of_bytes(const QByteArray &bytes, Ansi_Decoder &decoder,
+QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
                                        QString *module = nullptr);
 
 // Reads the project file at vbp_path (resolved without regard to case) and
