@@ -49,6 +49,43 @@ QByteArray read_file_bytes(const QString &path)
     return bytes;
 }
 
+QList<QStringView> split_text_lines(QStringView text)
+{
+    QList<QStringView> lines;
+    const QChar *data = text.data();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = data[i].unicode();
+        if (ch != '\r' && ch != '\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (ch == '\r' && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+QStringList decode_lines(const QByteArray &bytes, Ansi_Decoder &decoder)
+{
+    const QString text = decoder.decode(bytes);
+    const QList<QStringView> views = split_text_lines(text);
+    QStringList lines;
+    lines.reserve(views.size());
+    for (const QStringView v : views)
+        lines.append(v.toString());
+    return lines;
+}
+
+QStringList decode_lines(const QByteArray &bytes, int code_page)
+{
+    Ansi_Decoder decoder(code_page);
+    return decode_lines(bytes, decoder);
+}
+
 QStringList read_text_lines(const QString &path, int code_page)
 {
     return decode_lines(read_file_bytes(path), code_page);
