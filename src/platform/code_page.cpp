@@ -113,23 +113,31 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
     return Ansi_Decoder(code_page).decode(bytes);
 }
 
-QByteArray encode_ansi(const QString &text, int code_page)
+Ansi_Encoder::Ansi_Encoder(int code_page) : encoder_(code_page_name(code_page).constData())
 {
-    QStringEncoder encoder(code_page_name(code_page).constData());
-    if (!encoder.isValid())
-        encoder = QStringEncoder(QStringConverter::Latin1);
+    if (!encoder_.isValid())
+        encoder_ = QStringEncoder(QStringConverter::Latin1);
+}
+
+QByteArray Ansi_Encoder::encode(QStringView text)
+{
     QByteArray out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
         if (!is_swapped_control(ch))
             continue;
-        out += encoder.encode(QStringView(text).sliced(start, i - start));
+        out += encoder_.encode(text.sliced(start, i - start));
         out += char(ch);
         start = i + 1;
     }
-    out += encoder.encode(QStringView(text).sliced(start));
+    out += encoder_.encode(text.sliced(start));
     return out;
+}
+
+QByteArray encode_ansi(const QString &text, int code_page)
+{
+    return Ansi_Encoder(code_page).encode(text);
 }
 
 } // namespace mokuji

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace mokuji {
 
@@ -27,6 +28,17 @@ public:
 
 private:
     QStringDecoder decoder_;
+};
+
+// Encodes text after text with one converter; an unmappable character
+// becomes "?".
+class Ansi_Encoder {
+public:
+    explicit Ansi_Encoder(int code_page);
+    QByteArray encode(QStringView text);
+
+private:
+    QStringEncoder encoder_;
 };
 
 // Bytes that do not decode become U+FFFD.

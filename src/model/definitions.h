@@ -1,0 +1,62 @@
+// Every definition a VB5/VB6 source file makes (procedures, declares, events,
+// enums and types with their members, module-level constants), found in its
+// decoded lines: what the tags file of mokuji-index lists and what a
+// "go to definition" list can show. QtCore only.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mokuji {
+
+enum class Definition_Kind {
+    Sub,
+    Function,
+    Property,
+    Declare,
+    Event,
+    Enum,
+    Enumerator,
+    Type,
+    Member,
+    Constant,
+};
+
+struct Definition {
+    QString name;          // without a type suffix ($ % & ! # @ ^) or brackets
+    Definition_Kind kind = Definition_Kind::Sub;
+    // The keywords as a reader names the kind: "Sub", "Function",
+    // "Property Get", "Property Let", "Property Set", "Declare Sub",
+    // "Declare Function", "Event", "Enum", "Type", "Const", "Enumerator"
+    // (a member of an Enum), "Member" (a member of a Type). Always in this
+    // spelling, whatever case the file writes.
+    QString kind_word;
+    int line = 0;          // 1-based; the first line of a header continued with " _"
+    QString scope;         // the module's Attribute VB_Name; empty when it has none
+    QString parent;        // the Enum or Type of an enumerator or member; else empty
+    // "public", "private" or "friend": as written (Global is public), else
+    // VB's default for the kind (private for a Const, public for the rest);
+    // an enumerator or member has its block's.
+    QString access;
+    bool is_static = false;  // "Static" written on a procedure header
+    // The parameter list as written, parentheses included, continuation
+    // lines joined with one blank; TABs inside it stay. Empty for kinds
+    // without one and for a header without parentheses.
+    QString signature;
+};
+
+// "sub", "function", "property", "declare", "event", "enum", "enumerator",
+// "type", "member", "constant": the kind as a tags file names it.
+QString kind_name(Definition_Kind kind);
+
+// The name in the first line `Attribute VB_Name = "..."`, or empty.
+QString module_name(const QStringList &lines);
+
+// Every definition, in the order of the lines. lines[0] is line 1, decoded,
+// TABs not expanded. Comment lines, #If lines and the designer block before
+// the first Attribute VB_Name make none; a Const inside a procedure is local
+// and makes none either.
+QList<Definition> find_definitions(const QStringList &lines);
+
+} // namespace mokuji

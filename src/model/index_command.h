@@ -1,0 +1,21 @@
+// The command line of mokuji-index: reads the projects it names and
+// replaces the tags file atomically. QtCore only.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+namespace mokuji {
+
+// The usage text, ending with a line end.
+QString index_usage();
+
+// Runs `mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi]
+// PROJECT.vbp...`; arguments[0] is the program's name. The tags go to the
+// file (default "tags" in the current folder) or, with "-o -", to out;
+// messages go to err, one line each. Returns the exit status: 0, 1 when a
+// file could not be read or the output not written, 2 for a usage error.
+int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err);
+
+} // namespace mokuji

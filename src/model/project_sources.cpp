@@ -1,0 +1,118 @@
+#include "model/project_sources.h"
+
+#include "platform/code_page.h"
+#include "platform/failure.h"
+#include "platform/text_file.h"
+#include "platform/win_path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mokuji {
+
+namespace {
+
+const QLatin1String source_keys[] = {
+    QLatin1String("Form"),         QLatin1String("Module"),       QLatin1String("Class"),
+    QLatin1String("UserControl"),  QLatin1String("PropertyPage"), QLatin1String("UserDocument"),
+    QLatin1String("Designer"),
+};
+
+bool is_source_key(QStringView key)
+{
+    for (const QLatin1String k : source_keys) {
+        if (key.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString absolute_clean(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QStringList decoded_lines(const QByteArray &bytes, int code_page)
+{
+    const QByteArrayList raw = split_lines(bytes);
+    QStringList lines;
+    lines.reserve(raw.size());
+    Ansi_Decoder decoder(code_page);
+    for (const QByteArray &line : raw)
+        lines.append(decoder.decode(line));
+    return lines;
+}
+
+} // namespace
+
+QStringList project_source_names(const QStringList &project_lines)
+{
+    QStringList names;
+    for (const QString &line : project_lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0 || !is_source_key(QStringView(line).first(eq).trimmed()))
+            continue;
+        QStringView value = QStringView(line).sliced(eq + 1);
+        const qsizetype semi = value.indexOf(QLatin1Char(';'));
+        if (semi >= 0)
+            value = value.sliced(semi + 1);
+        value = value.trimmed();
+        if (!value.isEmpty())
+            names.append(value.toString());
+    }
+    return names;
+}
+
+QByteArray read_source_bytes(const QString &path)
+{
+    const QFileInfo info(resolve_path(path));
+    if (info.exists() && info.isFile() && info.size() > max_input_bytes)
+        throw Failure(QStringLiteral("%1 は 64 MiB を超えるので読みません。").arg(path));
+    if (!info.exists())
+        throw Failure(QStringLiteral("%1 が見つかりません。").arg(path));
+    return read_file_bytes(path);
+}
+
+QList<Definition> definitions_of_bytes(const QByteArray &bytes, int code_page, QString *module)
+{
+    const QStringList lines = decoded_lines(bytes, code_page);
+    QList<Definition> found = find_definitions(lines);
+    if (module)
+        *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
+    return found;
+}
+
+Project_Contents read_project_sources(const QString &vbp_path, int code_page)
+{
+    Project_Contents out;
+    out.project = absolute_clean(resolve_path(vbp_path));
+    QStringList names;
+    try {
+        names = project_source_names(decoded_lines(read_source_bytes(vbp_path), code_page));
+    } catch (const Failure &f) {
+        out.failures.append({vbp_path, f.text()});
+        return out;
+    }
+    const QString folder = QFileInfo(out.project).absolutePath();
+    for (const QString &name : names) {
+        // Written as on Windows; an absolute Windows path (C:\...) is left
+        // to fail as missing.
+        const QString named = folder + QLatin1Char('/') + name;
+        try {
+            Source_File file;
+            file.written = name;
+            file.path = absolute_clean(resolve_path(named));
+            file.definitions = definitions_of_bytes(read_source_bytes(file.path), code_page,
+                                                    &file.module);
+            out.files.append(std::move(file));
+        } catch (const Failure &f) {
+            out.failures.append({named, f.text()});
+        } catch (const std::bad_alloc &) {
+            out.failures.append({named, QStringLiteral("%1 を読むメモリが足りません。").arg(named)});
+        }
+    }
+    return out;
+}
+
+} // namespace mokuji

@@ -1,0 +1,689 @@
+// mokuji-index from outside: the tags file it writes for generated projects
+// (Japanese names byte for byte in both encodings, line numbers, sort order,
+// paths), its errors and exit statuses, and the atomic replacement of the
+// output. Runs the real executable. QtCore only.
+#include "model/project_sources.h"
+#include "model/tags_writer.h"
+#include "platform/code_page.h"
+#include "platform/version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mokuji;
+
+namespace {
+
+const QString program = QStringLiteral(MOKUJI_INDEX_PROGRAM);
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    bool crashed = false;
+};
+
+Result run(const QStringList &args, const QString &folder,
+           const std::function<void()> &in_child = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    if (in_child)
+        p.setChildProcessModifier(in_child);
+    p.start(program, args);
+    Result r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.status = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+void write_bytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Permissions bind root only as another user: a run as root drops to
+// "nobody" in the child, in a folder every user may enter.
+void run_unprivileged()
+{
+    if (geteuid() != 0)
+        return;
+    setgroups(0, nullptr);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(99);
+}
+
+void open_to_all(const QString &folder)
+{
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                      | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+QByteArray read_bytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(cannot read)";
+    return f.readAll();
+}
+
+QByteArray cp932(const QString &text)
+{
+    return encode_ansi(text, 932);
+}
+
+// Lines in CP932, each followed by `end`.
+QByteArray cp932_lines(const QStringList &lines, const QByteArray &end = "\r\n")
+{
+    QByteArray out;
+    for (const QString &l : lines)
+        out += cp932(l) + end;
+    return out;
+}
+
+QByteArray header(const QByteArray &encoding)
+{
+    const QByteArray version = QByteArray::number(version_major) + '.'
+        + QByteArray::number(version_minor) + '.' + QByteArray::number(version_revision);
+    return "!_TAG_FILE_ENCODING\t" + encoding + "\t//\n"
+           "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n"
+           "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+           "!_TAG_OUTPUT_EXCMD\tnumber\t/number, pattern, mixed, or combineV2/\n"
+           "!_TAG_OUTPUT_FILESEP\tslash\t/slash or backslash/\n"
+           "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
+           "!_TAG_PROGRAM_NAME\tmokuji-index\t/tags of VB5 and VB6 projects/\n"
+           "!_TAG_PROGRAM_VERSION\t" + version + "\t//\n";
+}
+
+// The tag lines without the !_TAG_ header.
+QList<QByteArray> tag_lines(const QByteArray &tags)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &l : tags.split('\n')) {
+        if (!l.isEmpty() && !l.startsWith("!_TAG_"))
+            out.append(l);
+    }
+    return out;
+}
+
+// name<TAB>path<TAB>line of each tag line.
+QByteArray names_paths_lines(const QByteArray &tags)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &l : tag_lines(tags)) {
+        const QList<QByteArray> f = l.split('\t');
+        out.append(f.value(0) + ' ' + f.value(1) + ' ' + f.value(2));
+    }
+    return out.join('\n');
+}
+
+QStringList entries_of(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The generated project with CP932 names whose trail byte is 0x5C:
+// 表 (95 5C), ソ (83 5C), 予 (97 5C).
+void write_japanese_project(const QString &folder)
+{
+    write_bytes(folder + "/P.vbp",
+                cp932_lines({"Type=Exe", "Module=表示; 表示.bas", "Name=\"P\""}));
+    write_bytes(folder + QStringLiteral("/表示.bas"),
+                cp932_lines({"Attribute VB_Name = \"表示\"",
+                             "Public Sub ソート表(ByVal 表 As String)",
+                             "End Sub",
+                             "Public Const 予定表 = 1",
+                             "Private Function alpha() As Long",
+                             "End Function",
+                             "Sub Zeta()",
+                             "End Sub"}));
+}
+
+} // namespace
+
+class tst_index : public QObject {
+    Q_OBJECT
+
+private slots:
+    void japanese_names_utf8();
+    void japanese_names_ansi();
+    void json_lines();
+    void line_numbers_data();
+    void line_numbers();
+    void sort_order();
+    void field_values_escaped();
+    void paths_as_on_disk();
+    void paths_relative_to_output();
+    void several_projects();
+    void errors_data();
+    void errors();
+    void unreadable_files();
+    void huge_file_refused();
+    void failed_write_keeps_old_file();
+    void read_only_folder_keeps_old_file();
+    void read_project_sources_collects_failures();
+    void readtags_round_trip();
+};
+
+void tst_index::japanese_names_utf8()
+{
+    QTemporaryDir dir;
+    write_japanese_project(dir.path());
+    const Result r = run({"P.vbp"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    const QByteArray h = QStringLiteral("表示").toUtf8();
+    const QByteArray expected = header("utf-8")
+        + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
+        + "\taccess:public\tsignature:()\n"
+        + "alpha\t" + h + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
+        + "\taccess:private\tsignature:()\n"
+        + QStringLiteral("ソート表").toUtf8() + "\t" + h + ".bas\t2;\"\tkind:sub\tline:2"
+        + "\tscope:module:" + h + "\taccess:public\tsignature:(ByVal "
+        + QStringLiteral("表").toUtf8() + " As String)\n"
+        + QStringLiteral("予定表").toUtf8() + "\t" + h + ".bas\t4;\"\tkind:constant\tline:4"
+        + "\tscope:module:" + h + "\taccess:public\n";
+    QCOMPARE(read_bytes(dir.filePath("tags")), expected);
+    // UTF-8 of the names, spelled out: no byte doubled or escaped.
+    QVERIFY(expected.contains("\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x88\xE8\xA1\xA8\t"));
+}
+
+void tst_index::japanese_names_ansi()
+{
+    QTemporaryDir dir;
+    write_japanese_project(dir.path());
+    const Result r = run({"--encoding", "ansi", "P.vbp"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    const QByteArray h("\x95\x5C\x8E\xA6");                    // 表示
+    const QByteArray sort("\x83\x5C\x81\x5B\x83\x67\x95\x5C");  // ソート表
+    const QByteArray yotei("\x97\x5C\x92\xE8\x95\x5C");         // 予定表
+    const QByteArray hyou("\x95\x5C");                          // 表
+    const QByteArray expected = header("cp932")
+        + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
+        + "\taccess:public\tsignature:()\n"
+        + "alpha\t" + h + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
+        + "\taccess:private\tsignature:()\n"
+        + sort + "\t" + h + ".bas\t2;\"\tkind:sub\tline:2\tscope:module:" + h
+        + "\taccess:public\tsignature:(ByVal " + hyou + " As String)\n"
+        + yotei + "\t" + h + ".bas\t4;\"\tkind:constant\tline:4\tscope:module:" + h
+        + "\taccess:public\n";
+    const QByteArray tags = read_bytes(dir.filePath("tags"));
+    QCOMPARE(tags, expected);
+    QVERIFY(!tags.contains("\\\\"));
+}
+
+void tst_index::json_lines()
+{
+    QTemporaryDir dir;
+    write_japanese_project(dir.path());
+    const Result r = run({"--format", "json", "-o", "-", "P.vbp"}, dir.path());
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.last(), QByteArray());
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(lines[i], &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o.value("_type").toString(), QStringLiteral("tag"));
+        QCOMPARE(o.value("path").toString(), QStringLiteral("表示.bas"));
+        QCOMPARE(o.value("scope").toString(), QStringLiteral("表示"));
+        QCOMPARE(o.value("scopeKind").toString(), QStringLiteral("module"));
+        QVERIFY(o.value("line").isDouble());
+        names << o.value("name").toString() + ':' + QString::number(o.value("line").toInt())
+                + ':' + o.value("kind").toString() + ':' + o.value("access").toString() + ':'
+                + o.value("signature").toString();
+    }
+    QCOMPARE(names.join(' '),
+             QStringLiteral("Zeta:7:sub:public:() alpha:5:function:private:() "
+                            "ソート表:2:sub:public:(ByVal 表 As String) 予定表:4:constant:public:"));
+    QCOMPARE(lines[0],
+             QByteArray("{\"_type\": \"tag\", \"name\": \"Zeta\", \"path\": \"")
+                 + QStringLiteral("表示").toUtf8() + ".bas\", \"line\": 7, \"kind\": \"sub\", "
+                 "\"scope\": \"" + QStringLiteral("表示").toUtf8()
+                 + "\", \"scopeKind\": \"module\", \"access\": \"public\", "
+                   "\"signature\": \"()\"}");
+}
+
+void tst_index::line_numbers_data()
+{
+    QTest::addColumn<QByteArray>("line_end");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF only") << QByteArray("\n");
+    QTest::newRow("CR only") << QByteArray("\r");
+}
+
+void tst_index::line_numbers()
+{
+    QFETCH(QByteArray, line_end);
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("L.vbp"), "Module=M; m.bas" + line_end);
+    write_bytes(dir.filePath("m.bas"),
+                cp932_lines({"Attribute VB_Name = \"M\"", "", "Sub A()", "\t' 表示", "End Sub",
+                             "", "", "Function B() _", "  As Long", "End Function",
+                             "Sub C()", "End Sub"},
+                            line_end));
+    const Result r = run({"-o", "-", "L.vbp"}, dir.path());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(names_paths_lines(r.out), QByteArray("A m.bas 3;\"\nB m.bas 8;\"\nC m.bas 11;\""));
+}
+
+void tst_index::sort_order()
+{
+    QList<Source_File> files(2);
+    files[0].path = QStringLiteral("/p/b.bas");
+    files[1].path = QStringLiteral("/p/a.bas");
+    const auto def = [](const char *name, int line) {
+        Definition d;
+        d.name = QString::fromUtf8(name);
+        d.line = line;
+        return d;
+    };
+    files[0].definitions = {def("b", 1), def("B", 2), def("a", 10), def("aa", 3), def("a", 9),
+                            def("表", 4), def("_x", 5), def("A1", 6), def("A", 7)};
+    files[1].definitions = {def("a", 20), def("ソ", 1)};
+    Tags_Options o;
+    const QByteArray utf8 = names_paths_lines(tags_file_bytes(files, "/p", o));
+    QCOMPARE(utf8, QByteArray("A b.bas 7;\"\nA1 b.bas 6;\"\nB b.bas 2;\"\n_x b.bas 5;\"\n"
+                              "a a.bas 20;\"\na b.bas 9;\"\na b.bas 10;\"\naa b.bas 3;\"\n"
+                              "b b.bas 1;\"\n")
+                 + QStringLiteral("ソ a.bas 1;\"\n表 b.bas 4;\"").toUtf8());
+    // In CP932 ソ (83 5C) comes before 表 (95 5C) too; 表 (E8 A1 A8 in UTF-8) after ソ
+    // (E3 82 BD): the order is the bytes', whichever the encoding.
+    o.ansi = true;
+    const QByteArray ansi = names_paths_lines(tags_file_bytes(files, "/p", o));
+    QVERIFY(ansi.endsWith("\x83\x5C a.bas 1;\"\n\x95\x5C b.bas 4;\""));
+    // Same file twice: written once.
+    files.append(files[0]);
+    QCOMPARE(tag_lines(tags_file_bytes(files, "/p", Tags_Options())).size(), 11);
+}
+
+void tst_index::field_values_escaped()
+{
+    QList<Source_File> files(1);
+    files[0].path = QStringLiteral("/p/m.bas");
+    Definition d;
+    d.name = QStringLiteral("F");
+    d.line = 1;
+    d.scope = QStringLiteral("M");
+    d.signature = QStringLiteral("(a,\tb, Optional p As String = \"C:\\x\"\x01)");
+    files[0].definitions = {d};
+    const QByteArray tags = tags_file_bytes(files, "/p", Tags_Options());
+    QCOMPARE(tag_lines(tags).value(0),
+             QByteArray("F\tm.bas\t1;\"\tkind:sub\tline:1\tscope:module:M"
+                        "\tsignature:(a,\\tb, Optional p As String = \"C:\\\\x\"\\x01)"));
+    Tags_Options json;
+    json.format = Tags_Format::Json;
+    const QByteArray j = tags_file_bytes(files, "/p", json);
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(j.trimmed(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(o.value("signature").toString(), d.signature);
+}
+
+void tst_index::paths_as_on_disk()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("prj/Case.vbp"),
+                cp932_lines({"Form=FORMS\\MAIN.FRM", "Module=Util; sub\\UTIL.BAS",
+                             "Class=C; frm List.cls"}));
+    write_bytes(dir.filePath("prj/Forms/Main.frm"),
+                cp932_lines({"Attribute VB_Name = \"Main\"", "Sub Form_Load()", "End Sub"}));
+    write_bytes(dir.filePath("prj/Sub/Util.bas"),
+                cp932_lines({"Attribute VB_Name = \"Util\"", "Sub U()", "End Sub"}));
+    write_bytes(dir.filePath("prj/frm List.cls"),
+                cp932_lines({"Attribute VB_Name = \"C\"", "Sub K()", "End Sub"}));
+    const Result r = run({"-o", "-", "prj/case.VBP"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(names_paths_lines(r.out),
+             QByteArray("Form_Load prj/Forms/Main.frm 2;\"\nK prj/frm List.cls 2;\"\n"
+                        "U prj/Sub/Util.bas 2;\""));
+}
+
+void tst_index::paths_relative_to_output()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("a/b/R.vbp"), "Module=M; m.bas\r\n");
+    write_bytes(dir.filePath("a/b/m.bas"), "Sub S()\r\nEnd Sub\r\n");
+    QDir().mkpath(dir.filePath("out/deep"));
+    const Result r = run({"-o", "out/deep/tags", "a/b/R.vbp"}, dir.path());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(names_paths_lines(read_bytes(dir.filePath("out/deep/tags"))),
+             QByteArray("S ../../a/b/m.bas 1;\""));
+    // Nothing else is written: the output folder holds the tags file only.
+    QCOMPARE(entries_of(dir.filePath("out/deep")), QStringList{"tags"});
+    QCOMPARE(entries_of(dir.filePath("a/b")), (QStringList{"R.vbp", "m.bas"}));
+    // An absolute output path.
+    const Result r2 = run({"-o", dir.filePath("a/tags2"), dir.filePath("a/b/R.vbp")}, "/");
+    QCOMPARE(r2.status, 0);
+    QCOMPARE(names_paths_lines(read_bytes(dir.filePath("a/tags2"))),
+             QByteArray("S b/m.bas 1;\""));
+}
+
+void tst_index::several_projects()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("One.vbp"), "Module=M; m.bas\r\nModule=S; shared.bas\r\n");
+    write_bytes(dir.filePath("Two.vbp"), "Module=S; SHARED.BAS\r\nClass=K; k.cls\r\n");
+    write_bytes(dir.filePath("m.bas"), "Sub M1()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("shared.bas"), "Sub S1()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("k.cls"), "Sub K1()\r\nEnd Sub\r\n");
+    const Result r = run({"-o", "-", "One.vbp", "Two.vbp"}, dir.path());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(names_paths_lines(r.out),
+             QByteArray("K1 k.cls 1;\"\nM1 m.bas 1;\"\nS1 shared.bas 1;\""));
+}
+
+void tst_index::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("named");   // what each stderr line names
+    QTest::addColumn<QByteArray>("tags");     // names, paths, lines written; "-" for none
+
+    const QByteArray ok = "OK1 ok.bas 1;\"";
+    QTest::newRow("missing project") << QStringList{"none.vbp"} << 1
+                                     << QStringList{"none.vbp"} << QByteArray();
+    QTest::newRow("project is a folder") << QStringList{"folder.vbp"} << 1
+                                         << QStringList{"folder.vbp"} << QByteArray();
+    QTest::newRow("project is a pipe") << QStringList{"pipe.vbp"} << 1
+                                       << QStringList{"pipe.vbp"} << QByteArray();
+    QTest::newRow("missing project, the other indexed")
+        << QStringList{"none.vbp", "Ok.vbp"} << 1 << QStringList{"none.vbp"} << ok;
+    QTest::newRow("bad sources, the rest indexed")
+        << QStringList{"Bad.vbp"} << 1
+        << QStringList{"missing.frm", "dir.bas", "fifo.bas"} << ok;
+    QTest::newRow("NUL-only and binary files: no entries, no failure")
+        << QStringList{"Junk.vbp"} << 0 << QStringList() << ok;
+    QTest::newRow("empty project") << QStringList{"Empty.vbp"} << 0 << QStringList()
+                                   << QByteArray();
+    QTest::newRow("not a project") << QStringList{"ok.bas"} << 2 << QStringList{"usage"}
+                                   << QByteArray("-");
+    QTest::newRow("not a project among projects")
+        << QStringList{"Ok.vbp", "Ok.vbp.txt"} << 2 << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("no project") << QStringList() << 2 << QStringList{"usage"}
+                                << QByteArray("-");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "Ok.vbp"} << 2
+                                    << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("unknown format") << QStringList{"--format", "etags", "Ok.vbp"} << 2
+                                    << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("unknown encoding") << QStringList{"--encoding", "sjis", "Ok.vbp"} << 2
+                                      << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("option without its value") << QStringList{"Ok.vbp", "-o"} << 2
+                                              << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("output folder missing") << QStringList{"-o", "no/such/tags", "Ok.vbp"} << 1
+                                           << QStringList{"no/such/tags"} << QByteArray("-");
+    QTest::newRow("output is a folder") << QStringList{"-o", "outdir", "Ok.vbp"} << 1
+                                        << QStringList{"outdir"} << QByteArray("-");
+}
+
+void tst_index::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, named);
+    QFETCH(QByteArray, tags);
+
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/folder.vbp");
+    QDir().mkpath(d + "/dir.bas");
+    QDir().mkpath(d + "/outdir");
+    QCOMPARE(mkfifo(QFile::encodeName(d + "/pipe.vbp").constData(), 0600), 0);
+    QCOMPARE(mkfifo(QFile::encodeName(d + "/fifo.bas").constData(), 0600), 0);
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/Ok.vbp.txt", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/Empty.vbp", "");
+    write_bytes(d + "/Bad.vbp",
+                "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=F; fifo.bas\r\n"
+                "Module=M; ok.bas\r\n");
+    write_bytes(d + "/nul.frm", QByteArray(100000, '\0'));
+    QByteArray binary;
+    for (int i = 0; i < 300000; ++i)
+        binary += char((i * 7919 + (i >> 3)) & 0xFF);
+    write_bytes(d + "/binary.bas", binary);
+    write_bytes(d + "/Junk.vbp", "Form=nul.frm\r\nModule=B; binary.bas\r\nModule=M; ok.bas\r\n");
+    write_bytes(d + "/tags", "OLD\n");
+    const QStringList before = entries_of(d);
+
+    const Result r = run(QStringList{"-o", "-"} + args, d);
+    QVERIFY2(!r.crashed, r.err.constData());
+    QCOMPARE(r.status, status);
+    const QStringList err_lines =
+        QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (named == QStringList{"usage"}) {
+        QVERIFY2(r.err.contains("usage: mokuji-index"), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+    } else {
+        QCOMPARE(err_lines.size(), named.size());
+        for (int i = 0; i < named.size(); ++i)
+            QVERIFY2(err_lines[i].contains(named[i]), qPrintable(err_lines[i]));
+        if (tags != "-")
+            QCOMPARE(names_paths_lines(r.out), tags);
+    }
+    // Nothing is written outside the output: the folder is as it was.
+    QCOMPARE(read_bytes(d + "/tags"), QByteArray("OLD\n"));
+    QCOMPARE(entries_of(d), before);
+
+    // The same into a file: the old tags file is replaced, or stays whole.
+    if (named == QStringList{"usage"} || args.contains("-o"))
+        return;
+    const Result f = run(args, d);
+    QCOMPARE(f.status, status);
+    QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), tags);
+    QCOMPARE(entries_of(d), before);
+}
+
+void tst_index::unreadable_files()
+{
+    QTemporaryDir dir;
+    open_to_all(dir.path());
+    write_bytes(dir.filePath("U.vbp"), "Module=L; locked.bas\r\nModule=M; ok.bas\r\n");
+    write_bytes(dir.filePath("locked.bas"), "Sub L1()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("ok.bas"), "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("Locked.vbp"), "Module=M; ok.bas\r\n");
+    QFile::setPermissions(dir.filePath("locked.bas"), QFileDevice::WriteOwner);
+    QFile::setPermissions(dir.filePath("Locked.vbp"), QFileDevice::WriteOwner);
+    const Result r = run({"-o", "-", "U.vbp", "Locked.vbp"}, dir.path(), run_unprivileged);
+    QCOMPARE(r.status, 1);
+    const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains("locked.bas"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains("Locked.vbp"), qPrintable(lines[1]));
+    QCOMPARE(names_paths_lines(r.out), QByteArray("OK1 ok.bas 1;\""));
+}
+
+void tst_index::huge_file_refused()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("H.vbp"), "Form=huge.frm\r\nModule=M; ok.bas\r\n");
+    write_bytes(dir.filePath("ok.bas"), "Sub OK1()\r\nEnd Sub\r\n");
+    {
+        // Sparse: 64 MiB and one byte, never read.
+        QFile f(dir.filePath("huge.frm"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Sub Huge()\r\n");
+        QVERIFY(f.resize(max_input_bytes + 1));
+    }
+    {
+        QFile f(dir.filePath("Huge.vbp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Module=M; ok.bas\r\n");
+        QVERIFY(f.resize(max_input_bytes + 1));
+    }
+    QFile::copy(dir.filePath("ok.bas"), dir.filePath("edge.bas"));
+    {
+        QFile f(dir.filePath("Edge.vbp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Module=E; edge.bas\r\n");
+    }
+    const Result r = run({"-o", "-", "H.vbp", "Huge.vbp", "Edge.vbp"}, dir.path());
+    QCOMPARE(r.status, 1);
+    const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains("huge.frm") && lines[0].contains("64 MiB"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains("Huge.vbp"), qPrintable(lines[1]));
+    QCOMPARE(names_paths_lines(r.out), QByteArray("OK1 edge.bas 1;\"\nOK1 ok.bas 1;\""));
+}
+
+void tst_index::failed_write_keeps_old_file()
+{
+    QTemporaryDir dir;
+    QStringList module{"Attribute VB_Name = \"Big\""};
+    for (int i = 0; i < 2000; ++i)
+        module << QStringLiteral("Public Sub Procedure%1(ByVal a As Long)").arg(i) << "End Sub";
+    write_bytes(dir.filePath("big.bas"), cp932_lines(module));
+    write_bytes(dir.filePath("Big.vbp"), "Module=Big; big.bas\r\n");
+    const QByteArray old = "!_TAG_FILE_FORMAT\t2\t//\nOld\told.bas\t1;\"\n";
+    write_bytes(dir.filePath("tags"), old);
+    const QStringList before = entries_of(dir.path());
+
+    // The output may not grow past 16 KiB: the write fails half way.
+    const Result r = run({"Big.vbp"}, dir.path(), [] {
+        struct rlimit limit = {16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QVERIFY2(!r.crashed, "killed by the file-size limit");
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("tags"), r.err.constData());
+    QCOMPARE(QString::fromUtf8(r.err).count('\n'), 1);
+    QCOMPARE(read_bytes(dir.filePath("tags")), old);
+    QCOMPARE(entries_of(dir.path()), before);
+
+    // Without the limit the same run replaces it.
+    const Result ok = run({"Big.vbp"}, dir.path());
+    QCOMPARE(ok.status, 0);
+    QCOMPARE(tag_lines(read_bytes(dir.filePath("tags"))).size(), 2000);
+    QCOMPARE(entries_of(dir.path()), before);
+}
+
+void tst_index::read_only_folder_keeps_old_file()
+{
+    QTemporaryDir dir;
+    open_to_all(dir.path());
+    QDir().mkpath(dir.filePath("out"));
+    write_bytes(dir.filePath("ok.bas"), "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("Ok.vbp"), "Module=M; ok.bas\r\n");
+    write_bytes(dir.filePath("out/tags"), "OLD\n");
+    QFile::setPermissions(dir.filePath("out/tags"), QFileDevice::ReadOwner
+                              | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                              | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.filePath("out"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadOther
+                                                   | QFileDevice::ExeOther);
+    const Result r = run({"-o", "out/tags", "Ok.vbp"}, dir.path(), run_unprivileged);
+    open_to_all(dir.filePath("out"));
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("out/tags"), r.err.constData());
+    QCOMPARE(read_bytes(dir.filePath("out/tags")), QByteArray("OLD\n"));
+    QCOMPARE(entries_of(dir.filePath("out")), QStringList{"tags"});
+}
+
+void tst_index::read_project_sources_collects_failures()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("R.vbp"), cp932_lines({"Form=missing.frm", "Module=M; M.BAS",
+                                                    "Class=K; k.cls"}));
+    write_bytes(dir.filePath("m.bas"),
+                cp932_lines({"Attribute VB_Name = \"表示\"", "Sub 表()", "End Sub"}));
+    write_bytes(dir.filePath("k.cls"), "");
+    const Project_Contents c = read_project_sources(dir.filePath("r.vbp"), 932);
+    QCOMPARE(c.project, dir.filePath("R.vbp"));
+    QCOMPARE(c.failures.size(), 1);
+    QCOMPARE(c.failures[0].path, dir.filePath("missing.frm"));
+    QVERIFY(c.failures[0].message.contains("missing.frm"));
+    QCOMPARE(c.files.size(), 2);
+    QCOMPARE(c.files[0].written, QStringLiteral("M.BAS"));
+    QCOMPARE(c.files[0].path, dir.filePath("m.bas"));
+    QCOMPARE(c.files[0].module, QStringLiteral("表示"));
+    QCOMPARE(c.files[0].definitions.size(), 1);
+    QCOMPARE(c.files[0].definitions[0].name, QStringLiteral("表"));
+    QCOMPARE(c.files[1].path, dir.filePath("k.cls"));
+    QCOMPARE(c.files[1].module, QString());
+    QVERIFY(c.files[1].definitions.isEmpty());
+
+    const Project_Contents none = read_project_sources(dir.filePath("none.vbp"), 932);
+    QCOMPARE(none.failures.size(), 1);
+    QVERIFY(none.files.isEmpty());
+}
+
+// Runs only where MOKUJI_READTAGS names a readtags program.
+void tst_index::readtags_round_trip()
+{
+    const QString readtags = qEnvironmentVariable("MOKUJI_READTAGS");
+    if (readtags.isEmpty())
+        QSKIP("MOKUJI_READTAGS does not name a readtags program; the round trip is not run");
+    QTemporaryDir dir;
+    write_japanese_project(dir.path());
+    for (const char *encoding : {"utf-8", "ansi"}) {
+        const bool ansi = QByteArray(encoding) == "ansi";
+        QCOMPARE(run({"--encoding", encoding, "P.vbp"}, dir.path()).status, 0);
+        const auto name = [&](const QString &n) { return ansi ? cp932(n) : n.toUtf8(); };
+        // Every name looked up by itself finds its file and line.
+        const QList<std::pair<QString, int>> expected = {
+            {"Zeta", 7}, {"alpha", 5}, {"ソート表", 2}, {"予定表", 4}};
+        // Names given as arguments pass through the locale's encoding, so a
+        // lookup by name is done in UTF-8 only; the listing checks both.
+        if (!ansi) {
+            for (const auto &[n, line] : expected) {
+                QProcess q;
+                q.setWorkingDirectory(dir.path());
+                q.start(readtags, {QStringLiteral("-t"), QStringLiteral("tags"),
+                                   QStringLiteral("-e"), QStringLiteral("-n"), n});
+                QVERIFY(q.waitForFinished(10000));
+                const QByteArray out = q.readAllStandardOutput();
+                QVERIFY2(out.startsWith(name(n) + '\t' + name(QStringLiteral("表示")) + ".bas\t"),
+                         out.constData());
+                QVERIFY2(out.contains("line:" + QByteArray::number(line)), out.constData());
+            }
+        }
+        QProcess list;
+        list.setWorkingDirectory(dir.path());
+        list.start(readtags, {"-t", "tags", "-e", "-n", "-l"});
+        QVERIFY(list.waitForFinished(10000));
+        const QList<QByteArray> listed = list.readAllStandardOutput().split('\n');
+        QCOMPARE(listed.size(), expected.size() + 1);
+        for (int i = 0; i < expected.size(); ++i) {
+            const QByteArray &l = listed[i];
+            QVERIFY2(l.startsWith(name(expected[i].first) + '\t' + name(QStringLiteral("表示"))
+                                  + ".bas\t"),
+                     l.constData());
+            QVERIFY2(l.contains("\tline:" + QByteArray::number(expected[i].second)),
+                     l.constData());
+            QVERIFY2(l.contains("\tscope:module:" + name(QStringLiteral("表示"))), l.constData());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_index)
+#include "tst_index.moc"
