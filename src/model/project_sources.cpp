@@ -83,7 +83,22 @@ QList<Definition> definitions_of_bytes(const QByteArray &bytes, int code_page, Q
     return found;
 }
 
-Project_Contents read_project_sources(const QString &vbp_path, int code_page)
+Source_File read_source_file(const QString &named, const QString &written, int code_page,
+                             bool keep_lines)
+{
+    Source_File file;
+    file.written = written;
+    file.path = absolute_clean(resolve_path(named));
+    QStringList lines = decoded_lines(read_source_bytes(file.path), code_page);
+    file.definitions = find_definitions(lines);
+    file.module = file.definitions.isEmpty() ? mokuji::module_name(lines)
+                                             : file.definitions.first().scope;
+    if (keep_lines)
+        file.lines = std::move(lines);
+    return file;
+}
+
+Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines)
 {
     Project_Contents out;
     out.project = absolute_clean(resolve_path(vbp_path));
@@ -100,12 +115,7 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page)
         // to fail as missing.
         const QString named = folder + QLatin1Char('/') + name;
         try {
-            Source_File file;
-            file.written = name;
-            file.path = absolute_clean(resolve_path(named));
-            file.definitions = definitions_of_bytes(read_source_bytes(file.path), code_page,
-                                                    &file.module);
-            out.files.append(std::move(file));
+            out.files.append(read_source_file(named, name, code_page, keep_lines));
         } catch (const Failure &f) {
             out.failures.append({named, f.text()});
         } catch (const std::bad_alloc &) {
