@@ -17,7 +17,8 @@ namespace mokuji {
 const Project_Index &main::project_index()
 {
     if (!index_)
-        index_ = std::make_unique<Project_Index>(Project_Index::build(st_.vbp_file, ansi_code_page()));
+        index_ = std::make_unique<Project_Index>(
+            Project_Index::build(st_.vbp_file, ansi_code_page()));
     return *index_;
 }
 
@@ -28,7 +29,9 @@ bool main::show_form_entry(const QString &path, int line)
     if (f < 0)
         return false;
     const QStringList &lines = index.files()[f].lines;
-    if (line < 1 || line > int(lines.size()) || entry_kind(Tab_Expand(lines[line - 1])) == Entry_Kind::None)
+    // Only the lines the procedure list makes rows of.
+    if (line < 1 || line > int(lines.size())
+        || entry_kind(Tab_Expand(lines[line - 1])) == Entry_Kind::None)
         return false;
     int form_row = -1;
     for (int k = 1; k < Grid_frm->Rows() && form_row < 0; ++k) {
