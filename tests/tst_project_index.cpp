@@ -14,36 +14,36 @@ using namespace mokuji;
 namespace {
 
 const QStringList module_lines = {
-    "Attribute VB_Name = \"Util\"",            // 1
-    "Option Explicit",                         // 2
-    "Public Const MAX_COUNT = 10",             // 3
+    "Attribute VB_Name = \"Util\"",                                      // 1
+    "Option Explicit",                                                   // 2
+    "Public Const MAX_COUNT = 10",                                       // 3
     "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", // 4
-    "Public Enum Colour",                      // 5
-    "    Red",                                 // 6
-    "End Enum",                                // 7
-    "Public Sub Count_Up(n As Long)",          // 8
-    "    n = n + MAX_COUNT ' Count_Up again",  // 9
-    "End Sub",                                 // 10
-    "Public Function counter() As Long",       // 11
-    "    counter = GetTickCount()",            // 12
-    "End Function",                            // 13
-    "Property Get Account() As Long",          // 14
-    "End Property",                            // 15
+    "Public Enum Colour",                                                // 5
+    "    Red",                                                           // 6
+    "End Enum",                                                          // 7
+    "Public Sub Count_Up(n As Long)",                                    // 8
+    "    n = n + MAX_COUNT ' Count_Up again",                            // 9
+    "End Sub",                                                           // 10
+    "Public Function counter() As Long",                                 // 11
+    "    counter = GetTickCount()",                                      // 12
+    "End Function",                                                      // 13
+    "Property Get Account() As Long",                                    // 14
+    "End Property",                                                      // 15
 };
 
 const QStringList form_lines = {
-    "VERSION 5.00",                           // 1
-    "Begin VB.Form Main",                     // 2
-    "End",                                    // 3
-    "Attribute VB_Name = \"Main\"",           // 4
-    "Private Sub Form_Load()",                // 5
-    "\tCount_Up 1: Rem count_up in a Rem",    // 6
+    "VERSION 5.00",                             // 1
+    "Begin VB.Form Main",                       // 2
+    "End",                                      // 3
+    "Attribute VB_Name = \"Main\"",             // 4
+    "Private Sub Form_Load()",                  // 5
+    "\tCount_Up 1: Rem count_up in a Rem",      // 6
     "    MsgBox \"count_up \"\"Count_Up\"\"\"", // 7
-    "    x = COUNT_UP_2 + Count_Upper",       // 8
-    "    ' Count_Up in a comment _",          // 9
-    "      Count_Up continued",               // 10
-    "    call [count_up](2) 'Count_Up",       // 11
-    "End Sub",                                // 12
+    "    x = COUNT_UP_2 + Count_Upper",         // 8
+    "    ' Count_Up in a comment _",            // 9
+    "      Count_Up continued",                 // 10
+    "    call [count_up](2) 'Count_Up",         // 11
+    "End Sub",                                  // 12
 };
 
 QString names(const Project_Index &index, const QList<int> &positions)
@@ -79,11 +79,10 @@ private:
 
 void tst_project_index::initTestCase()
 {
-    vbp = test::write_project(dir.path(), QStringLiteral("P.vbp"),
-                              {"Type=Exe", "Form=Main.frm", "Module=Util; Util.bas",
-                               "Module=Gone; Gone.bas"},
-                              {{QStringLiteral("Main.frm"), form_lines},
-                               {QStringLiteral("Util.bas"), module_lines}});
+    vbp = test::write_project(
+        dir.path(), QStringLiteral("P.vbp"),
+        {"Type=Exe", "Form=Main.frm", "Module=Util; Util.bas", "Module=Gone; Gone.bas"},
+        {{QStringLiteral("Main.frm"), form_lines}, {QStringLiteral("Util.bas"), module_lines}});
     index = Project_Index::build(vbp, ansi_code_page());
     QCOMPARE(index.files().size(), 2);
     QCOMPARE(index.failures().size(), 1);
@@ -109,12 +108,16 @@ void tst_project_index::filter_order_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty: all") << ""
+    QTest::newRow("empty: all")
+        << ""
         << "Account Colour Count_Up counter Form_Load GetTickCount MAX_COUNT Red";
-    QTest::newRow("begins first, then contains") << "COUNT"
+    QTest::newRow("begins first, then contains")
+        << "COUNT"
         << "Count_Up counter Account GetTickCount MAX_COUNT";
-    QTest::newRow("inside only") << "tick" << "GetTickCount";
-    QTest::newRow("nothing") << "zz" << "";
+    QTest::newRow("inside only") << "tick"
+                                 << "GetTickCount";
+    QTest::newRow("nothing") << "zz"
+                             << "";
 }
 
 void tst_project_index::filter_order()
@@ -143,13 +146,20 @@ void tst_project_index::words_of_a_line_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "a = b + c1" << "a b c1";
-    QTest::newRow("string with doubled quotes") << "x = \"a \"\"b\"\" c\" & y" << "x y";
-    QTest::newRow("comment") << "x = 1 ' y" << "x 1";
-    QTest::newRow("Rem statement") << "x = 1: REM y" << "x 1";
-    QTest::newRow("Rem as a word inside") << "Remove = Rem_x" << "Remove Rem_x";
-    QTest::newRow("type suffix") << "s$ = Left$(t, 1)" << "s Left t 1";
-    QTest::newRow("japanese name") << "変数 = 1" << "変数 1";
+    QTest::newRow("plain") << "a = b + c1"
+                           << "a b c1";
+    QTest::newRow("string with doubled quotes") << "x = \"a \"\"b\"\" c\" & y"
+                                                << "x y";
+    QTest::newRow("comment") << "x = 1 ' y"
+                             << "x 1";
+    QTest::newRow("Rem statement") << "x = 1: REM y"
+                                   << "x 1";
+    QTest::newRow("Rem as a word inside") << "Remove = Rem_x"
+                                          << "Remove Rem_x";
+    QTest::newRow("type suffix") << "s$ = Left$(t, 1)"
+                                 << "s Left t 1";
+    QTest::newRow("japanese name") << "変数 = 1"
+                                   << "変数 1";
 }
 
 void tst_project_index::words_of_a_line()
@@ -163,10 +173,14 @@ void tst_project_index::first_definition_name_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("call") << "    x = counter() + MAX_COUNT" << "counter";
-    QTest::newRow("other case kept as written") << "Call count_up(1)" << "count_up";
-    QTest::newRow("only in a string") << "MsgBox \"Red\"" << "";
-    QTest::newRow("none") << "End Sub" << "";
+    QTest::newRow("call") << "    x = counter() + MAX_COUNT"
+                          << "counter";
+    QTest::newRow("other case kept as written") << "Call count_up(1)"
+                                                << "count_up";
+    QTest::newRow("only in a string") << "MsgBox \"Red\""
+                                      << "";
+    QTest::newRow("none") << "End Sub"
+                          << "";
 }
 
 void tst_project_index::first_definition_name()

@@ -20,39 +20,39 @@ using mokuji::test::view_of;
 namespace {
 
 const QStringList main_form = {
-    "VERSION 5.00",                 // 1
-    "Begin VB.Form Main",           // 2
-    "End",                          // 3
-    "Attribute VB_Name = \"Main\"", // 4
-    "Option Explicit",              // 5
-    "Private Sub Form_Load()",      // 6
-    "\tx = Counter(2)",             // 7
-    "End Sub",                      // 8
+    "VERSION 5.00",                   // 1
+    "Begin VB.Form Main",             // 2
+    "End",                            // 3
+    "Attribute VB_Name = \"Main\"",   // 4
+    "Option Explicit",                // 5
+    "Private Sub Form_Load()",        // 6
+    "\tx = Counter(2)",               // 7
+    "End Sub",                        // 8
     "Function Count_Forms() As Long", // 9
-    "End Function",                 // 10
-    "Public Sub Shown_Nowhere()",   // 11
-    "End Sub",                      // 12
+    "End Function",                   // 10
+    "Public Sub Shown_Nowhere()",     // 11
+    "End Sub",                        // 12
 };
 
 const QStringList module = {
-    "Attribute VB_Name = \"Mod\"",               // 1
-    "Option Explicit",                           // 2
-    "Public Const LIMIT = 5",                    // 3
+    "Attribute VB_Name = \"Mod\"",                // 1
+    "Option Explicit",                            // 2
+    "Public Const LIMIT = 5",                     // 3
     "Public Function Counter(n As Long) As Long", // 4
-    "    Counter = n + LIMIT",                   // 5
-    "End Function",                              // 6
-    "Public Sub Reset_Counter()",                // 7
-    "    ' Counter in a comment",                // 8
-    "    MsgBox \"Counter\"",                    // 9
-    "    x = COUNTER(1) ' counter",              // 10
-    "End Sub",                                   // 11
+    "    Counter = n + LIMIT",                    // 5
+    "End Function",                               // 6
+    "Public Sub Reset_Counter()",                 // 7
+    "    ' Counter in a comment",                 // 8
+    "    MsgBox \"Counter\"",                     // 9
+    "    x = COUNTER(1) ' counter",               // 10
+    "End Sub",                                    // 11
 };
 
 const QStringList other_form = {
     "Attribute VB_Name = \"Other\"", // 1
-    "Option Explicit",              // 2
-    "Private Sub Other_Click()",    // 3
-    "End Sub",                      // 4
+    "Option Explicit",               // 2
+    "Private Sub Other_Click()",     // 3
+    "End Sub",                       // 4
 };
 
 // The list's rows, cells joined by TABs.
@@ -185,10 +185,14 @@ void tst_search::enter_starts_editor_data()
     QTest::addColumn<int>("downs");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("line");
-    QTest::newRow("module function, part of its name") << "ounter" << 0 << "Mod.bas" << "4";
-    QTest::newRow("second row by Down") << "ounter" << 1 << "Mod.bas" << "7";
-    QTest::newRow("Down past the end stays") << "limit" << 3 << "Mod.bas" << "3";
-    QTest::newRow("form procedure that is no entry") << "shown" << 0 << "Main.frm" << "11";
+    QTest::newRow("module function, part of its name") << "ounter" << 0 << "Mod.bas"
+                                                       << "4";
+    QTest::newRow("second row by Down") << "ounter" << 1 << "Mod.bas"
+                                        << "7";
+    QTest::newRow("Down past the end stays") << "limit" << 3 << "Mod.bas"
+                                             << "3";
+    QTest::newRow("form procedure that is no entry") << "shown" << 0 << "Main.frm"
+                                                     << "11";
 }
 
 void tst_search::enter_starts_editor()
@@ -224,8 +228,8 @@ void tst_search::enter_on_form_entry_shows_it_in_the_panes()
     QCOMPARE(w().Grid_frm->Row(), 2);
     QCOMPARE(w().Grid1->Row(), 2);
     QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tSUB\\OTHER.FRM\n"
-                                                   "2\tGeneral Declarations\n"
-                                                   "3\tPrivate Sub Other_Click()"));
+                                                    "2\tGeneral Declarations\n"
+                                                    "3\tPrivate Sub Other_Click()"));
     QCOMPARE(test::shown(w().Grid2), QStringLiteral("Private Sub Other_Click()\nEnd Sub"));
     QCOMPARE(w().focusWidget(), view_of(w().Grid1));
 
@@ -257,9 +261,8 @@ void tst_search::escape_changes_nothing()
     });
     test::trigger(w(), "menu_goto");
     QVERIFY(closed);
-    test::on_dialog<References_Dialog>([&](References_Dialog &d) {
-        QTest::keyClick(d.text_box(), Qt::Key_Escape);
-    });
+    test::on_dialog<References_Dialog>(
+        [&](References_Dialog &d) { QTest::keyClick(d.text_box(), Qt::Key_Escape); });
     test::trigger(w(), "menu_refs");
     QCOMPARE(w().Grid_frm->Row(), 1);
     QCOMPARE(w().Grid1->Row(), 2);

@@ -31,8 +31,7 @@ bool moves_in_list(int key)
 
 Rows_Model::Rows_Model(const QStringList &titles, QObject *parent)
     : QAbstractTableModel(parent), titles_(titles)
-{
-}
+{}
 
 void Rows_Model::reset(int rows, Cell cell)
 {

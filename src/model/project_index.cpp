@@ -20,8 +20,7 @@ bool is_word_char(QChar c)
 // Calls `word(start, length)` for each identifier of the line outside
 // comments and strings until it returns true. Returns whether the line ends
 // inside a comment continued with " _".
-template <class Word>
-bool scan_words(const QString &line, bool in_comment, Word word)
+template <class Word> bool scan_words(const QString &line, bool in_comment, Word word)
 {
     auto continued = [&line] {
         const QString t = line.trimmed();
@@ -84,13 +83,14 @@ QString shown_kind(const Definition &definition)
 bool line_uses(const QString &line, const QString &name, bool *in_comment)
 {
     bool found = false;
-    const bool comment_after = scan_words(
-        line, in_comment && *in_comment, [&](qsizetype start, qsizetype length) {
+    const bool comment_after =
+        scan_words(line, in_comment && *in_comment, [&](qsizetype start, qsizetype length) {
             // On to the end: a comment after the match may go on below.
-            found = found
-                    || (length == name.size()
-                        && QStringView(line).sliced(start, length).compare(name, Qt::CaseInsensitive)
-                               == 0);
+            found =
+                found
+                || (length == name.size()
+                    && QStringView(line).sliced(start, length).compare(name, Qt::CaseInsensitive)
+                           == 0);
             return false;
         });
     if (in_comment)

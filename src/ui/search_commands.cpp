@@ -17,8 +17,8 @@ namespace mokuji {
 const Project_Index &main::project_index()
 {
     if (!index_)
-        index_ = std::make_unique<Project_Index>(
-            Project_Index::build(st_.vbp_file, ansi_code_page()));
+        index_ =
+            std::make_unique<Project_Index>(Project_Index::build(st_.vbp_file, ansi_code_page()));
     return *index_;
 }
 
@@ -95,8 +95,8 @@ void main::menu_refs_Click()
     if (Grid1->Visible() && Grid1->Row() >= 1) {
         bool ok = false;
         const int line = Grid1->TextMatrix(Grid1->Row(), 0).toInt(&ok);
-        if (const Definition *d = ok ? index.definition_at(index.file_of(st_.Open_File), line)
-                                     : nullptr)
+        if (const Definition *d =
+                ok ? index.definition_at(index.file_of(st_.Open_File), line) : nullptr)
             initial = d->name;
     }
     References_Dialog dialog(this, index, initial);
