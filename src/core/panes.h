@@ -21,6 +21,8 @@ struct Menu_Enables {
     std::optional<bool> Menu_make;
     std::optional<bool> menu_compile;
     std::optional<bool> menu_vb_go;
+    std::optional<bool> menu_goto;
+    std::optional<bool> menu_refs;
 };
 
 Menu_Enables menu_enables(Menu_State state);

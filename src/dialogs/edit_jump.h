@@ -12,4 +12,8 @@ class Process_Service;
 // caller.
 void Edit_Jump(const Main_State &st, Process_Service &processes, const QString &line);
 
+// The same command line on another file.
+void Edit_Jump_File(const Main_State &st, Process_Service &processes, const QString &file,
+                    const QString &line);
+
 } // namespace mokuji

@@ -81,7 +81,22 @@ QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page, QString 
     return definitions_of_bytes(std::move(bytes), decoder, module);
 }
 
-Project_Contents read_project_sources(const QString &vbp_path, int code_page)
+Source_File read_source_file(const QString &named, const QString &written, int code_page,
+                             bool keep_lines)
+{
+    Source_File file;
+    file.written = written;
+    file.path = absolute_clean(resolve_path(named));
+    QStringList lines = decode_lines(read_source_bytes(file.path), code_page);
+    file.definitions = find_definitions(lines);
+    file.module = file.definitions.isEmpty() ? mokuji::module_name(lines)
+                                             : file.definitions.first().scope;
+    if (keep_lines)
+        file.lines = std::move(lines);
+    return file;
+}
+
+Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines)
 {
     Project_Contents out;
     Ansi_Decoder decoder(code_page);
@@ -99,6 +114,10 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page)
         // to fail as missing.
         const QString named = folder + QLatin1Char('/') + name;
         try {
+            if (keep_lines) {
+                out.files.append(read_source_file(named, name, code_page, true));
+                continue;
+            }
             Source_File file;
             file.written = name;
             file.path = absolute_clean(resolve_path(named));

@@ -29,6 +29,7 @@ struct Source_File {
     QString path;         // absolute, clean, as found on disk ("/" separators)
     QString module;       // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
+    QStringList lines;    // decoded, TABs kept, lines[0] is line 1; only when asked for
 };
 
 struct Read_Failure {
@@ -57,11 +58,18 @@ QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page,
 QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
                                        QString *module = nullptr);
 
+// Reads one source file: `named` is the path to resolve, `written` the name
+// the project file gives. Throws Failure with a one-line message.
+Source_File read_source_file(const QString &named, const QString &written, int code_page,
+                             bool keep_lines = false);
+
 // Reads the project file at vbp_path (resolved without regard to case) and
 // every source file it lists, each resolved relative to the project's folder
 // without regard to case, decoded in code_page (ansi_code_page() for the
 // program's own). A file that cannot be read is recorded in failures and the
 // rest are still read; nothing is thrown for them.
-Project_Contents read_project_sources(const QString &vbp_path, int code_page);
+// With keep_lines, each file's decoded lines are kept too.
+Project_Contents read_project_sources(const QString &vbp_path, int code_page,
+                                      bool keep_lines = false);
 
 } // namespace mokuji

@@ -3,6 +3,7 @@
 
 #include "core/grid.h"
 #include "dialogs/program_picture.h"
+#include "model/project_index.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "platform/win_color.h"
@@ -134,6 +135,11 @@ void main::build_menus()
     menu_tool = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     menu_tool->setObjectName(QStringLiteral("menu_tool"));
     Menu_op = action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true, &main::Menu_op_Click);
+    menu_step5 = separator(menu_tool, "menu_step5");
+    menu_goto = action(menu_tool, "menu_goto", QStringLiteral("定義へ移動(&G)..."), false,
+                       &main::menu_goto_Click);
+    menu_refs = action(menu_tool, "menu_refs", QStringLiteral("参照の検索(&R)..."), false,
+                       &main::menu_refs_Click);
 
     hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     hlp->setObjectName(QStringLiteral("hlp"));
@@ -202,11 +208,16 @@ void main::set_menu_state(Menu_State state)
     const std::pair<const std::optional<bool> &, QAction *> items[] = {
         {e.Menu_open, Menu_open},       {e.Menu_close, Menu_close}, {e.Menu_make, Menu_make},
         {e.menu_compile, menu_compile}, {e.menu_vb_go, menu_vb_go},
+        {e.menu_goto, menu_goto},       {e.menu_refs, menu_refs},
     };
     for (const auto &[enabled, action] : items) {
         if (enabled)
             action->setEnabled(*enabled);
     }
+    // A project opens or closes exactly where these states are set: the
+    // index of the one before must not serve the next.
+    if (state != Menu_State::Form_Open)
+        index_.reset();
 }
 
 void main::set_caption(const QString &caption)

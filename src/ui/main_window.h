@@ -8,6 +8,7 @@
 #include "ui/services.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -17,6 +18,7 @@ namespace mokuji {
 class Grid;
 class Grid_View;
 class Line_Control;
+class Project_Index;
 class View_Sync;
 
 class main : public QMainWindow, public Window_Surface {
@@ -52,6 +54,8 @@ public:
     void menu_compile_Click();
     void menu_vb_go_Click();
     void Menu_op_Click();
+    void menu_goto_Click();
+    void menu_refs_Click();
     void menu_hlp_Click();
     void menu_info_Click();
 
@@ -85,6 +89,9 @@ public:
     QAction *menu_vb_go = nullptr;
     QMenu *menu_tool = nullptr;
     QAction *Menu_op = nullptr;
+    QAction *menu_step5 = nullptr;
+    QAction *menu_goto = nullptr;
+    QAction *menu_refs = nullptr;
     QMenu *hlp = nullptr;
     QAction *menu_hlp = nullptr;
     QAction *menustep4 = nullptr;
@@ -103,6 +110,12 @@ private:
     void code_view_fill();
     void refill_code_view();
     void enter_no_project_state();
+    // The project's index, read on first use after the project opened.
+    const Project_Index &project_index();
+    // Shows a definition that is a form's procedure-list entry as choosing
+    // it in the panes would; false when it is none.
+    bool show_form_entry(const QString &file, int line);
+    void start_editor_on(const QString &file, int line);
     qreal dpi() const;
     int outer_width() const;
     int outer_height() const;
@@ -115,6 +128,7 @@ private:
     View_Sync *view_sync_ = nullptr;
     qint32 back_color_ = 16777215;
     QSize laid_out_for_; // the outer size the resize rule last ran for
+    std::unique_ptr<Project_Index> index_;
 };
 
 } // namespace mokuji

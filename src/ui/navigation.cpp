@@ -4,7 +4,9 @@
 #include "core/grid.h"
 #include "dialogs/edit_jump.h"
 #include "model/body_extraction.h"
+#include "model/project_index.h"
 #include "model/source_indexer.h"
+#include "platform/code_page.h"
 #include "platform/failure.h"
 #include "platform/int16.h"
 #include "platform/message_service.h"
@@ -186,6 +188,8 @@ void main::Grid2_KeyPress(int key_ascii)
             }
             Grid1->setVisible(true);
             Grid2->setVisible(true);
+            if (index_)
+                index_->refresh(st_.Open_File, ansi_code_page());
             Grid_frm->setRow(a);
             if (Grid1->TextMatrix(1, 0).isEmpty()) {
                 // No entries any more: none of the old lines may stay.

@@ -1,0 +1,214 @@
+// The whole-project index behind going to a definition and finding
+// references: the filter order, the reference rules, the identifier of a
+// line that names a definition, and refreshing one file. QtCore only.
+#include "model/project_index.h"
+#include "platform/code_page.h"
+#include "support/core_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mokuji;
+
+namespace {
+
+const QStringList module_lines = {
+    "Attribute VB_Name = \"Util\"",                                      // 1
+    "Option Explicit",                                                   // 2
+    "Public Const MAX_COUNT = 10",                                       // 3
+    "Private Declare Function GetTickCount Lib \"kernel32\" () As Long", // 4
+    "Public Enum Colour",                                                // 5
+    "    Red",                                                           // 6
+    "End Enum",                                                          // 7
+    "Public Sub Count_Up(n As Long)",                                    // 8
+    "    n = n + MAX_COUNT ' Count_Up again",                            // 9
+    "End Sub",                                                           // 10
+    "Public Function counter() As Long",                                 // 11
+    "    counter = GetTickCount()",                                      // 12
+    "End Function",                                                      // 13
+    "Property Get Account() As Long",                                    // 14
+    "End Property",                                                      // 15
+};
+
+const QStringList form_lines = {
+    "VERSION 5.00",                             // 1
+    "Begin VB.Form Main",                       // 2
+    "End",                                      // 3
+    "Attribute VB_Name = \"Main\"",             // 4
+    "Private Sub Form_Load()",                  // 5
+    "\tCount_Up 1: Rem count_up in a Rem",      // 6
+    "    MsgBox \"count_up \"\"Count_Up\"\"\"", // 7
+    "    x = COUNT_UP_2 + Count_Upper",         // 8
+    "    ' Count_Up in a comment _",            // 9
+    "      Count_Up continued",                 // 10
+    "    call [count_up](2) 'Count_Up",         // 11
+    "End Sub",                                  // 12
+};
+
+QString names(const Project_Index &index, const QList<int> &positions)
+{
+    QStringList out;
+    for (int p : positions)
+        out << index.definition(index.entries()[p]).name;
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class tst_project_index : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void kinds_shown();
+    void filter_order_data();
+    void filter_order();
+    void references_rules();
+    void words_of_a_line_data();
+    void words_of_a_line();
+    void first_definition_name_data();
+    void first_definition_name();
+    void refresh_and_vanished_file();
+
+private:
+    QTemporaryDir dir;
+    QString vbp;
+    Project_Index index;
+};
+
+void tst_project_index::initTestCase()
+{
+    vbp = test::write_project(
+        dir.path(), QStringLiteral("P.vbp"),
+        {"Type=Exe", "Form=Main.frm", "Module=Util; Util.bas", "Module=Gone; Gone.bas"},
+        {{QStringLiteral("Main.frm"), form_lines}, {QStringLiteral("Util.bas"), module_lines}});
+    index = Project_Index::build(vbp, ansi_code_page());
+    QCOMPARE(index.files().size(), 2);
+    QCOMPARE(index.failures().size(), 1);
+    QVERIFY(index.failures()[0].path.endsWith(QLatin1String("Gone.bas")));
+}
+
+void tst_project_index::kinds_shown()
+{
+    QStringList out;
+    for (const Project_Index::Entry &e : index.entries()) {
+        const Definition &d = index.definition(e);
+        out << d.name + QLatin1Char('=') + shown_kind(d) + QLatin1Char('@')
+                   + index.files()[e.file].module + QLatin1Char(':') + QString::number(d.line);
+    }
+    QCOMPARE(out.join(QLatin1Char(' ')),
+             QStringLiteral("Account=Property Get@Util:14 Colour=Enum@Util:5 "
+                            "Count_Up=Sub@Util:8 counter=Function@Util:11 "
+                            "Form_Load=Sub@Main:5 GetTickCount=Declare@Util:4 "
+                            "MAX_COUNT=Const@Util:3 Red=Enumerator@Util:6"));
+}
+
+void tst_project_index::filter_order_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty: all")
+        << ""
+        << "Account Colour Count_Up counter Form_Load GetTickCount MAX_COUNT Red";
+    QTest::newRow("begins first, then contains")
+        << "COUNT"
+        << "Count_Up counter Account GetTickCount MAX_COUNT";
+    QTest::newRow("inside only") << "tick"
+                                 << "GetTickCount";
+    QTest::newRow("nothing") << "zz"
+                             << "";
+}
+
+void tst_project_index::filter_order()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(names(index, index.filter(text)), expected);
+}
+
+void tst_project_index::references_rules()
+{
+    QStringList out;
+    for (const Reference &r : index.references(QStringLiteral("count_up")))
+        out << index.files()[r.file].written + QLatin1Char(':') + QString::number(r.line)
+                   + QLatin1Char(' ') + r.text;
+    // Project order: the form first. Not in a Rem, a string, a longer word
+    // or a comment continued with " _"; brackets and another case are uses.
+    QCOMPARE(out.join(QLatin1Char('\n')),
+             QStringLiteral("Main.frm:6     Count_Up 1: Rem count_up in a Rem\n"
+                            "Main.frm:11     call [count_up](2) 'Count_Up\n"
+                            "Util.bas:8 Public Sub Count_Up(n As Long)"));
+    QVERIFY(index.references(QString()).isEmpty());
+}
+
+void tst_project_index::words_of_a_line_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "a = b + c1"
+                           << "a b c1";
+    QTest::newRow("string with doubled quotes") << "x = \"a \"\"b\"\" c\" & y"
+                                                << "x y";
+    QTest::newRow("comment") << "x = 1 ' y"
+                             << "x 1";
+    QTest::newRow("Rem statement") << "x = 1: REM y"
+                                   << "x 1";
+    QTest::newRow("Rem as a word inside") << "Remove = Rem_x"
+                                          << "Remove Rem_x";
+    QTest::newRow("type suffix") << "s$ = Left$(t, 1)"
+                                 << "s Left t 1";
+    QTest::newRow("japanese name") << "変数 = 1"
+                                   << "変数 1";
+}
+
+void tst_project_index::words_of_a_line()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(line_identifiers(line).join(QLatin1Char(' ')), expected);
+}
+
+void tst_project_index::first_definition_name_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("call") << "    x = counter() + MAX_COUNT"
+                          << "counter";
+    QTest::newRow("other case kept as written") << "Call count_up(1)"
+                                                << "count_up";
+    QTest::newRow("only in a string") << "MsgBox \"Red\""
+                                      << "";
+    QTest::newRow("none") << "End Sub"
+                          << "";
+}
+
+void tst_project_index::first_definition_name()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(index.first_definition_name(line), expected);
+}
+
+void tst_project_index::refresh_and_vanished_file()
+{
+    Project_Index own = Project_Index::build(vbp, ansi_code_page());
+    const QString util = dir.filePath(QStringLiteral("Util.bas"));
+    QStringList changed = module_lines;
+    changed[7] = QStringLiteral("Public Sub Count_Down(n As Long)");
+    test::write_cp932(util, changed);
+    own.refresh(util, ansi_code_page());
+    QCOMPARE(names(own, own.filter(QStringLiteral("count_"))), QStringLiteral("Count_Down"));
+    QCOMPARE(own.definition_at(own.file_of(util), 8)->name, QStringLiteral("Count_Down"));
+
+    QVERIFY(QFile::remove(util));
+    own.refresh(util, ansi_code_page());
+    QCOMPARE(own.files().size(), 1);
+    QCOMPARE(own.file_of(util), -1);
+    QCOMPARE(own.failures().size(), 2);
+    QVERIFY(own.failures()[1].message.contains(QLatin1String("Util.bas")));
+    QCOMPARE(names(own, own.filter(QString())), QStringLiteral("Form_Load"));
+}
+
+QTEST_GUILESS_MAIN(tst_project_index)
+#include "tst_project_index.moc"

@@ -1,0 +1,420 @@
+// Going to a definition and finding references through the real window:
+// the menu items, the dialogs driven by keys, and where Enter leads.
+#include "support/test_support.h"
+
+#include "core/grid.h"
+#include "dialogs/search_dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mokuji;
+using mokuji::test::view_of;
+
+namespace {
+
+const QStringList main_form = {
+    "VERSION 5.00",                   // 1
+    "Begin VB.Form Main",             // 2
+    "End",                            // 3
+    "Attribute VB_Name = \"Main\"",   // 4
+    "Option Explicit",                // 5
+    "Private Sub Form_Load()",        // 6
+    "\tx = Counter(2)",               // 7
+    "End Sub",                        // 8
+    "Function Count_Forms() As Long", // 9
+    "End Function",                   // 10
+    "Public Sub Shown_Nowhere()",     // 11
+    "End Sub",                        // 12
+};
+
+const QStringList module = {
+    "Attribute VB_Name = \"Mod\"",                // 1
+    "Option Explicit",                            // 2
+    "Public Const LIMIT = 5",                     // 3
+    "Public Function Counter(n As Long) As Long", // 4
+    "    Counter = n + LIMIT",                    // 5
+    "End Function",                               // 6
+    "Public Sub Reset_Counter()",                 // 7
+    "    ' Counter in a comment",                 // 8
+    "    MsgBox \"Counter\"",                     // 9
+    "    x = COUNTER(1) ' counter",               // 10
+    "End Sub",                                    // 11
+};
+
+const QStringList other_form = {
+    "Attribute VB_Name = \"Other\"", // 1
+    "Option Explicit",               // 2
+    "Private Sub Other_Click()",     // 3
+    "End Sub",                       // 4
+};
+
+// The list's rows, cells joined by TABs.
+QString rows(const QTableView *list)
+{
+    const QAbstractItemModel *m = list->model();
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        out << cells.join(QLatin1Char('\t'));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+void key(Grid *grid, Qt::Key k)
+{
+    QTest::keyClick(view_of(grid), k);
+}
+
+} // namespace
+
+class tst_search : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menu_items_follow_the_project();
+    void filter_order_and_kinds();
+    void enter_starts_editor_data();
+    void enter_starts_editor();
+    void enter_on_form_entry_shows_it_in_the_panes();
+    void escape_changes_nothing();
+    void without_editor_or_when_it_fails();
+    void starts_with_name_of_code_view_line();
+    void references_outside_comments_and_strings();
+    void references_start_with_current_entry();
+    void vanished_file_named_once();
+    void reload_refreshes_the_file();
+
+private:
+    main &w() { return f->window(); }
+    QString folder() const { return dir->filePath(QStringLiteral("proj")); }
+    QString started() const
+    {
+        return f->processes.entries.isEmpty() ? QString() : f->processes.entries.last().text;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<test::Window_Fixture> f;
+    QString editor;
+    QString start_folder;
+};
+
+void tst_search::init()
+{
+    start_folder = QDir::currentPath();
+    dir = std::make_unique<QTemporaryDir>();
+    editor = test::make_executable(dir->filePath(QStringLiteral("ed")));
+    const QString vbp = test::write_project(
+        folder(), QStringLiteral("App.vbp"),
+        {"Type=Exe", "Form=Main.frm", "Module=Mod; Mod.bas", "Form=Sub\\Other.frm"},
+        {{QStringLiteral("Main.frm"), main_form},
+         {QStringLiteral("Mod.bas"), module},
+         {QStringLiteral("Sub/Other.frm"), other_form}});
+    f = std::make_unique<test::Window_Fixture>(
+        vbp, QStringList{QStringLiteral("editor=") + editor, QStringLiteral("option=--line")});
+    f->start();
+    QVERIFY(f->messages.entries.isEmpty());
+}
+
+void tst_search::cleanup()
+{
+    f.reset();
+    QDir::setCurrent(start_folder);
+}
+
+void tst_search::menu_items_follow_the_project()
+{
+    auto states = [this] {
+        QStringList out;
+        for (const char *name : {"menu_goto", "menu_refs"}) {
+            const QAction *a = w().findChild<QAction *>(QLatin1String(name));
+            out << (a && a->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(states(), QStringLiteral("on on"));
+    key(w().Grid_frm, Qt::Key_Return); // opening a form leaves them on
+    QCOMPARE(states(), QStringLiteral("on on"));
+    test::trigger(w(), "Menu_close");
+    QCOMPARE(states(), QStringLiteral("off off"));
+
+    test::Window_Fixture bare(QString(), QStringList{QStringLiteral("[vb]")});
+    bare.start();
+    const QAction *a = bare.window().findChild<QAction *>(QStringLiteral("menu_goto"));
+    QVERIFY(a && !a->isEnabled());
+}
+
+void tst_search::filter_order_and_kinds()
+{
+    QString all, typed, status;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        all = rows(d.list());
+        QTest::keyClicks(d.text_box(), QStringLiteral("COUNT"));
+        typed = rows(d.list());
+        status = d.status()->text();
+    });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(all, QStringLiteral("Count_Forms\tFunction\tMain\tMain.frm\t9\n"
+                                 "Counter\tFunction\tMod\tMod.bas\t4\n"
+                                 "Form_Load\tSub\tMain\tMain.frm\t6\n"
+                                 "LIMIT\tConst\tMod\tMod.bas\t3\n"
+                                 "Other_Click\tSub\tOther\tSub\\Other.frm\t3\n"
+                                 "Reset_Counter\tSub\tMod\tMod.bas\t7\n"
+                                 "Shown_Nowhere\tSub\tMain\tMain.frm\t11"));
+    // Those that begin with the text first, then the rest, each by name.
+    QCOMPARE(typed, QStringLiteral("Count_Forms\tFunction\tMain\tMain.frm\t9\n"
+                                   "Counter\tFunction\tMod\tMod.bas\t4\n"
+                                   "Reset_Counter\tSub\tMod\tMod.bas\t7"));
+    QCOMPARE(status, QStringLiteral("3 件"));
+    QVERIFY(f->processes.entries.isEmpty());
+}
+
+void tst_search::enter_starts_editor_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("module function, part of its name") << "ounter" << 0 << "Mod.bas"
+                                                       << "4";
+    QTest::newRow("second row by Down") << "ounter" << 1 << "Mod.bas"
+                                        << "7";
+    QTest::newRow("Down past the end stays") << "limit" << 3 << "Mod.bas"
+                                             << "3";
+    QTest::newRow("form procedure that is no entry") << "shown" << 0 << "Main.frm"
+                                                     << "11";
+}
+
+void tst_search::enter_starts_editor()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, downs);
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    bool closed = false;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), typed);
+        for (int k = 0; k < downs; ++k)
+            QTest::keyClick(d.text_box(), Qt::Key_Down);
+        QTest::keyClick(d.text_box(), Qt::Key_Return);
+        closed = !d.isVisible();
+    });
+    test::trigger(w(), "menu_goto");
+    QVERIFY(closed);
+    QCOMPARE(f->processes.entries.size(), 1);
+    QCOMPARE(started(), editor + " " + folder() + "/" + file + " --line " + line);
+    QCOMPARE(f->processes.entries[0].show_state, 2);
+    QVERIFY(f->messages.entries.isEmpty());
+}
+
+void tst_search::enter_on_form_entry_shows_it_in_the_panes()
+{
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("other_c"));
+        QTest::keyClick(d.text_box(), Qt::Key_Enter);
+    });
+    test::trigger(w(), "menu_goto");
+    QVERIFY(f->processes.entries.isEmpty());
+    QCOMPARE(w().Grid_frm->Row(), 2);
+    QCOMPARE(w().Grid1->Row(), 2);
+    QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tSUB\\OTHER.FRM\n"
+                                                    "2\tGeneral Declarations\n"
+                                                    "3\tPrivate Sub Other_Click()"));
+    QCOMPARE(test::shown(w().Grid2), QStringLiteral("Private Sub Other_Click()\nEnd Sub"));
+    QCOMPARE(w().focusWidget(), view_of(w().Grid1));
+
+    // Back to the first form's function, from the second form.
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("Count_F"));
+        QTest::keyClick(d.text_box(), Qt::Key_Return);
+    });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(w().Grid_frm->Row(), 1);
+    QCOMPARE(w().Grid1->Row(), 3);
+    QCOMPARE(w().Grid1->TextMatrix(3, 0), QStringLiteral("9"));
+    QCOMPARE(test::shown(w().Grid2).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Function Count_Forms() As Long"));
+    QCOMPARE(w().focusWidget(), view_of(w().Grid1));
+    QVERIFY(f->processes.entries.isEmpty());
+}
+
+void tst_search::escape_changes_nothing()
+{
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid1, Qt::Key_Down);
+    const QString before = test::shown(w().Grid1) + test::shown(w().Grid2);
+    bool closed = false;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("other"));
+        QTest::keyClick(d.text_box(), Qt::Key_Escape);
+        closed = !d.isVisible();
+    });
+    test::trigger(w(), "menu_goto");
+    QVERIFY(closed);
+    test::on_dialog<References_Dialog>(
+        [&](References_Dialog &d) { QTest::keyClick(d.text_box(), Qt::Key_Escape); });
+    test::trigger(w(), "menu_refs");
+    QCOMPARE(w().Grid_frm->Row(), 1);
+    QCOMPARE(w().Grid1->Row(), 2);
+    QCOMPARE(test::shown(w().Grid1) + test::shown(w().Grid2), before);
+    QVERIFY(f->processes.entries.isEmpty());
+    QVERIFY(f->messages.entries.isEmpty());
+}
+
+void tst_search::without_editor_or_when_it_fails()
+{
+    auto go_to_counter = [this] {
+        test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+            QTest::keyClicks(d.text_box(), QStringLiteral("counter"));
+            QTest::keyClick(d.text_box(), Qt::Key_Return);
+        });
+        test::trigger(w(), "menu_goto");
+    };
+    // As the code view's Enter: nothing at all without an editor...
+    const QString editor_path = f->st().Edit_Path;
+    f->st().Edit_Path.clear();
+    go_to_counter();
+    QVERIFY(f->processes.entries.isEmpty());
+    QVERIFY(f->messages.entries.isEmpty());
+    // ...and its message when the editor does not start.
+    f->st().Edit_Path = editor_path;
+    f->processes.fail = true;
+    go_to_counter();
+    QCOMPARE(f->messages.texts(), QStringList{QStringLiteral("Editer path を確認してください。")});
+}
+
+void tst_search::starts_with_name_of_code_view_line()
+{
+    QString from_list, from_call, from_end;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) { from_list = d.text_box()->text(); });
+    test::trigger(w(), "menu_goto");
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Return);
+    // Row 1 of the code view: the line after the header, "x = Counter(2)".
+    QCOMPARE(w().focusWidget(), view_of(w().Grid2));
+    QCOMPARE(w().Grid2->Row(), 1);
+    QString call_rows;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        from_call = d.text_box()->text();
+        call_rows = rows(d.list());
+        QTest::keyClick(d.text_box(), Qt::Key_Return);
+    });
+    test::trigger(w(), "menu_goto");
+    key(w().Grid2, Qt::Key_Down);
+    QCOMPARE(w().Grid2->Row(), 2);
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) { from_end = d.text_box()->text(); });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(from_list, QString());
+    QCOMPARE(from_call, QStringLiteral("Counter"));
+    QCOMPARE(call_rows, QStringLiteral("Counter\tFunction\tMod\tMod.bas\t4\n"
+                                       "Reset_Counter\tSub\tMod\tMod.bas\t7"));
+    QCOMPARE(from_end, QString());
+    QCOMPARE(f->processes.entries.size(), 1);
+    QCOMPARE(started(), editor + " " + folder() + "/Mod.bas --line 4");
+}
+
+void tst_search::references_outside_comments_and_strings()
+{
+    QString found, none;
+    test::on_dialog<References_Dialog>([&](References_Dialog &d) {
+        QCOMPARE(d.text_box()->text(), QString());
+        QTest::keyClicks(d.text_box(), QStringLiteral("zz"));
+        QTRY_COMPARE(d.status()->text(), QStringLiteral("0 件"));
+        none = rows(d.list());
+        d.text_box()->clear();
+        QTest::keyClicks(d.text_box(), QStringLiteral("counter"));
+        QTRY_COMPARE(d.status()->text(), QStringLiteral("4 件"));
+        found = rows(d.list());
+        QTest::keyClick(d.text_box(), Qt::Key_Down);
+        QTest::keyClick(d.text_box(), Qt::Key_Down);
+        QTest::keyClick(d.text_box(), Qt::Key_Return);
+    });
+    test::trigger(w(), "menu_refs");
+    QCOMPARE(none, QString());
+    // Not in a comment, a string or a longer name; COUNTER in another case is.
+    QCOMPARE(found, QStringLiteral("Main.frm\t7\t    x = Counter(2)\n"
+                                   "Mod.bas\t4\tPublic Function Counter(n As Long) As Long\n"
+                                   "Mod.bas\t5\t    Counter = n + LIMIT\n"
+                                   "Mod.bas\t10\t    x = COUNTER(1) ' counter"));
+    QCOMPARE(started(), editor + " " + folder() + "/Mod.bas --line 5");
+}
+
+void tst_search::references_start_with_current_entry()
+{
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid1, Qt::Key_Down);
+    QString text, found;
+    test::on_dialog<References_Dialog>([&](References_Dialog &d) {
+        text = d.text_box()->text();
+        found = rows(d.list());
+    });
+    test::trigger(w(), "menu_refs");
+    QCOMPARE(text, QStringLiteral("Form_Load"));
+    QCOMPARE(found, QStringLiteral("Main.frm\t6\tPrivate Sub Form_Load()"));
+
+    key(w().Grid1, Qt::Key_Up); // General Declarations: no procedure
+    test::on_dialog<References_Dialog>([&](References_Dialog &d) { text = d.text_box()->text(); });
+    test::trigger(w(), "menu_refs");
+    QCOMPARE(text, QString());
+}
+
+void tst_search::vanished_file_named_once()
+{
+    QVERIFY(QFile::remove(folder() + QStringLiteral("/Mod.bas")));
+    QString status, listed;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        status = d.status()->text();
+        QTest::keyClicks(d.text_box(), QStringLiteral("count"));
+        listed = rows(d.list());
+    });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(status.count(QStringLiteral("Mod.bas")), 1);
+    QVERIFY(status.startsWith(QStringLiteral("4 件")));
+    QCOMPARE(listed, QStringLiteral("Count_Forms\tFunction\tMain\tMain.frm\t9"));
+    QString refs_status;
+    test::on_dialog<References_Dialog>([&](References_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("counter"));
+        QTRY_VERIFY(d.status()->text().startsWith(QStringLiteral("1 件")));
+        refs_status = d.status()->text();
+    });
+    test::trigger(w(), "menu_refs");
+    QCOMPARE(refs_status.count(QStringLiteral("Mod.bas")), 1);
+    QVERIFY(f->messages.entries.isEmpty());
+}
+
+void tst_search::reload_refreshes_the_file()
+{
+    key(w().Grid_frm, Qt::Key_Return);
+    key(w().Grid1, Qt::Key_Return);
+    QString before, after;
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("count_"));
+        before = rows(d.list());
+    });
+    test::trigger(w(), "menu_goto");
+    QStringList changed = main_form;
+    changed[8] = QStringLiteral("Function Count_Windows() As Long");
+    test::write_cp932(folder() + QStringLiteral("/Main.frm"), changed);
+    QTest::keyClick(view_of(w().Grid2), 'R');
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("count_"));
+        after = rows(d.list());
+    });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(before, QStringLiteral("Count_Forms\tFunction\tMain\tMain.frm\t9"));
+    QCOMPARE(after, QStringLiteral("Count_Windows\tFunction\tMain\tMain.frm\t9"));
+}
+
+QTEST_MAIN(tst_search)
+#include "tst_search.moc"
