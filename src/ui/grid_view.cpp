@@ -5,9 +5,12 @@
 #include "platform/failure.h"
 #include "platform/win_color.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 namespace mokuji {
 
@@ -22,6 +25,33 @@ QString shown_text(const QString &text)
         return text;
     return text.left(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
 }
+
+// The title row drawn flat in its palette's Button and ButtonText, a gray
+// line at each section's right and bottom, the text 2 pixels in. Colours
+// change through the palette alone: no style sheet to parse and re-polish.
+class Grid_Header : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logical);
+        const QColor line(128, 128, 128);
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+        painter->fillRect(rect, opt.palette.button());
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
+        opt.rect = rect.adjusted(2, 0, -1, -1);
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -124,6 +154,7 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     setCornerButtonEnabled(false);
+    setHorizontalHeader(new Grid_Header(Qt::Horizontal, this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -343,12 +374,13 @@ void Grid_View::apply_colors()
     pal.setColor(QPalette::Base, windows_color(grid_->BackColor()));
     pal.setColor(QPalette::Text, windows_color(grid_->ForeColor()));
     setPalette(pal);
-    horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
-                       " border: 0px; border-right: 1px solid gray;"
-                       " border-bottom: 1px solid gray; padding-left: 2px; }")
-            .arg(windows_color(grid_->BackColorFixed()).name(),
-                 windows_color(grid_->ForeColorFixed()).name()));
+    QHeaderView *header = horizontalHeader();
+    QPalette fixed = header->palette();
+    // Past the last section the application's window colour, not the form's.
+    fixed.setColor(QPalette::Window, QApplication::palette(header).color(QPalette::Window));
+    fixed.setColor(QPalette::Button, windows_color(grid_->BackColorFixed()));
+    fixed.setColor(QPalette::ButtonText, windows_color(grid_->ForeColorFixed()));
+    header->setPalette(fixed);
 }
 
 void Grid_View::set_font(const QFont &font)
