@@ -33,6 +33,16 @@ class Grid_Header : public QHeaderView {
 public:
     using QHeaderView::QHeaderView;
 
+    // A fixed height needs no measuring: the table asks for the hint on every
+    // relayout, and Qt measures the titles in bold, loading a bold face of
+    // every font for nothing.
+    QSize sizeHint() const override
+    {
+        if (minimumHeight() == maximumHeight())
+            return {length(), maximumHeight()};
+        return QHeaderView::sizeHint();
+    }
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override
     {
@@ -163,6 +173,7 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fit_rows(font());
     setModel(table_);
 
     connect(grid, &Grid::size_changed, this, &Grid_View::mark_stale);
@@ -385,8 +396,14 @@ void Grid_View::apply_colors()
 
 void Grid_View::set_font(const QFont &font)
 {
+    // Heights first, so the font change relays out once with them.
+    fit_rows(font);
     setFont(font);
     horizontalHeader()->setFont(font);
+}
+
+void Grid_View::fit_rows(const QFont &font)
+{
     const int h = QFontMetrics(font).height() + 4;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);

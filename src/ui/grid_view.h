@@ -91,6 +91,8 @@ private:
     void show_top_row();
     void visible_changed();
     void apply_colors();
+    // Row and title heights for the font.
+    void fit_rows(const QFont &font);
     void ensure_visible(const QModelIndex &index);
     int page_rows() const;
     qreal dpi_x() const { return logicalDpiX(); }
