@@ -44,6 +44,12 @@ public:
     }
 
 protected:
+    // Sections are not highlighted: a new current cell repaints no title.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override
+    {
+        return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+    }
+
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override
     {
         if (!rect.isValid())
@@ -356,14 +362,28 @@ void Grid_View::keyPressEvent(QKeyEvent *event)
 
 void Grid_View::ensure_visible(const QModelIndex &index)
 {
-    // Rows scroll into view; columns only when the cell's left edge is out
-    // of sight, so a wide last column does not push the first one away.
-    const int h = horizontalScrollBar()->value();
-    scrollTo(index);
-    horizontalScrollBar()->setValue(h);
+    // Rows scroll into view as scrollTo() scrolls them, a row at a time;
+    // columns only when the cell's left edge is out of sight, so a wide last
+    // column does not push the first one away. No scrolling there and back:
+    // each scroll repaints the whole list.
+    const QHeaderView *rows = verticalHeader();
+    const int height = viewport()->height();
+    const int top = rows->sectionViewportPosition(index.row());
+    const int cell = rows->sectionSize(index.row());
+    if (top < 0 || cell > height) {
+        verticalScrollBar()->setValue(index.row());
+    } else if (top + cell > height) {
+        int first = index.row();
+        for (int y = cell; first > 0; --first) {
+            y += rows->sectionSize(first - 1);
+            if (y > height)
+                break;
+        }
+        verticalScrollBar()->setValue(first);
+    }
     const int left = visualRect(index).left();
     if (left < 0 || left >= viewport()->width())
-        horizontalScrollBar()->setValue(h + left);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left);
 }
 
 void Grid_View::mouseDoubleClickEvent(QMouseEvent *event)
