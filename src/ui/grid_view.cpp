@@ -112,7 +112,7 @@ Qt::ItemFlags Grid_Table::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void Grid_Table::catch_up()
+void Grid_Table::catch_up(int first, int last)
 {
     const int rows = grid_->Rows();
     const int cols = grid_->Cols();
@@ -121,7 +121,9 @@ void Grid_Table::catch_up()
         rows_ = rows;
         cols_ = cols;
         endResetModel();
-    } else if (rows > rows_) {
+        return;
+    }
+    if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
         rows_ = rows;
         endInsertRows();
@@ -130,9 +132,12 @@ void Grid_Table::catch_up()
         rows_ = rows;
         endRemoveRows();
     }
-    emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
-    if (rows_ > 1)
-        emit dataChanged(index(0, 0), index(rows_ - 2, cols_ - 1), {Qt::DisplayRole});
+    if (first <= 0 && last >= 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+    first = qMax(first, 1);
+    last = qMin(last, rows_ - 1);
+    if (first <= last)
+        emit dataChanged(index(first - 1, 0), index(last - 1, cols_ - 1), {Qt::DisplayRole});
 }
 
 // ---- showing and hiding once the handler is done ----
@@ -182,8 +187,8 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     fit_rows(font());
     setModel(table_);
 
-    connect(grid, &Grid::size_changed, this, &Grid_View::mark_stale);
-    connect(grid, &Grid::text_changed, this, &Grid_View::mark_stale);
+    connect(grid, &Grid::size_changed, this, &Grid_View::size_changed);
+    connect(grid, &Grid::text_changed, this, [this](int row, int) { text_changed(row); });
     connect(grid, &Grid::current_changed, this, &Grid_View::mark_stale);
     connect(grid, &Grid::top_row_changed, this, &Grid_View::show_top_row);
     connect(grid, &Grid::visible_changed, this, &Grid_View::visible_changed);
@@ -229,8 +234,19 @@ void Grid_View::mark_stale()
             },
             Qt::QueuedConnection);
     }
-    if (isVisible())
-        viewport()->update();
+}
+
+void Grid_View::size_changed()
+{
+    fewest_rows_ = qMin(fewest_rows_, grid_->Rows());
+    mark_stale();
+}
+
+void Grid_View::text_changed(int row)
+{
+    dirty_first_ = qMin(dirty_first_, row);
+    dirty_last_ = qMax(dirty_last_, row);
+    mark_stale();
 }
 
 void Grid_View::catch_up()
@@ -238,8 +254,18 @@ void Grid_View::catch_up()
     if (!stale_ || syncing_ || !grid_ || !table_)
         return;
     stale_ = false;
+    // Rows the grid cut and added again hold empty cells now.
+    int first = dirty_first_;
+    int last = dirty_last_;
+    if (fewest_rows_ < table_->rowCount() + 1) {
+        first = qMin(first, fewest_rows_);
+        last = INT_MAX;
+    }
+    dirty_first_ = INT_MAX;
+    dirty_last_ = -1;
+    fewest_rows_ = INT_MAX;
     syncing_ = true;
-    table_->catch_up();
+    table_->catch_up(first, last);
     syncing_ = false;
     set_view_current();
 }
