@@ -74,6 +74,8 @@ private slots:
     void sizes_in_twips();
     void colours_of_the_title_row_and_the_cells();
     void refused_colours_stay();
+    void colours_changed_on_a_shown_view();
+    void rows_cut_and_added_again_show_empty();
     void thirty_two_thousand_rows();
 
 private:
@@ -427,6 +429,80 @@ void tst_grid::colours_of_the_title_row_and_the_cells()
     const QImage cells = view_of(&fresh)->viewport()->grab().toImage();
     QCOMPARE(QColor(cells.pixel(cells.width() - 3, cells.height() - 3)), QColor(0, 255, 0));
     QCOMPARE(view_of(&fresh)->palette().color(QPalette::Text), QColor(0, 0, 255));
+}
+
+void tst_grid::colours_changed_on_a_shown_view()
+{
+    // Solid squares: their middle is drawn in the text colour itself.
+    grid->setRow(0);
+    grid->setCol(0);
+    grid->setText(QStringLiteral("■■■■■■"));
+    grid->setRow(1);
+    view_of(grid)->setColWidth(0, 2500);
+    const auto title_has = [this](const QColor &color) {
+        const QImage title = test::on_screen(view_of(grid)->horizontalHeader());
+        for (int y = 0; y < title.height(); ++y)
+            for (int x = 0; x < title.width(); ++x)
+                if (QColor(title.pixel(x, y)) == color)
+                    return true;
+        return false;
+    };
+    const std::pair<qint32, qint32> changes[] = {
+        {255, 16777215}, // red title, white text
+        {65280, 0},      // green title, black text
+    };
+    for (const auto &[back, fore] : changes) {
+        grid->setBackColorFixed(back);
+        grid->setForeColorFixed(fore);
+        const QImage title = test::on_screen(view_of(grid)->horizontalHeader());
+        QCOMPARE(QColor(title.pixel(2, title.height() / 2)), windows_color(back));
+        QVERIFY(title_has(windows_color(fore)));
+        QCOMPARE(title, test::painted_afresh(view_of(grid)->horizontalHeader()));
+    }
+    // A system colour follows the platform's button face and text.
+    grid->setBackColorFixed(-2147483633);
+    grid->setForeColorFixed(-2147483630);
+    const QImage title = test::on_screen(view_of(grid)->horizontalHeader());
+    QCOMPARE(QColor(title.pixel(2, title.height() / 2)), windows_color(-2147483633));
+    QVERIFY(title_has(windows_color(-2147483630)));
+    // Past the last column the title row keeps the window's colour.
+    view_of(grid)->setColWidth(1, 300);
+    view_of(grid)->setColWidth(2, 300);
+    const QImage wide = test::on_screen(view_of(grid)->horizontalHeader());
+    QCOMPARE(QColor(wide.pixel(wide.width() - 2, wide.height() / 2)),
+             QApplication::palette().color(QPalette::Window));
+}
+
+void tst_grid::rows_cut_and_added_again_show_empty()
+{
+    QCOMPARE(test::shown(grid), QStringLiteral("r0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2\n"
+                                               "r2c0\tr2c1\tr2c2\nr3c0\tr3c1\tr3c2\n"
+                                               "r4c0\tr4c1\tr4c2\nr5c0\tr5c1\tr5c2"));
+    // In one handler: the last row cut and added again.
+    grid->setRows(5);
+    grid->setRows(6);
+    QCOMPARE(test::shown(grid), QStringLiteral("r0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2\n"
+                                               "r2c0\tr2c1\tr2c2\nr3c0\tr3c1\tr3c2\n"
+                                               "r4c0\tr4c1\tr4c2\n\t\t"));
+    QCOMPARE(test::on_screen(view_of(grid)), test::painted_afresh(view_of(grid)));
+    // In one handler: cut to two rows, write one, grow back to six.
+    grid->setRows(2);
+    grid->setRow(1);
+    grid->setText(QStringLiteral("new"));
+    grid->setRows(6);
+    QCOMPARE(test::shown(grid), QStringLiteral("r0c0\tr0c1\tr0c2\nnew\tr1c1\tr1c2\n"
+                                               "\t\t\n\t\t\n\t\t\n\t\t"));
+    QCOMPARE(test::on_screen(view_of(grid)), test::painted_afresh(view_of(grid)));
+    // Far more rows, then cut back, in one handler: the view sees the end.
+    QSignalSpy inserted(view_of(grid)->model(), &QAbstractItemModel::rowsInserted);
+    grid->setRows(32766);
+    grid->setRow(3);
+    grid->setText(QStringLiteral("three"));
+    grid->setRows(5);
+    QCOMPARE(test::shown(grid), QStringLiteral("r0c0\tr0c1\tr0c2\nnew\tr1c1\tr1c2\n"
+                                               "\t\t\nthree\t\t\n\t\t"));
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(test::on_screen(view_of(grid)), test::painted_afresh(view_of(grid)));
 }
 
 void tst_grid::refused_colours_stay()

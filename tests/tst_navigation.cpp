@@ -57,6 +57,7 @@ private slots:
     void cleanup();
 
     void enter_opens_form_and_rows_fill_code_view();
+    void row_changes_repaint_what_they_change();
     void editor_command_lines_data();
     void editor_command_lines();
     void empty_editor_path_does_nothing();
@@ -147,6 +148,35 @@ void tst_navigation::enter_opens_form_and_rows_fill_code_view()
     QVERIFY(view_of(w().Grid2)->hasFocus());
     QCOMPARE(w().Grid2->Row(), 1);
     QCOMPARE(st.Grid_Flag, QString());
+}
+
+void tst_navigation::row_changes_repaint_what_they_change()
+{
+    open_main_form();
+    QTest::qWait(20);
+    QAbstractItemModel *procedures = view_of(w().Grid1)->model();
+    int texts_announced = 0;
+    connect(procedures, &QAbstractItemModel::dataChanged, this, [&] { ++texts_announced; });
+    connect(procedures, &QAbstractItemModel::headerDataChanged, this, [&] { ++texts_announced; });
+    const QString procedure_list = test::shown(w().Grid1);
+    const QString expected[] = {
+        QStringLiteral("Private Sub Form_Load()\n    x = 1\nEnd Sub"),
+        QStringLiteral("Function F() As Long\n    F = 2\nEnd Function"),
+    };
+    for (const QString &code : expected) {
+        key(w().Grid1, Qt::Key_Down);
+        QCOMPARE(test::shown(w().Grid2), code);
+        // The screen shows the new code and the new current row: nothing
+        // stale is left where the views were not repainted.
+        QCOMPARE(test::on_screen(&w()), test::painted_afresh(&w()));
+    }
+    key(w().Grid1, Qt::Key_Up);
+    QCOMPARE(test::shown(w().Grid2), expected[0]);
+    QCOMPARE(test::on_screen(&w()), test::painted_afresh(&w()));
+    // Only the current row moved in the procedure list: no text in it was
+    // announced as changed.
+    QCOMPARE(texts_announced, 0);
+    QCOMPARE(test::shown(w().Grid1), procedure_list);
 }
 
 void tst_navigation::editor_command_lines_data()

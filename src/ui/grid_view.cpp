@@ -5,9 +5,12 @@
 #include "platform/failure.h"
 #include "platform/win_color.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 namespace mokuji {
 
@@ -22,6 +25,49 @@ QString shown_text(const QString &text)
         return text;
     return text.left(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
 }
+
+// The title row drawn flat in its palette's Button and ButtonText, a gray
+// line at each section's right and bottom, the text 2 pixels in. Colours
+// change through the palette alone: no style sheet to parse and re-polish.
+class Grid_Header : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    // A fixed height needs no measuring: the table asks for the hint on every
+    // relayout, and Qt measures the titles in bold, loading a bold face of
+    // every font for nothing.
+    QSize sizeHint() const override
+    {
+        if (minimumHeight() == maximumHeight())
+            return {length(), maximumHeight()};
+        return QHeaderView::sizeHint();
+    }
+
+protected:
+    // Sections are not highlighted: a new current cell repaints no title.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override
+    {
+        return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logical);
+        const QColor line(128, 128, 128);
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+        painter->fillRect(rect, opt.palette.button());
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
+        opt.rect = rect.adjusted(2, 0, -1, -1);
+        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -66,7 +112,7 @@ Qt::ItemFlags Grid_Table::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void Grid_Table::catch_up()
+void Grid_Table::catch_up(int first, int last)
 {
     const int rows = grid_->Rows();
     const int cols = grid_->Cols();
@@ -75,7 +121,9 @@ void Grid_Table::catch_up()
         rows_ = rows;
         cols_ = cols;
         endResetModel();
-    } else if (rows > rows_) {
+        return;
+    }
+    if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_ - 1, rows - 2);
         rows_ = rows;
         endInsertRows();
@@ -84,9 +132,12 @@ void Grid_Table::catch_up()
         rows_ = rows;
         endRemoveRows();
     }
-    emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
-    if (rows_ > 1)
-        emit dataChanged(index(0, 0), index(rows_ - 2, cols_ - 1), {Qt::DisplayRole});
+    if (first <= 0 && last >= 0)
+        emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+    first = qMax(first, 1);
+    last = qMin(last, rows_ - 1);
+    if (first <= last)
+        emit dataChanged(index(first - 1, 0), index(last - 1, cols_ - 1), {Qt::DisplayRole});
 }
 
 // ---- showing and hiding once the handler is done ----
@@ -124,6 +175,7 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     setCornerButtonEnabled(false);
+    setHorizontalHeader(new Grid_Header(Qt::Horizontal, this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -132,10 +184,11 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fit_rows(font());
     setModel(table_);
 
-    connect(grid, &Grid::size_changed, this, &Grid_View::mark_stale);
-    connect(grid, &Grid::text_changed, this, &Grid_View::mark_stale);
+    connect(grid, &Grid::size_changed, this, &Grid_View::size_changed);
+    connect(grid, &Grid::text_changed, this, [this](int row, int) { text_changed(row); });
     connect(grid, &Grid::current_changed, this, &Grid_View::mark_stale);
     connect(grid, &Grid::top_row_changed, this, &Grid_View::show_top_row);
     connect(grid, &Grid::visible_changed, this, &Grid_View::visible_changed);
@@ -181,8 +234,19 @@ void Grid_View::mark_stale()
             },
             Qt::QueuedConnection);
     }
-    if (isVisible())
-        viewport()->update();
+}
+
+void Grid_View::size_changed()
+{
+    fewest_rows_ = qMin(fewest_rows_, grid_->Rows());
+    mark_stale();
+}
+
+void Grid_View::text_changed(int row)
+{
+    dirty_first_ = qMin(dirty_first_, row);
+    dirty_last_ = qMax(dirty_last_, row);
+    mark_stale();
 }
 
 void Grid_View::catch_up()
@@ -190,8 +254,18 @@ void Grid_View::catch_up()
     if (!stale_ || syncing_ || !grid_ || !table_)
         return;
     stale_ = false;
+    // Rows the grid cut and added again hold empty cells now.
+    int first = dirty_first_;
+    int last = dirty_last_;
+    if (fewest_rows_ < table_->rowCount() + 1) {
+        first = qMin(first, fewest_rows_);
+        last = INT_MAX;
+    }
+    dirty_first_ = INT_MAX;
+    dirty_last_ = -1;
+    fewest_rows_ = INT_MAX;
     syncing_ = true;
-    table_->catch_up();
+    table_->catch_up(first, last);
     syncing_ = false;
     set_view_current();
 }
@@ -314,14 +388,28 @@ void Grid_View::keyPressEvent(QKeyEvent *event)
 
 void Grid_View::ensure_visible(const QModelIndex &index)
 {
-    // Rows scroll into view; columns only when the cell's left edge is out
-    // of sight, so a wide last column does not push the first one away.
-    const int h = horizontalScrollBar()->value();
-    scrollTo(index);
-    horizontalScrollBar()->setValue(h);
+    // Rows scroll into view as scrollTo() scrolls them, a row at a time;
+    // columns only when the cell's left edge is out of sight, so a wide last
+    // column does not push the first one away. No scrolling there and back:
+    // each scroll repaints the whole list.
+    const QHeaderView *rows = verticalHeader();
+    const int height = viewport()->height();
+    const int top = rows->sectionViewportPosition(index.row());
+    const int cell = rows->sectionSize(index.row());
+    if (top < 0 || cell > height) {
+        verticalScrollBar()->setValue(index.row());
+    } else if (top + cell > height) {
+        int first = index.row();
+        for (int y = cell; first > 0; --first) {
+            y += rows->sectionSize(first - 1);
+            if (y > height)
+                break;
+        }
+        verticalScrollBar()->setValue(first);
+    }
     const int left = visualRect(index).left();
     if (left < 0 || left >= viewport()->width())
-        horizontalScrollBar()->setValue(h + left);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left);
 }
 
 void Grid_View::mouseDoubleClickEvent(QMouseEvent *event)
@@ -343,18 +431,25 @@ void Grid_View::apply_colors()
     pal.setColor(QPalette::Base, windows_color(grid_->BackColor()));
     pal.setColor(QPalette::Text, windows_color(grid_->ForeColor()));
     setPalette(pal);
-    horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
-                       " border: 0px; border-right: 1px solid gray;"
-                       " border-bottom: 1px solid gray; padding-left: 2px; }")
-            .arg(windows_color(grid_->BackColorFixed()).name(),
-                 windows_color(grid_->ForeColorFixed()).name()));
+    QHeaderView *header = horizontalHeader();
+    QPalette fixed = header->palette();
+    // Past the last section the application's window colour, not the form's.
+    fixed.setColor(QPalette::Window, QApplication::palette(header).color(QPalette::Window));
+    fixed.setColor(QPalette::Button, windows_color(grid_->BackColorFixed()));
+    fixed.setColor(QPalette::ButtonText, windows_color(grid_->ForeColorFixed()));
+    header->setPalette(fixed);
 }
 
 void Grid_View::set_font(const QFont &font)
 {
+    // Heights first, so the font change relays out once with them.
+    fit_rows(font);
     setFont(font);
     horizontalHeader()->setFont(font);
+}
+
+void Grid_View::fit_rows(const QFont &font)
+{
     const int h = QFontMetrics(font).height() + 4;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <climits>
+
 #include "core/grid.h"
 
 namespace mokuji {
@@ -15,8 +17,8 @@ class Grid_View;
 
 // The grid's cells as the view was last told of them. The grid announces
 // every change at once; the model catches up in one step (rows inserted or
-// removed, one dataChanged), so a list built row by row costs the view one
-// change.
+// removed, one dataChanged over the rows written), so a list built row by
+// row costs the view one change, and a new current cell costs none.
 class Grid_Table : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,7 +30,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    void catch_up();
+    // `first`..`last`: the grid rows whose texts changed (row 0 the title
+    // row); an empty range when none did.
+    void catch_up(int first, int last);
 
 private:
     const Grid *grid_;
@@ -86,11 +90,15 @@ protected:
 
 private:
     void mark_stale();
+    void size_changed();
+    void text_changed(int row);
     void catch_up();
     void set_view_current();
     void show_top_row();
     void visible_changed();
     void apply_colors();
+    // Row and title heights for the font.
+    void fit_rows(const QFont &font);
     void ensure_visible(const QModelIndex &index);
     int page_rows() const;
     qreal dpi_x() const { return logicalDpiX(); }
@@ -100,6 +108,11 @@ private:
     Grid_Table *table_ = nullptr;
     QPointer<View_Sync> sync_;
     bool stale_ = false;
+    // What changed since the last catch-up: the rows written, and the
+    // fewest rows the grid had (rows cut and added again come back empty).
+    int dirty_first_ = INT_MAX;
+    int dirty_last_ = -1;
+    int fewest_rows_ = INT_MAX;
     bool catch_up_queued_ = false;
     bool syncing_ = false;
     bool visible_pending_ = false;

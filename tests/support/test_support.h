@@ -28,6 +28,13 @@ Grid_View *view_of(const Grid *grid);
 // every row, as dump() writes them.
 QString shown(const Grid *grid);
 
+// What the widget shows on screen once pending events are handled (the
+// window's stored image, so a part left unpainted shows as it was), and the
+// widget painted afresh in full. The two are equal when every change was
+// repainted.
+QImage on_screen(QWidget *widget);
+QImage painted_afresh(QWidget *widget);
+
 // A click and a double click on row `row` (grid numbering) of the view.
 void double_click_row(const Grid *grid, int row);
 
