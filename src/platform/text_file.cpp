@@ -67,7 +67,16 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
         bytes += "\r\n";
     }
     QSaveFile file(resolve_path(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Qt 6.4's commit() reports success after a failed buffered flush, which
+    // would put an empty or partial file in place of the old one: the flush
+    // is checked first, and any failure drops the new file.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                         && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+    }
+    if (!file.commit())
         throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
 }
 
