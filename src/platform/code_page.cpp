@@ -32,6 +32,56 @@ QString decode_run(QStringDecoder &decoder, QByteArrayView run)
     return text;
 }
 
+bool lone_surrogate_in(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// What the converter cannot map comes out as a NUL byte, told apart from a
+// real U+0000 below.
+QStringEncoder ansi_encoder(int code_page)
+{
+    QStringEncoder encoder(code_page_name(code_page).constData(),
+                           QStringConverter::Flag::ConvertInvalidToNull);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringConverter::Latin1,
+                                 QStringConverter::Flag::ConvertInvalidToNull);
+    return encoder;
+}
+
+// Encodes a run without swapped control characters; a character the code
+// page cannot hold becomes "?", as Windows writes it. Once the converter has
+// met such a character it keeps saying so, and the runs go one by one.
+QByteArray encode_run(QStringEncoder &encoder, QStringView run)
+{
+    if (!encoder.hasError() && !lone_surrogate_in(run)) {
+        const QByteArray out = encoder.encode(run);
+        if (!encoder.hasError() && !out.contains('\0'))
+            return out;
+    }
+    QByteArray out;
+    for (qsizetype i = 0; i < run.size();) {
+        const bool pair = run[i].isHighSurrogate() && i + 1 < run.size()
+                          && run[i + 1].isLowSurrogate();
+        const QStringView one = run.sliced(i, pair ? 2 : 1);
+        i += one.size();
+        if (one[0].isSurrogate() && !pair) {
+            out += '?';
+            continue;
+        }
+        const QByteArray bytes = encoder.encode(one);
+        const bool unmapped = bytes.isEmpty() || (bytes == QByteArray(1, '\0') && one[0] != u'\0');
+        out += unmapped ? QByteArray("?") : bytes;
+    }
+    return out;
+}
+
 } // namespace
 
 int code_page_for_locale(const QString &locale_name)
@@ -115,21 +165,28 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
 
 QByteArray encode_ansi(const QString &text, int code_page)
 {
-    QStringEncoder encoder(code_page_name(code_page).constData());
-    if (!encoder.isValid())
-        encoder = QStringEncoder(QStringConverter::Latin1);
+    QStringEncoder encoder = ansi_encoder(code_page);
     QByteArray out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
         if (!is_swapped_control(ch))
             continue;
-        out += encoder.encode(QStringView(text).sliced(start, i - start));
+        out += encode_run(encoder, QStringView(text).sliced(start, i - start));
         out += char(ch);
         start = i + 1;
     }
-    out += encoder.encode(QStringView(text).sliced(start));
+    out += encode_run(encoder, QStringView(text).sliced(start));
     return out;
+}
+
+bool encodable(const QString &text, int code_page)
+{
+    if (lone_surrogate_in(text))
+        return false;
+    QStringEncoder encoder = ansi_encoder(code_page);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
 }
 
 } // namespace mokuji

@@ -31,6 +31,10 @@ private:
 
 // Bytes that do not decode become U+FFFD.
 QString decode_ansi(const QByteArray &bytes, int code_page);
+// A character the code page cannot hold becomes "?", as on Windows.
 QByteArray encode_ansi(const QString &text, int code_page);
+
+// True when the code page holds every character of the text.
+bool encodable(const QString &text, int code_page);
 
 } // namespace mokuji

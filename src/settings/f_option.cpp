@@ -166,6 +166,13 @@ void F_option::cmd_ok_Click()
     try {
         Ini_Write(st.ini_File, T_editor_path->text(), T_edit_op->text(), T_vb_path->text(),
                   T_vb_option->text(), T_start_dir->text(), colors);
+    } catch (const Unwritable_Setting &refused) {
+        owner_.services().messages->show_message(
+            this, app_title(),
+            QStringLiteral("%1 の設定に、この文字コードで書けない文字があります。"
+                           "設定は保存されていません。")
+                .arg(refused.key()));
+        return;
     } catch (const Failure &) {
         // Nothing changes, so the user can correct the path or cancel.
         owner_.services().messages->show_message(
