@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "platform/failure.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtGlobal>
@@ -82,6 +84,23 @@ QByteArray encode_run(QStringEncoder &encoder, QStringView run)
     return out;
 }
 
+QByteArray encode_text(const QString &text, int code_page)
+{
+    QStringEncoder encoder = ansi_encoder(code_page);
+    QByteArray out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (!is_swapped_control(ch))
+            continue;
+        out += encode_run(encoder, QStringView(text).sliced(start, i - start));
+        out += char(ch);
+        start = i + 1;
+    }
+    out += encode_run(encoder, QStringView(text).sliced(start));
+    return out;
+}
+
 } // namespace
 
 int code_page_for_locale(const QString &locale_name)
@@ -142,6 +161,11 @@ Ansi_Decoder::Ansi_Decoder(int code_page) : decoder_(code_page_name(code_page).c
 
 QString Ansi_Decoder::decode(const QByteArray &bytes)
 {
+    return failing_on_bad_alloc([this, &bytes] { return decode_line(bytes); });
+}
+
+QString Ansi_Decoder::decode_line(const QByteArray &bytes)
+{
     const auto swapped = [](char b) { return is_swapped_control(static_cast<unsigned char>(b)); };
     if (std::none_of(bytes.begin(), bytes.end(), swapped))
         return decode_run(decoder_, bytes);
@@ -165,19 +189,7 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
 
 QByteArray encode_ansi(const QString &text, int code_page)
 {
-    QStringEncoder encoder = ansi_encoder(code_page);
-    QByteArray out;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
-        if (!is_swapped_control(ch))
-            continue;
-        out += encode_run(encoder, QStringView(text).sliced(start, i - start));
-        out += char(ch);
-        start = i + 1;
-    }
-    out += encode_run(encoder, QStringView(text).sliced(start));
-    return out;
+    return failing_on_bad_alloc([&text, code_page] { return encode_text(text, code_page); });
 }
 
 bool encodable(const QString &text, int code_page)

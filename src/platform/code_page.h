@@ -26,6 +26,7 @@ public:
     QString decode(const QByteArray &bytes);
 
 private:
+    QString decode_line(const QByteArray &bytes);
     QStringDecoder decoder_;
 };
 

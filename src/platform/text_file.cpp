@@ -12,22 +12,24 @@ namespace mokuji {
 
 QByteArrayList split_lines(const QByteArray &bytes)
 {
-    QByteArrayList lines;
-    const char *data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char ch = data[i];
-        if (ch != '\r' && ch != '\n')
-            continue;
-        lines.append(QByteArray(data + start, i - start));
-        if (ch == '\r' && i + 1 < n && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(QByteArray(data + start, n - start));
-    return lines;
+    return failing_on_bad_alloc([&bytes] {
+        QByteArrayList lines;
+        const char *data = bytes.constData();
+        const qsizetype n = bytes.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char ch = data[i];
+            if (ch != '\r' && ch != '\n')
+                continue;
+            lines.append(QByteArray(data + start, i - start));
+            if (ch == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < n)
+            lines.append(QByteArray(data + start, n - start));
+        return lines;
+    });
 }
 
 QByteArray read_file_bytes(const QString &path)
@@ -39,24 +41,41 @@ QByteArray read_file_bytes(const QString &path)
     // A pipe or a device would block the read or never end it.
     if (info.exists() && !info.isFile())
         throw Failure(QStringLiteral("%1 はファイルではありません。").arg(path));
+    const File_Too_Large too_large(
+        QStringLiteral("%1 は 64 MB を超えているため開けません。").arg(path));
+    if (info.size() > max_file_size)
+        throw too_large;
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("%1 を開けません。").arg(path));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("%1 を読めません。").arg(path));
-    return bytes;
+    return failing_on_bad_alloc([&] {
+        // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
+        QByteArray bytes;
+        bytes.reserve(info.size());
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = file.read(chunk.data(), chunk.size())) > 0) {
+            if (bytes.size() + got > max_file_size)
+                throw too_large;
+            bytes.append(chunk.constData(), got);
+        }
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            throw Failure(QStringLiteral("%1 を読めません。").arg(path));
+        return bytes;
+    });
 }
 
 QStringList read_text_lines(const QString &path, int code_page)
 {
     const QByteArrayList raw = split_lines(read_file_bytes(path));
-    QStringList lines;
-    lines.reserve(raw.size());
-    Ansi_Decoder decoder(code_page);
-    for (const QByteArray &line : raw)
-        lines.append(decoder.decode(line));
-    return lines;
+    return failing_on_bad_alloc([&raw, code_page] {
+        QStringList lines;
+        lines.reserve(raw.size());
+        Ansi_Decoder decoder(code_page);
+        for (const QByteArray &line : raw)
+            lines.append(decoder.decode(line));
+        return lines;
+    });
 }
 
 void write_text_lines(const QString &path, const QStringList &lines, int code_page)

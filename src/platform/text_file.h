@@ -2,6 +2,8 @@
 // CR LF, a lone CR or a lone LF; written whole with CR LF after every line.
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,17 @@ namespace mokuji {
 // follows a final line end.
 QByteArrayList split_lines(const QByteArray &bytes);
 
+// No VB source or project comes near this; a larger file is refused unread.
+constexpr qint64 max_file_size = 64 * 1024 * 1024;
+
+class File_Too_Large : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // The file's bytes; throws Failure when it cannot be opened or read (a
-// missing file, a folder). The name is resolved as written on Windows.
+// missing file, a folder), File_Too_Large past max_file_size. The name is
+// resolved as written on Windows.
 QByteArray read_file_bytes(const QString &path);
 
 QStringList read_text_lines(const QString &path, int code_page);
