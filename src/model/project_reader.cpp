@@ -3,6 +3,7 @@
 #include "core/main_state.h"
 #include "platform/code_page.h"
 #include "platform/failure.h"
+#include "platform/text_case.h"
 #include "platform/text_file.h"
 #include "platform/win_path.h"
 #include "ui/grid.h"
@@ -43,7 +44,7 @@ void Vbp_Open(Main_State &st, const Panes &panes)
         QFileInfo(project).isRelative() ? QFileInfo(project).absoluteFilePath() : project;
     make_drive_current(st.Cur_drive);
     make_folder_current(st.File_path);
-    panes.set_caption(st.vbp_file.toUpper());
+    panes.set_caption(upper_by_char(st.vbp_file));
 
     const QStringList names = form_names(read_text_lines(absolute_project, ansi_code_page()));
     // Row numbers are 16-bit: one more than the forms must fit.
@@ -61,7 +62,7 @@ void Vbp_Open(Main_State &st, const Panes &panes)
         grid.setRows(k + 1);
         grid.setCol(0);
         grid.setRow(k);
-        grid.setText(st.Frm_File[k - 1].toUpper());
+        grid.setText(upper_by_char(st.Frm_File[k - 1]));
     }
     grid.setRow(0);
     grid.setRow(1);

@@ -1,6 +1,7 @@
 #include "platform/win_path.h"
 
 #include "platform/failure.h"
+#include "platform/text_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +38,10 @@ QString resolve_path(const QString &path)
             && !QFileInfo::exists(base + QLatin1Char('/') + part)) {
             const QStringList entries = QDir(base).entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            // Upper-cased as the names are shown, so every name shown finds its file.
+            const QString wanted = upper_by_char(part);
             for (const QString &entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                if (upper_by_char(entry) == wanted) {
                     next = entry;
                     break;
                 }
