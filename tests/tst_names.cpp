@@ -8,6 +8,7 @@
 #include "ui/grid.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,8 @@ private slots:
     void upper_by_char_keeps_the_length();
     void listed_form_opens_data();
     void listed_form_opens();
+    void project_in_a_folder_with_a_backslash_data();
+    void project_in_a_folder_with_a_backslash();
 
 private:
     QString start_folder_;
@@ -100,6 +103,41 @@ void tst_names::listed_form_opens()
     QCOMPARE(test::dump(f.window().Grid1),
              shown.prepend(QStringLiteral("行番号\t"))
                  + QStringLiteral("\n1\tGeneral Declarations\n2\tPrivate Sub Form_Load()"));
+}
+
+void tst_names::project_in_a_folder_with_a_backslash_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("on_disk");
+    QTest::newRow("beside the project") << "Main.frm" << "Main.frm";
+    QTest::newRow("in a folder below") << "Forms\\Sub.frm" << "Forms/Sub.frm";
+}
+
+void tst_names::project_in_a_folder_with_a_backslash()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, on_disk);
+    QTemporaryDir dir;
+    // A real folder name on Linux, not two folders.
+    const QString folder = dir.filePath(QStringLiteral("old\\vb"));
+    const QString vbp = test::write_project(
+        folder, QStringLiteral("app.vbp"), {QStringLiteral("Form=") + form},
+        {{on_disk, {QStringLiteral("Option Explicit"), QStringLiteral("Dim a")}}});
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("old"))));
+    test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
+    f.start();
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(QDir::currentPath(), folder);
+
+    QTest::keyClick(f.window().Grid_frm->view(), Qt::Key_Return);
+
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(f.st().Open_File, folder + QLatin1Char('/') + upper_by_char(form));
+    QCOMPARE(resolve_path(f.st().Open_File), folder + QLatin1Char('/') + on_disk);
+    QVERIFY(f.window().Grid1->Visible());
+    QCOMPARE(test::dump(f.window().Grid1),
+             QStringLiteral("行番号\t") + upper_by_char(form)
+                 + QStringLiteral("\n1\tGeneral Declarations"));
 }
 
 QTEST_MAIN(tst_names)
