@@ -42,7 +42,7 @@ void Ini_Create(Main_State &st, Message_Service &messages, QWidget *owner = null
 class Unwritable_Setting : public Failure {
 public:
     explicit Unwritable_Setting(const QString &key)
-        : Failure(QStringLiteral("%1 cannot be written in the code page").arg(key)), key_(key)
+        : Failure(QStringLiteral("%1 の設定をこの文字コードで書けません。").arg(key)), key_(key)
     {
     }
     QString key() const { return key_; }
