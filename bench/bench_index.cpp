@@ -6,6 +6,7 @@
 #include "model/definitions.h"
 #include "model/project_sources.h"
 #include "platform/code_page.h"
+#include "platform/line_decoder.h"
 #include "platform/text_file.h"
 
 #include <benchmark/benchmark.h>

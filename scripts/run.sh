@@ -4,7 +4,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
-  fonts-ipafont-gothic xvfb xauth imagemagick
+  fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick
 "$ROOT/scripts/build.sh"
 BIN="$ROOT/build/src/mokuji"
 SAMPLE="$ROOT/examples/sample"

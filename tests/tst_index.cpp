@@ -5,6 +5,7 @@
 #include "model/project_sources.h"
 #include "model/tags_writer.h"
 #include "platform/code_page.h"
+#include "platform/line_decoder.h"
 #include "platform/text_file.h"
 #include "platform/version.h"
 

@@ -5,6 +5,7 @@
 #include "platform/help_service.h"
 #include "platform/qt_message_service.h"
 #include "platform/process_service.h"
+#include "platform/translation.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("MOKUJI"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     mokuji::install_font_substitutions();
+    mokuji::install_qt_translation(app);
 
     mokuji::Qt_Message_Service messages;
     mokuji::Detached_Process_Service processes;

@@ -5,6 +5,7 @@
 #include "core/panes.h"
 #include "platform/code_page.h"
 #include "platform/failure.h"
+#include "platform/text_case.h"
 #include "platform/text_file.h"
 #include "platform/win_path.h"
 
@@ -41,7 +42,9 @@ void path_read(Main_State &st, const Panes &panes)
     panes.Grid_frm->setText(path.name);
 }
 
-void Vbp_Open(Main_State &st, const Panes &panes)
+namespace {
+
+void list_forms(Main_State &st, const Panes &panes)
 {
     // The project file is found before the folder changes, so a relative
     // name still names the same file.
@@ -50,7 +53,7 @@ void Vbp_Open(Main_State &st, const Panes &panes)
         QFileInfo(project).isRelative() ? QFileInfo(project).absoluteFilePath() : project;
     make_drive_current(st.Cur_drive);
     make_folder_current(st.File_path);
-    panes.window->set_caption(st.vbp_file.toUpper());
+    panes.window->set_caption(upper_by_char(st.vbp_file));
 
     const QStringList names = form_names(read_text_lines(absolute_project, ansi_code_page()));
     // Row numbers are 16-bit: one more than the forms must fit.
@@ -68,13 +71,21 @@ void Vbp_Open(Main_State &st, const Panes &panes)
         grid.setRows(k + 1);
         grid.setCol(0);
         grid.setRow(k);
-        grid.setText(st.Frm_File[k - 1].toUpper());
+        grid.setText(upper_by_char(st.Frm_File[k - 1]));
     }
     grid.setRow(0);
     grid.setRow(1);
     grid.setTopRow(1);
     grid.setVisible(true);
     panes.window->set_menu_state(Menu_State::Project_Open);
+}
+
+} // namespace
+
+void Vbp_Open(Main_State &st, const Panes &panes)
+{
+    // Running out of memory on a strange file is a failure like any other.
+    failing_on_bad_alloc([&st, &panes] { list_forms(st, panes); });
 }
 
 } // namespace mokuji

@@ -2,6 +2,7 @@
 
 #include "platform/code_page.h"
 #include "platform/failure.h"
+#include "platform/line_decoder.h"
 #include "platform/text_file.h"
 #include "platform/win_path.h"
 
@@ -103,7 +104,7 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
     out.project = absolute_clean(resolve_path(vbp_path));
     QStringList names;
     try {
-        names = project_source_names(decode_lines(read_source_bytes(vbp_path), decoder));
+        names = project_source_names(decode_lines(read_source_bytes(vbp_path), code_page));
     } catch (const Failure &f) {
         out.failures.append({vbp_path, f.text()});
         return out;

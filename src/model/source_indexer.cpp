@@ -9,6 +9,7 @@
 
 namespace mokuji {
 
+
 QString Tab_Expand(const QString &line)
 {
     return tabs_to_blanks_in_front(line);
@@ -54,7 +55,9 @@ Source_Index index_source(const QByteArray &bytes, const QString &name, int code
     return index;
 }
 
-void Frm_Open(Main_State &st, const Panes &panes)
+namespace {
+
+void fill_procedure_list(Main_State &st, const Panes &panes)
 {
     // One read serves both the count and the lines, so a file that changes
     // meanwhile cannot make them disagree.
@@ -102,6 +105,14 @@ void Frm_Open(Main_State &st, const Panes &panes)
     grid.setRow(1);
     grid.setTopRow(1);
     panes.window->set_menu_state(Menu_State::Form_Open);
+}
+
+} // namespace
+
+void Frm_Open(Main_State &st, const Panes &panes)
+{
+    // Running out of memory on a strange file is a failure like any other.
+    failing_on_bad_alloc([&st, &panes] { fill_procedure_list(st, panes); });
 }
 
 } // namespace mokuji

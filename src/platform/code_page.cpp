@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "platform/failure.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtGlobal>
@@ -30,6 +32,56 @@ QString decode_run(QStringDecoder &decoder, QByteArrayView run)
     text += tail;
     text.replace(QChar(0x1A), QChar(0xFFFD));
     return text;
+}
+
+bool lone_surrogate_in(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// What the converter cannot map comes out as a NUL byte, told apart from a
+// real U+0000 below.
+QStringEncoder ansi_encoder(int code_page)
+{
+    QStringEncoder encoder(code_page_name(code_page).constData(),
+                           QStringConverter::Flag::ConvertInvalidToNull);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringConverter::Latin1,
+                                 QStringConverter::Flag::ConvertInvalidToNull);
+    return encoder;
+}
+
+// Encodes a run without swapped control characters; a character the code
+// page cannot hold becomes "?", as Windows writes it. Once the converter has
+// met such a character it keeps saying so, and the runs go one by one.
+QByteArray encode_run(QStringEncoder &encoder, QStringView run)
+{
+    if (!encoder.hasError() && !lone_surrogate_in(run)) {
+        const QByteArray out = encoder.encode(run);
+        if (!encoder.hasError() && !out.contains('\0'))
+            return out;
+    }
+    QByteArray out;
+    for (qsizetype i = 0; i < run.size();) {
+        const bool pair = run[i].isHighSurrogate() && i + 1 < run.size()
+                          && run[i + 1].isLowSurrogate();
+        const QStringView one = run.sliced(i, pair ? 2 : 1);
+        i += one.size();
+        if (one[0].isSurrogate() && !pair) {
+            out += '?';
+            continue;
+        }
+        const QByteArray bytes = encoder.encode(one);
+        const bool unmapped = bytes.isEmpty() || (bytes == QByteArray(1, '\0') && one[0] != u'\0');
+        out += unmapped ? QByteArray("?") : bytes;
+    }
+    return out;
 }
 
 } // namespace
@@ -92,6 +144,11 @@ Ansi_Decoder::Ansi_Decoder(int code_page) : decoder_(code_page_name(code_page).c
 
 QString Ansi_Decoder::decode(const QByteArray &bytes)
 {
+    return failing_on_bad_alloc([this, &bytes] { return decode_line(bytes); });
+}
+
+QString Ansi_Decoder::decode_line(const QByteArray &bytes)
+{
     const auto swapped = [](char b) { return is_swapped_control(static_cast<unsigned char>(b)); };
     if (std::none_of(bytes.begin(), bytes.end(), swapped))
         return decode_run(decoder_, bytes);
@@ -113,31 +170,42 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
     return Ansi_Decoder(code_page).decode(bytes);
 }
 
-Ansi_Encoder::Ansi_Encoder(int code_page) : encoder_(code_page_name(code_page).constData())
+Ansi_Encoder::Ansi_Encoder(int code_page) : code_page_(code_page), encoder_(ansi_encoder(code_page))
 {
-    if (!encoder_.isValid())
-        encoder_ = QStringEncoder(QStringConverter::Latin1);
 }
 
 QByteArray Ansi_Encoder::encode(QStringView text)
 {
+    // A converter that met an unmappable character stays in error; a fresh
+    // one keeps the next texts on the fast path.
+    if (encoder_.hasError())
+        encoder_ = ansi_encoder(code_page_);
     QByteArray out;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
         if (!is_swapped_control(ch))
             continue;
-        out += encoder_.encode(text.sliced(start, i - start));
+        out += encode_run(encoder_, text.sliced(start, i - start));
         out += char(ch);
         start = i + 1;
     }
-    out += encoder_.encode(text.sliced(start));
+    out += encode_run(encoder_, text.sliced(start));
     return out;
+}
+
+bool encodable(const QString &text, int code_page)
+{
+    if (lone_surrogate_in(text))
+        return false;
+    QStringEncoder encoder = ansi_encoder(code_page);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
 }
 
 QByteArray encode_ansi(const QString &text, int code_page)
 {
-    return Ansi_Encoder(code_page).encode(text);
+    return failing_on_bad_alloc([&text, code_page] { return Ansi_Encoder(code_page).encode(text); });
 }
 
 } // namespace mokuji

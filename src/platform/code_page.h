@@ -27,6 +27,7 @@ public:
     QString decode(const QByteArray &bytes);
 
 private:
+    QString decode_line(const QByteArray &bytes);
     QStringDecoder decoder_;
 };
 
@@ -38,11 +39,16 @@ public:
     QByteArray encode(QStringView text);
 
 private:
+    int code_page_;
     QStringEncoder encoder_;
 };
 
 // Bytes that do not decode become U+FFFD.
 QString decode_ansi(const QByteArray &bytes, int code_page);
+// A character the code page cannot hold becomes "?", as on Windows.
 QByteArray encode_ansi(const QString &text, int code_page);
+
+// True when the code page holds every character of the text.
+bool encodable(const QString &text, int code_page);
 
 } // namespace mokuji

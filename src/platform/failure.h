@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <stdexcept>
 
 namespace mokuji {
@@ -12,5 +13,16 @@ public:
     explicit Failure(const QString &what) : std::runtime_error(what.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
 };
+
+// Runs `work`; memory that cannot be had is a failure like any other.
+template <class Work>
+auto failing_on_bad_alloc(Work &&work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc &) {
+        throw Failure(QStringLiteral("メモリが足りません。"));
+    }
+}
 
 } // namespace mokuji

@@ -16,13 +16,16 @@ void Browser_Help_Service::show_help(QWidget *owner, const QString &path, int)
 {
     const QString html = QString::fromUtf8(read_file_bytes(path));
     if (!viewer_) {
-        // A window of its own, not modal, kept until the program ends.
-        viewer_ = new QTextBrowser(nullptr);
+        // A window of its own, not modal, that belongs to the owner's window:
+        // it does not keep the program running once that window is closed,
+        // and goes with it.
+        QWidget *window = owner ? owner->window() : nullptr;
+        viewer_ = new QTextBrowser(window);
+        viewer_->setWindowFlag(Qt::Window);
         viewer_->setObjectName(QStringLiteral("help_viewer"));
         viewer_->setWindowTitle(QStringLiteral("MOKUJIﾍﾙﾌﾟ"));
         viewer_->setOpenExternalLinks(false);
         viewer_->resize(640, 560);
-        Q_UNUSED(owner);
     }
     viewer_->setHtml(html);
     viewer_->moveCursor(QTextCursor::Start);

@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 #include "platform/win_path.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +29,14 @@ bool names_executable(const QString &candidate, QString &program)
     }
     program = QStandardPaths::findExecutable(candidate);
     return !program.isEmpty();
+}
+
+// Absolute against the current folder, so a name beginning with "-" or "+"
+// is never read as an option.
+QString absolute_file(const QString &text)
+{
+    const QString path = resolve_path(text);
+    return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
 } // namespace
@@ -61,7 +70,7 @@ Launch_Target resolve_command(const Command_Line &command)
             break;
         }
         case Command_Line::Kind::File:
-            target.arguments.append(resolve_path(part.text));
+            target.arguments.append(absolute_file(part.text));
             break;
         case Command_Line::Kind::Options:
             target.arguments += blank_split(part.text);

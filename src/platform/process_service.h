@@ -12,7 +12,7 @@ namespace mokuji {
 struct Command_Line {
     enum class Kind {
         Program, // a program path, possibly followed by leading arguments
-        File,    // one argument, opened without regard to case
+        File,    // one absolute path, opened without regard to case
         Options, // split at blanks; empty adds nothing
         Word,    // one argument
     };

@@ -13,22 +13,24 @@ namespace mokuji {
 
 QByteArrayList split_lines(const QByteArray &bytes)
 {
-    QByteArrayList lines;
-    const char *data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char ch = data[i];
-        if (ch != '\r' && ch != '\n')
-            continue;
-        lines.append(QByteArray(data + start, i - start));
-        if (ch == '\r' && i + 1 < n && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(QByteArray(data + start, n - start));
-    return lines;
+    return failing_on_bad_alloc([&bytes] {
+        QByteArrayList lines;
+        const char *data = bytes.constData();
+        const qsizetype n = bytes.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char ch = data[i];
+            if (ch != '\r' && ch != '\n')
+                continue;
+            lines.append(QByteArray(data + start, i - start));
+            if (ch == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < n)
+            lines.append(QByteArray(data + start, n - start));
+        return lines;
+    });
 }
 
 QByteArray read_file_bytes(const QString &path)
@@ -40,13 +42,28 @@ QByteArray read_file_bytes(const QString &path)
     // A pipe or a device would block the read or never end it.
     if (info.exists() && !info.isFile())
         throw Failure(QStringLiteral("%1 はファイルではありません。").arg(path));
+    const File_Too_Large too_large(
+        QStringLiteral("%1 は 64 MB を超えているため開けません。").arg(path));
+    if (info.size() > max_file_size)
+        throw too_large;
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("%1 を開けません。").arg(path));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("%1 を読めません。").arg(path));
-    return bytes;
+    return failing_on_bad_alloc([&] {
+        // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
+        QByteArray bytes;
+        bytes.reserve(info.size());
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = file.read(chunk.data(), chunk.size())) > 0) {
+            if (bytes.size() + got > max_file_size)
+                throw too_large;
+            bytes.append(chunk.constData(), got);
+        }
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            throw Failure(QStringLiteral("%1 を読めません。").arg(path));
+        return bytes;
+    });
 }
 
 QList<QStringView> split_text_lines(QStringView text)
@@ -69,26 +86,10 @@ QList<QStringView> split_text_lines(QStringView text)
     return lines;
 }
 
-QStringList decode_lines(const QByteArray &bytes, Ansi_Decoder &decoder)
-{
-    const QString text = decoder.decode(bytes);
-    const QList<QStringView> views = split_text_lines(text);
-    QStringList lines;
-    lines.reserve(views.size());
-    for (const QStringView v : views)
-        lines.append(v.toString());
-    return lines;
-}
-
-QStringList decode_lines(const QByteArray &bytes, int code_page)
-{
-    Ansi_Decoder decoder(code_page);
-    return decode_lines(bytes, decoder);
-}
-
 QStringList read_text_lines(const QString &path, int code_page)
 {
-    return decode_lines(read_file_bytes(path), code_page);
+    return failing_on_bad_alloc(
+        [&path, code_page] { return decode_lines(read_file_bytes(path), code_page); });
 }
 
 void write_text_lines(const QString &path, const QStringList &lines, int code_page)
@@ -99,7 +100,16 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
         bytes += "\r\n";
     }
     QSaveFile file(resolve_path(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Qt 6.4's commit() reports success after a failed buffered flush, which
+    // would put an empty or partial file in place of the old one: the flush
+    // is checked first, and any failure drops the new file.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                         && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+    }
+    if (!file.commit())
         throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
 }
 

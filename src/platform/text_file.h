@@ -2,6 +2,8 @@
 // CR LF, a lone CR or a lone LF; written whole with CR LF after every line.
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
@@ -15,8 +17,17 @@ namespace mokuji {
 // follows a final line end.
 QByteArrayList split_lines(const QByteArray &bytes);
 
+// No VB source or project comes near this; a larger file is refused unread.
+constexpr qint64 max_file_size = 64 * 1024 * 1024;
+
+class File_Too_Large : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // The file's bytes; throws Failure when it cannot be opened or read (a
-// missing file, a folder). The name is resolved as written on Windows.
+// missing file, a folder), File_Too_Large past max_file_size. The name is
+// resolved as written on Windows.
 QByteArray read_file_bytes(const QString &path);
 
 QStringList read_text_lines(const QString &path, int code_page);
@@ -24,13 +35,6 @@ QStringList read_text_lines(const QString &path, int code_page);
 // The lines of decoded text, split at CR LF, a lone CR or a lone LF as
 // split_lines() splits bytes: views into text.
 QList<QStringView> split_text_lines(QStringView text);
-
-// The same lines as split_lines() decoded one by one with an Ansi_Decoder,
-// made faster: the bytes are decoded in one go and split afterwards, which
-// gives the same lines, since no ANSI code page has CR or LF as a trail byte
-// and the decoder ends every run it decodes. The decoder is used as is.
-QStringList decode_lines(const QByteArray &bytes, Ansi_Decoder &decoder);
-QStringList decode_lines(const QByteArray &bytes, int code_page);
 
 // Replaces the file atomically; throws Failure when it cannot be written.
 void write_text_lines(const QString &path, const QStringList &lines, int code_page);

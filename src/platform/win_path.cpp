@@ -1,6 +1,7 @@
 #include "platform/win_path.h"
 
 #include "platform/failure.h"
+#include "platform/text_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,34 +23,44 @@ QString resolve_path(const QString &path)
 #ifdef Q_OS_WIN
     return path;
 #else
-    QString p = path;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.isEmpty() || QFileInfo::exists(p))
-        return p;
-    const bool absolute = p.startsWith(QLatin1Char('/'));
-    const QStringList parts = p.split(QLatin1Char('/'));
-    QString done = absolute ? QStringLiteral("/") : QString();
-    for (qsizetype i = absolute ? 1 : 0; i < parts.size(); ++i) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    // The longest beginning up to a "/" that exists as written is kept so: a
+    // Linux folder name may hold a real "\". Only the rest is read as Windows
+    // writes it.
+    qsizetype kept = 0;
+    for (qsizetype i = path.lastIndexOf(QLatin1Char('/')); i > 0;
+         i = path.lastIndexOf(QLatin1Char('/'), i - 1)) {
+        if (QFileInfo::exists(path.left(i))) {
+            kept = i;
+            break;
+        }
+    }
+    QString done = path.left(kept);
+    QString rest = path.mid(kept);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = rest.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString &part = parts[i];
+        if (i > 0)
+            done += QLatin1Char('/');
         QString next = part;
-        const QString base = done.isEmpty() ? QStringLiteral(".") : done;
         if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
-            && !QFileInfo::exists(base + QLatin1Char('/') + part)) {
+            && !QFileInfo::exists(done + part)) {
+            const QString base = done.isEmpty() ? QStringLiteral(".") : done;
             const QStringList entries = QDir(base).entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            // Upper-cased as the names are shown, so every name shown finds its file.
+            const QString wanted = upper_by_char(part);
             for (const QString &entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                if (upper_by_char(entry) == wanted) {
                     next = entry;
                     break;
                 }
             }
         }
-        if (!done.isEmpty() && !done.endsWith(QLatin1Char('/')))
-            done += QLatin1Char('/');
         done += next;
     }
-    if (p.endsWith(QLatin1Char('/')) && !done.endsWith(QLatin1Char('/')))
-        done += QLatin1Char('/');
     return done;
 #endif
 }

@@ -10,7 +10,7 @@ QChar path_separator();
 
 // The path to open for a name written as on Windows: "\" becomes "/", and a
 // component that does not exist as written takes the entry of its folder
-// whose name matches without regard to case.
+// whose name is the same once both are upper-cased by upper_by_char.
 QString resolve_path(const QString &path);
 
 // Making a drive current does nothing where there is one tree.

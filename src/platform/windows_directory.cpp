@@ -16,7 +16,9 @@ QString windows_directory()
     return QString::fromLocal8Bit(buffer);
 #else
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
+    // A relative value is ignored, as the XDG rules say: it would follow the
+    // current folder, which each project open changes.
+    if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     const QString folder = QDir::cleanPath(base + QStringLiteral("/mokuji"));
     QDir().mkpath(folder);

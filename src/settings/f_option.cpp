@@ -14,6 +14,21 @@
 
 namespace mokuji {
 
+namespace {
+
+// The classic frame: an etched line at the caption's mid-height that the
+// caption breaks near its left end. QGroupBox's own look draws the line
+// below the caption, through a first row placed as on the classic frame.
+QString classic_frame_style(const QFontMetrics &metrics)
+{
+    return QStringLiteral("QGroupBox { border: 2px groove palette(mid); margin-top: %1px; }"
+                          "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                          " padding: 0 1px; }")
+        .arg(metrics.height() / 2);
+}
+
+} // namespace
+
 Swatch::Swatch(QWidget *parent, const QString &name) : QLabel(parent)
 {
     setObjectName(name);
@@ -55,6 +70,7 @@ F_option::F_option(QWidget *owner, Main_State &st, const Panes &panes,
     for (int f = 0; f < 3; ++f) {
         auto *frame = new QGroupBox(QStringLiteral("View%1").arg(f + 1), this);
         frame->setObjectName(QStringLiteral("Frame%1").arg(f + 1));
+        frame->setStyleSheet(classic_frame_style(frame->fontMetrics()));
         place(frame, frame_lefts[f], 4320, 2655, 1815);
         const int base = 2 + 4 * f;
         add_color_row(frame, QStringLiteral("Title Bk"), 240, 1080, 240, base);
@@ -167,6 +183,13 @@ void F_option::cmd_ok_Click()
     try {
         Ini_Write(st.ini_File, T_editor_path->text(), T_edit_op->text(), T_vb_path->text(),
                   T_vb_option->text(), T_start_dir->text(), colors);
+    } catch (const Unwritable_Setting &refused) {
+        messages_.show_message(
+            this, app_title(),
+            QStringLiteral("%1 の設定に、この文字コードで書けない文字があります。"
+                           "設定は保存されていません。")
+                .arg(refused.key()));
+        return;
     } catch (const Failure &) {
         // Nothing changes, so the user can correct the path or cancel.
         messages_.show_message(

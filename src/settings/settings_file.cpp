@@ -152,10 +152,18 @@ void Ini_Write(const QString &ini_File, const QString &editor_path, const QStrin
                const QString &vb_path, const QString &vb_option, const QString &start_dir,
                const Colors &colors)
 {
+    const int code_page = ansi_code_page();
+    const std::pair<const char *, const QString *> settings[] = {
+        {"vb_path=", &vb_path}, {"vb_option=", &vb_option}, {"editor=", &editor_path},
+        {"option=", &editor_option}, {"start=", &start_dir}};
+    for (const auto &[key, text] : settings) {
+        if (!encodable(*text, code_page))
+            throw Unwritable_Setting(QLatin1String(key));
+    }
     write_text_lines(ini_File,
                      written_file_lines(editor_path, editor_option, vb_path, vb_option,
                                         start_dir, colors),
-                     ansi_code_page());
+                     code_page);
 }
 
 void Color_Set(const Panes &panes, const std::array<std::optional<qint32>, 13> &colors)

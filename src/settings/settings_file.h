@@ -2,6 +2,8 @@
 // it from the options dialog, and applying its colours.
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QObject>
 #include <QStringList>
 #include <array>
@@ -35,7 +37,23 @@ bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner = nullpt
 // The first start: two messages, the default file, the defaults in memory.
 void Ini_Create(Main_State &st, Message_Service &messages, QObject *owner = nullptr);
 
-// Replaces the file whole; throws Failure when it cannot be written.
+// A setting that the code page cannot hold, named by its key ("editor=");
+// it is refused rather than written as something else.
+class Unwritable_Setting : public Failure {
+public:
+    explicit Unwritable_Setting(const QString &key)
+        : Failure(QStringLiteral("%1 の設定をこの文字コードで書けません。").arg(key)), key_(key)
+    {
+    }
+    QString key() const { return key_; }
+
+private:
+    QString key_;
+};
+
+// Replaces the file whole; throws Failure when it cannot be written, and
+// Unwritable_Setting, before writing anything, for a setting the code page
+// cannot hold.
 void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
                const QString &vb_path, const QString &vb_option, const QString &start_dir,
                const Colors &colors);

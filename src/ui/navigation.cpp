@@ -10,6 +10,7 @@
 #include "platform/failure.h"
 #include "platform/int16.h"
 #include "platform/message_service.h"
+#include "platform/text_file.h"
 #include "ui/grid_view.h"
 
 namespace mokuji {
@@ -57,6 +58,11 @@ bool main::open_chosen_form()
         Frm_Open(st_, panes_);
     } catch (const File_Too_Long &failure) {
         // Refused before anything was read in: everything stays as it was.
+        st_.Open_File = previous_file;
+        st_.Line_Cnt = previous_count;
+        services_.messages->show_message(this, app_title(), failure.text());
+        return false;
+    } catch (const File_Too_Large &failure) {
         st_.Open_File = previous_file;
         st_.Line_Cnt = previous_count;
         services_.messages->show_message(this, app_title(), failure.text());
@@ -181,6 +187,11 @@ void main::Grid2_KeyPress(int key_ascii)
             try {
                 Frm_Open(st_, panes_);
             } catch (const File_Too_Long &failure) {
+                Grid1->setVisible(true);
+                Grid2->setVisible(true);
+                services_.messages->show_message(this, app_title(), failure.text());
+                return;
+            } catch (const File_Too_Large &failure) {
                 Grid1->setVisible(true);
                 Grid2->setVisible(true);
                 services_.messages->show_message(this, app_title(), failure.text());

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds MOKUJI and its tests with the address and undefined-behaviour
+# sanitizers in build-asan/ and runs the whole suite there offscreen; any
+# sanitizer report fails the run. JOBS limits the parallel jobs.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
+  fonts-ipafont-gothic qt6-translations-l10n
+BUILD="$ROOT/build-asan"
+FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$FLAGS"
+fi
+cmake --build "$BUILD" --parallel "${JOBS:-$(nproc)}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+cd "$BUILD"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 900 -j "${JOBS:-$(nproc)}"

@@ -1,0 +1,34 @@
+// Fuzz target: splitting a file's bytes into lines and decoding them.
+// The split equals a plain byte-by-byte one; one decoder kept for every line
+// gives what a fresh one gives for each; ASCII lines decode to themselves.
+#include "fuzz_support.h"
+
+#include "platform/code_page.h"
+#include "platform/text_file.h"
+
+using namespace mokuji;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int code_page = fuzz::code_page_from(data[0]);
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    const QByteArrayList lines = split_lines(bytes);
+    FUZZ_CHECK(lines == fuzz::reference_split(bytes));
+
+    Ansi_Decoder decoder(code_page);
+    for (const QByteArray &line : lines) {
+        const QString kept = decoder.decode(line);
+        FUZZ_CHECK(kept == decode_ansi(line, code_page));
+        FUZZ_CHECK(!kept.contains(QLatin1Char('\r')) && !kept.contains(QLatin1Char('\n')));
+        FUZZ_CHECK(kept.size() <= line.size());
+        bool ascii = true;
+        for (char ch : line)
+            ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+        if (ascii)
+            FUZZ_CHECK(kept == QString::fromLatin1(line));
+    }
+    return 0;
+}
