@@ -94,6 +94,8 @@ private slots:
     void references_start_with_current_entry();
     void vanished_file_named_once();
     void reload_refreshes_the_file();
+    void index_is_dropped_when_the_project_closes();
+    void entry_far_down_is_scrolled_into_view();
 
 private:
     main &w() { return f->window(); }
@@ -414,6 +416,53 @@ void tst_search::reload_refreshes_the_file()
     test::trigger(w(), "menu_goto");
     QCOMPARE(before, QStringLiteral("Count_Forms\tFunction\tMain\tMain.frm\t9"));
     QCOMPARE(after, QStringLiteral("Count_Windows\tFunction\tMain\tMain.frm\t9"));
+}
+
+
+void tst_search::index_is_dropped_when_the_project_closes()
+{
+    auto names = [this] {
+        QString listed;
+        test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+            QTest::keyClicks(d.text_box(), QStringLiteral("Later"));
+            listed = rows(d.list());
+        });
+        test::trigger(w(), "menu_goto");
+        return listed;
+    };
+    QCOMPARE(names(), QString());
+    // A definition added while the project is open is not seen...
+    QStringList changed = module;
+    changed.append({QStringLiteral("Public Sub Later_Added()"), QStringLiteral("End Sub")});
+    test::write_cp932(folder() + QStringLiteral("/Mod.bas"), changed);
+    QCOMPARE(names(), QString());
+    // ...until the project is closed and opened again.
+    test::trigger(w(), "Menu_close");
+    QVERIFY(!w().findChild<QAction *>(QStringLiteral("menu_goto"))->isEnabled());
+    f->st().vbp_file = folder() + QStringLiteral("/App.vbp");
+    test::trigger(w(), "Menu_open");
+    QVERIFY(names().contains(QStringLiteral("Later_Added")));
+}
+
+void tst_search::entry_far_down_is_scrolled_into_view()
+{
+    QStringList big = {QStringLiteral("Attribute VB_Name = \"Big\""), QStringLiteral("Option Explicit")};
+    for (int k = 1; k <= 80; ++k)
+        big.append({QStringLiteral("Private Sub P%1()").arg(k), QStringLiteral("End Sub")});
+    test::write_cp932(folder() + QStringLiteral("/Main.frm"), big);
+    test::trigger(w(), "Menu_close");
+    f->st().vbp_file = folder() + QStringLiteral("/App.vbp");
+    test::trigger(w(), "Menu_open");
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("P80"));
+        QTest::keyClick(d.text_box(), Qt::Key_Return);
+    });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(w().Grid1->Row(), 81);
+    QCOMPARE(w().Grid1->TextMatrix(81, 1), QStringLiteral("Private Sub P80()"));
+    Grid_View *list = view_of(w().Grid1);
+    const QRect cell = list->visualRect(list->model()->index(80, 1));
+    QVERIFY2(list->viewport()->rect().contains(cell.center()), "the entry is out of sight");
 }
 
 QTEST_MAIN(tst_search)

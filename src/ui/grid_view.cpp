@@ -312,6 +312,16 @@ void Grid_View::apply_visible()
         setVisible(grid_->Visible());
 }
 
+void Grid_View::scroll_to_row(int row)
+{
+    // A view still to be shown has no rows laid out to scroll through.
+    if (sync_)
+        sync_->flush();
+    catch_up();
+    if (row >= 1 && row < grid_->Rows())
+        ensure_visible(table_->index(row - 1, grid_->Col()));
+}
+
 void Grid_View::SetFocus()
 {
     apply_visible();

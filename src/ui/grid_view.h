@@ -79,6 +79,8 @@ public:
 
     // Shows or hides the widget as the grid is.
     void apply_visible();
+    // Scrolls the row (grid numbering) into view, as moving to it by keys does.
+    void scroll_to_row(int row);
 
 protected:
     bool event(QEvent *event) override;

@@ -52,6 +52,7 @@ bool main::show_form_entry(const QString &path, int line)
             Grid1->setCol(1);
             if (Grid1->Row() != r)
                 Grid1->setRow(r);
+            Grid1_View->scroll_to_row(r);
             break;
         }
     }
