@@ -473,7 +473,7 @@ void tst_index::errors()
     write_bytes(d + "/nul.frm", QByteArray(100000, '\0'));
     QByteArray binary;
     for (int i = 0; i < 300000; ++i)
-        binary += char((i * 7919 + (i >> 3)) & 0xFF);
+        binary += char((unsigned(i) * 7919u + unsigned(i >> 3)) & 0xFFu);
     write_bytes(d + "/binary.bas", binary);
     write_bytes(d + "/Junk.vbp", "Form=nul.frm\r\nModule=B; binary.bas\r\nModule=M; ok.bas\r\n");
     write_bytes(d + "/tags", "OLD\n");
