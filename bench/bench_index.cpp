@@ -9,6 +9,8 @@
 #include "platform/line_decoder.h"
 #include "platform/text_file.h"
 
+#include "rows.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -284,42 +286,32 @@ void index_process(benchmark::State &state, const Input *(*which)())
     const Input &in = *which();
     const QString out = inputs->dir.filePath("tags");
     const QString ctags = qEnvironmentVariable("MOKUJI_CTAGS");
-    double index_s = 0, cat_s = 0, decode_s = 0, ctags_s = 0;
-    long index_rss = 0, cat_rss = 0, ctags_rss = 0;
+    std::vector<double> index_ms, anchor_ms;
+    long index_rss = 0, anchor_rss = 0;
     for (auto _ : state) {
         const Child idx = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out, in.vbp});
         if (idx.status != 0)
             state.SkipWithError("mokuji-index failed");
         state.SetIterationTime(idx.seconds);
-        index_s += idx.seconds;
+        index_ms.push_back(1000 * idx.seconds);
         index_rss = std::max(index_rss, idx.max_rss_kib);
-        const Child cat = spawn(QStringList{"cat", in.vbp} + in.files);
-        cat_s += cat.seconds;
-        cat_rss = std::max(cat_rss, cat.max_rss_kib);
-        decode_s += read_split_decode(in);
         if (!ctags.isEmpty()) {
             const Child ct = spawn(QStringList{ctags, "-o", out + ".ctags", "--language-force=VB",
                                                "--input-encoding=cp932", "--fields=+n"}
                                    + in.files);
-            ctags_s += ct.seconds;
-            ctags_rss = std::max(ctags_rss, ct.max_rss_kib);
+            anchor_ms.push_back(1000 * ct.seconds);
+            anchor_rss = std::max(anchor_rss, ct.max_rss_kib);
+        } else {
+            anchor_ms.push_back(1000 * read_split_decode(in));
         }
     }
-    const double n = double(state.iterations());
-    state.counters["index_ms"] = 1000 * index_s / n;
-    state.counters["cat_ms"] = 1000 * cat_s / n;
-    state.counters["decode_ms"] = 1000 * decode_s / n;
-    state.counters["index/cat"] = index_s / cat_s;
-    state.counters["index/decode"] = index_s / decode_s;
-    state.counters["index_rss_MiB"] = index_rss / 1024.0;
-    state.counters["cat_rss_MiB"] = cat_rss / 1024.0;
-    state.counters["input_MB"] = in.bytes / 1e6;
-    if (!ctags.isEmpty()) {
-        state.counters["ctags_ms"] = 1000 * ctags_s / n;
-        state.counters["index/ctags"] = index_s / ctags_s;
-        state.counters["ctags_rss_MiB"] = ctags_rss / 1024.0;
-        state.counters["rss/ctags"] = double(index_rss) / double(ctags_rss);
+    if (ctags.isEmpty()) {
+        report_row(state, index_ms, "in-process read + split + decode (ctags skipped: MOKUJI_CTAGS is not set)", anchor_ms);
+    } else {
+        report_row(state, index_ms, "ctags on the same files", anchor_ms);
+        state.counters["anchor_rss_MiB"] = anchor_rss / 1024.0;
     }
+    state.counters["figure_rss_MiB"] = index_rss / 1024.0;
 }
 
 const Input *big_form() { return &inputs->big; }
@@ -358,9 +350,11 @@ BENCHMARK_CAPTURE(read_project_sources_in_process, big_form, big_form)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(read_project_sources_in_process, project_200_files, project_200)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(index_process, big_form_32766_lines, big_form)
+BENCHMARK_CAPTURE(index_process, big_form, big_form)
+    ->Name("row/index_big_form")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(index_process, project_200_files, project_200)
+    ->Name("row/index_project_200_files")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(find_definitions_big)->Unit(benchmark::kMillisecond);
 

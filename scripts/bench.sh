@@ -9,5 +9,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/build.sh" -DMOKUJI_BENCH=ON
 QT_QPA_PLATFORM=offscreen "$ROOT/build/bench/mokuji_bench" \
   --benchmark_out="$ROOT/build/bench-raw.json" --benchmark_out_format=json "$@"
+"$ROOT/build/bench/mokuji_bench_index" \
+  --benchmark_out="$ROOT/build/bench-index-raw.json" --benchmark_out_format=json "$@"
 echo
-python3 "$ROOT/scripts/bench_table.py" "$ROOT/build/bench-raw.json" "$ROOT/build/bench-results.json"
+python3 "$ROOT/scripts/bench_table.py" "$ROOT/build/bench-results.json" \
+  "$ROOT/build/bench-raw.json" "$ROOT/build/bench-index-raw.json"

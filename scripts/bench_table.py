@@ -35,10 +35,12 @@ def rows(raw):
 
 
 def main():
-    raw_path, out_path = sys.argv[1], sys.argv[2]
-    with open(raw_path) as f:
-        raw = json.load(f)
-    table = list(rows(raw))
+    # bench_table.py OUT RAW...: the rows of every raw file, in order.
+    out_path, raw_paths = sys.argv[1], sys.argv[2:]
+    table = []
+    for raw_path in raw_paths:
+        with open(raw_path) as f:
+            table += list(rows(json.load(f)))
     header = ("measurement", "figure ms", "anchor", "anchor ms", "ratio", "note")
     lines = []
     for row in table:
