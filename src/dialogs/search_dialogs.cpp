@@ -1,5 +1,7 @@
 #include "dialogs/search_dialogs.h"
 
+#include "platform/fonts.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -72,6 +74,7 @@ Search_Dialog::Search_Dialog(QWidget *parent, const char *name, const QString &t
 {
     setObjectName(QLatin1String(name));
     setWindowTitle(title);
+    setFont(japanese_font(9));
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("Text1"));
     list_ = new QTableView(this);
@@ -148,10 +151,11 @@ Goto_Dialog::Goto_Dialog(QWidget *parent, const Project_Index &index, const QStr
                      QStringLiteral("ファイル"), QStringLiteral("行")},
                     index)
 {
-    list()->setColumnWidth(0, 240);
-    list()->setColumnWidth(1, 110);
-    list()->setColumnWidth(2, 130);
-    list()->setColumnWidth(3, 180);
+    // The line number keeps room beside the file.
+    list()->setColumnWidth(0, 220);
+    list()->setColumnWidth(1, 100);
+    list()->setColumnWidth(2, 120);
+    list()->setColumnWidth(3, 170);
     text_box()->setText(initial);
     text_box()->selectAll();
     filter();
