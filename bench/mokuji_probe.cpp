@@ -2,19 +2,14 @@
 // start-up as a whole process. With --open-form it presses Enter on the form
 // list first and ends once the code view is painted.
 #include "core/command_line.h"
-#include "platform/color_picker_service.h"
-#include "platform/fonts.h"
-#include "platform/help_service.h"
-#include "platform/qt_message_service.h"
-#include "platform/process_service.h"
 #include "core/grid.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
+#include "ui/program.h"
 
 #include "first_paint.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QTableView>
 #include <QTest>
 
@@ -23,20 +18,12 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("MOKUJI"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    mokuji::install_font_substitutions();
-
-    mokuji::Qt_Message_Service messages;
-    mokuji::Detached_Process_Service processes;
-    mokuji::Qt_Color_Picker_Service colors;
-    mokuji::Browser_Help_Service help;
-    mokuji::Services services{&messages, &processes, &colors, &help,
-                              [] { QCoreApplication::exit(0); }};
+    mokuji::set_up_application(app);
+    const mokuji::Program_Services program;
 
     QStringList arguments = app.arguments().mid(1);
     const bool open_form = arguments.removeAll(QStringLiteral("--open-form")) > 0;
-    mokuji::main window(services, mokuji::command_line_text(arguments));
+    mokuji::main window(program.services(), mokuji::command_line_text(arguments));
     window.Form_Load();
 
     std::unique_ptr<After_Paint> code_view_painted;
