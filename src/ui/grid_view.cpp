@@ -187,16 +187,17 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     fit_rows(font());
     setModel(table_);
 
-    connect(grid, &Grid::size_changed, this, &Grid_View::size_changed);
-    connect(grid, &Grid::text_changed, this, [this](int row, int) { text_changed(row); });
-    connect(grid, &Grid::current_changed, this, &Grid_View::mark_stale);
-    connect(grid, &Grid::top_row_changed, this, &Grid_View::show_top_row);
-    connect(grid, &Grid::visible_changed, this, &Grid_View::visible_changed);
-    connect(grid, &Grid::colors_changed, this, &Grid_View::apply_colors);
+    grid->add_observer(this);
     apply_colors();
     set_view_current();
     if (!grid->Visible())
         setVisible(false);
+}
+
+Grid_View::~Grid_View()
+{
+    if (grid_)
+        grid_->remove_observer(this);
 }
 
 bool Grid_View::event(QEvent *event)
@@ -236,13 +237,13 @@ void Grid_View::mark_stale()
     }
 }
 
-void Grid_View::size_changed()
+void Grid_View::grid_size_changed()
 {
     fewest_rows_ = qMin(fewest_rows_, grid_->Rows());
     mark_stale();
 }
 
-void Grid_View::text_changed(int row)
+void Grid_View::grid_text_changed(int row, int)
 {
     dirty_first_ = qMin(dirty_first_, row);
     dirty_last_ = qMax(dirty_last_, row);
@@ -291,7 +292,7 @@ void Grid_View::show_top_row()
     verticalScrollBar()->setValue(grid_->TopRow() - 1);
 }
 
-void Grid_View::visible_changed()
+void Grid_View::grid_visible_changed()
 {
     // Handlers hide and show the code view around every refill; on a shown
     // window the widget follows once the handler is done.
