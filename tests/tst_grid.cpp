@@ -1,9 +1,10 @@
 // The grid control: rows and cells, the current cell and its RowColChange
 // from code, keys and clicks, KeyPress codes, the fixed title row and its
-// colours, and a grid of 32,767 rows.
+// colours, cells painted as the style paints them, and a grid of 32,767 rows.
 #include "support/test_support.h"
 
 #include "platform/failure.h"
+#include "platform/fonts.h"
 #include "platform/twips.h"
 #include "platform/win_color.h"
 #include "core/grid.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -76,6 +78,8 @@ private slots:
     void refused_colours_stay();
     void colours_changed_on_a_shown_view();
     void rows_cut_and_added_again_show_empty();
+    void cells_paint_as_the_style_paints_them_data();
+    void cells_paint_as_the_style_paints_them();
     void thirty_two_thousand_rows();
 
 private:
@@ -538,6 +542,94 @@ void tst_grid::thirty_two_thousand_rows()
     QCOMPARE(log.cells, (Cells{{32766, 0}, {32765, 0}, {1, 0}}));
     grid->setRows(32767);
     QCOMPARE(grid->TextMatrix(32766, 0), QString());
+}
+
+void tst_grid::cells_paint_as_the_style_paints_them_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("procedure list, focused") << 9.75 << true << 1 << 1;
+    QTest::newRow("code view, focused") << 12.0 << true << 3 << 0;
+    QTest::newRow("form list, not focused") << 9.0 << false << 2 << 2;
+    QTest::newRow("current cell on a long line") << 12.0 << true << 4 << 1;
+}
+
+void tst_grid::cells_paint_as_the_style_paints_them()
+{
+    QFETCH(qreal, points);
+    QFETCH(bool, focused);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    Grid_View *view = view_of(grid);
+    // The views' own painting follows this style; under it, it must be the
+    // style's to the pixel.
+    QCOMPARE(view->style()->metaObject()->className(), "QFusionStyle");
+    view->set_font(japanese_font(points));
+    grid->setBackColor(0);
+    grid->setForeColor(65535);
+    const QStringList texts = {
+        QStringLiteral("1234"),
+        QStringLiteral("Private Sub cmdAction_Click()"),
+        QStringLiteral("    ' 担当者の一覧を表示する：ｶﾅ半角も"),
+        QString(),
+        QStringLiteral("    Dim s As String: s = \"") + QString(300, QLatin1Char('x')) + u'"',
+        QStringLiteral("  \x1a\x1c\x7f ctrl  "),
+        QStringLiteral("\uFFFD 置換 \uFFFD"),
+        QStringLiteral("gjpqy|ÅÉ"),
+        QStringLiteral("   "),
+        QStringLiteral("a\tb"),
+        QString(1, QChar(0xD842)) + QChar(0xDFB7) + QStringLiteral("野家"),
+        QStringLiteral("General Declarations"),
+        QStringLiteral("Option Explicit"),
+        QStringLiteral("End Function"),
+        QStringLiteral("Public Function GetItemText(ByVal idx As Integer) As String"),
+    };
+    int k = 0;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        for (int c = 0; c < grid->Cols(); ++c) {
+            grid->setRow(r);
+            grid->setCol(c);
+            grid->setText(texts[k++ % texts.size()]);
+        }
+    }
+    grid->setRow(row);
+    grid->setCol(col);
+    if (focused) {
+        window->activateWindow();
+        view->SetFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(view->hasFocus());
+    } else {
+        view->clearFocus();
+    }
+    QCoreApplication::processEvents();
+    const QImage ours = view->viewport()->grab().toImage();
+    QAbstractItemDelegate *own = view->itemDelegate();
+    QStyledItemDelegate plain;
+    view->setItemDelegate(&plain);
+    const QImage style = view->viewport()->grab().toImage();
+    view->setItemDelegate(own);
+    QCOMPARE(ours.size(), style.size());
+    int differ = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (ours.pixel(x, y) != style.pixel(x, y))
+                ++differ;
+        }
+    }
+    QCOMPARE(differ, 0);
+    // Text was drawn: yellow shades on black are there.
+    int text_pixels = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QColor pixel(ours.pixel(x, y));
+            if (pixel.red() > 96 && pixel.green() > 96 && pixel.blue() < 64)
+                ++text_pixels;
+        }
+    }
+    QVERIFY(text_pixels > 100);
 }
 
 QTEST_MAIN(tst_grid)

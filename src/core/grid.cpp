@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace mokuji {
 
 Grid::Grid(const QString &name, int rows, int cols, QObject *parent)
@@ -22,10 +24,10 @@ void Grid::setRows(int rows)
         return;
     cells_.resize(std::size_t(rows) * cols_);
     rows_ = rows;
-    emit size_changed();
+    tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (row_ >= rows_) {
         row_ = rows_ - 1;
-        emit current_changed();
+        tell([&](Grid_Observer &o) { o.grid_current_changed(); });
         emit RowColChange();
     }
 }
@@ -42,10 +44,10 @@ void Grid::setCols(int cols)
             cells[std::size_t(r) * cols + c] = cell(r, c);
     cells_.swap(cells);
     cols_ = cols;
-    emit size_changed();
+    tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (col_ >= cols_) {
         col_ = cols_ - 1;
-        emit current_changed();
+        tell([&](Grid_Observer &o) { o.grid_current_changed(); });
         emit RowColChange();
     }
 }
@@ -57,7 +59,7 @@ void Grid::setRow(int row)
     if (row == row_)
         return;
     row_ = row;
-    emit current_changed();
+    tell([&](Grid_Observer &o) { o.grid_current_changed(); });
     emit RowColChange();
 }
 
@@ -68,14 +70,14 @@ void Grid::setCol(int col)
     if (col == col_)
         return;
     col_ = col;
-    emit current_changed();
+    tell([&](Grid_Observer &o) { o.grid_current_changed(); });
     emit RowColChange();
 }
 
 void Grid::setText(const QString &text)
 {
     cells_[index(row_, col_)] = text;
-    emit text_changed(row_, col_);
+    tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
 }
 
 QString Grid::TextMatrix(int row, int col) const
@@ -90,7 +92,7 @@ void Grid::setTopRow(int row)
     if (row < 0 || row >= rows_)
         throw Failure(QStringLiteral("行の値が正しくありません: %1").arg(row));
     top_row_ = row;
-    emit top_row_changed();
+    tell([&](Grid_Observer &o) { o.grid_top_row_changed(); });
 }
 
 void Grid::setVisible(bool visible)
@@ -98,7 +100,7 @@ void Grid::setVisible(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
-    emit visible_changed();
+    tell([&](Grid_Observer &o) { o.grid_visible_changed(); });
 }
 
 void Grid::set_color(qint32 &field, qint32 value)
@@ -107,7 +109,7 @@ void Grid::set_color(qint32 &field, qint32 value)
     if (field == value)
         return;
     field = value;
-    emit colors_changed();
+    tell([&](Grid_Observer &o) { o.grid_colors_changed(); });
 }
 
 void Grid::setBackColor(qint32 value)
@@ -137,6 +139,17 @@ void Grid::move_by_user(int row, int col)
     row_ = row;
     col_ = col;
     emit RowColChange();
+}
+
+void Grid::add_observer(Grid_Observer *observer)
+{
+    observers_.push_back(observer);
+}
+
+void Grid::remove_observer(Grid_Observer *observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                     observers_.end());
 }
 
 QString Grid::dump() const

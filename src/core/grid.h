@@ -1,6 +1,7 @@
 // The grid control the three lists are built on: a table of text cells whose
 // row 0 is the fixed title row, with the properties and events the program
-// uses. It knows no widget; a view (src/ui/grid_view.h) follows its signals.
+// uses. It knows no widget; a view (src/ui/grid_view.h) follows it as its
+// observer.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,22 @@
 #include <vector>
 
 namespace mokuji {
+
+// Told of each change of a grid at the moment it happens. Plain calls, not
+// signals: filling a list cell by cell makes millions of them, and a signal
+// costs far more than the view's bookkeeping it triggers.
+class Grid_Observer {
+public:
+    virtual void grid_size_changed() = 0;
+    virtual void grid_text_changed(int row, int col) = 0;
+    virtual void grid_current_changed() = 0;
+    virtual void grid_top_row_changed() = 0;
+    virtual void grid_visible_changed() = 0;
+    virtual void grid_colors_changed() = 0;
+
+protected:
+    ~Grid_Observer() = default;
+};
 
 class Grid : public QObject {
     Q_OBJECT
@@ -58,24 +75,28 @@ public:
     // Every row as its cells joined by TABs, rows joined by line ends.
     QString dump() const;
 
+    // An observer stays until it is removed; it removes itself before it goes.
+    void add_observer(Grid_Observer *observer);
+    void remove_observer(Grid_Observer *observer);
+
 signals:
     void KeyPress(int key_ascii);
     void DblClick();
     void RowColChange();
 
-    // For views, at the moment each change happens.
-    void size_changed();
-    void text_changed(int row, int col);
-    void current_changed();
-    void top_row_changed();
-    void visible_changed();
-    void colors_changed();
-
 private:
+    template <typename Call>
+    void tell(Call call)
+    {
+        for (std::size_t i = 0; i < observers_.size(); ++i)
+            call(*observers_[i]);
+    }
+
     std::size_t index(int row, int col) const { return std::size_t(row) * cols_ + col; }
     void set_color(qint32 &field, qint32 value);
 
     std::vector<QString> cells_;
+    std::vector<Grid_Observer *> observers_;
     int rows_;
     int cols_;
     int row_ = 1;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 
 namespace mokuji {
 
@@ -66,6 +68,108 @@ protected:
         opt.rect = rect.adjusted(2, 0, -1, -1);
         style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
         painter->restore();
+    }
+};
+
+// A cell painted as Qt's Fusion style paints it, the text laid out once: the
+// style lays it out three times (to measure it, to elide it, to draw it),
+// which is most of a row change on screen. Cells the style would paint in
+// any other way are left to it.
+class Grid_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        // No check box and no icon: the text's rectangle is the whole cell.
+        const QRect display = opt.rect;
+        // The style's margins: the focus frame's width plus one.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect text_rect = display.adjusted(margin, 0, -margin, 0);
+        QTextLayout layout(opt.text, opt.font);
+        if (!plain(opt, style) || (!opt.text.isEmpty() && !lay_out(layout, opt, text_rect))) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+            return;
+        }
+        p->save();
+        p->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, widget);
+        if (!opt.text.isEmpty()) {
+            QPalette::ColorGroup cg =
+                opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                cg = QPalette::Inactive;
+            p->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected
+                                                 ? QPalette::HighlightedText
+                                                 : QPalette::Text));
+            // Placed by the alignment as the style places it; a line wholly
+            // above the cell is not drawn.
+            const QRect layout_rect =
+                QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                    layout.boundingRect().size().toSize(), text_rect);
+            if (layout.lineAt(0).height() + layout_rect.top() > text_rect.top())
+                layout.draw(p, QPointF(text_rect.x(), layout_rect.top()));
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect o;
+            o.QStyleOption::operator=(opt);
+            o.rect = display;
+            o.state |= QStyle::State_KeyboardFocusChange;
+            o.state |= QStyle::State_Item;
+            const QPalette::ColorGroup cg =
+                opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            o.backgroundColor = opt.palette.color(
+                cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, p, widget);
+        }
+        p->restore();
+    }
+
+private:
+    // A left-to-right cell with nothing but unwrapped, unelided text in it,
+    // as these views have it, under the style this painting follows.
+    static bool plain(const QStyleOptionViewItem &opt, const QStyle *style)
+    {
+        if (qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0)
+            return false;
+        if (opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
+                            | QStyleOptionViewItem::HasDecoration))
+            return false;
+        if (opt.direction != Qt::LeftToRight || opt.decorationPosition != QStyleOptionViewItem::Left
+            || opt.textElideMode != Qt::ElideNone || (opt.state & QStyle::State_Editing))
+            return false;
+        // Line breaks make several lines, which the style places on its own.
+        for (const QChar ch : opt.text) {
+            const char16_t u = ch.unicode();
+            if ((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029)
+                return false;
+        }
+        return true;
+    }
+
+    // The text as one line as wide as the text's rectangle, as the style
+    // lays it out; false when it makes more than one line.
+    static bool lay_out(QTextLayout &layout, const QStyleOptionViewItem &opt, const QRect &text_rect)
+    {
+        QTextOption text_option;
+        text_option.setWrapMode(QTextOption::ManualWrap);
+        text_option.setTextDirection(opt.direction);
+        text_option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        layout.setTextOption(text_option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(text_rect.width());
+            line.setPosition(QPointF(0, 0));
+        }
+        const bool one_line = line.isValid() && !layout.createLine().isValid();
+        layout.endLayout();
+        return one_line;
     }
 };
 
@@ -176,6 +280,7 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     setHorizontalScrollMode(ScrollPerPixel);
     setCornerButtonEnabled(false);
     setHorizontalHeader(new Grid_Header(Qt::Horizontal, this));
+    setItemDelegate(new Grid_Delegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -187,16 +292,17 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     fit_rows(font());
     setModel(table_);
 
-    connect(grid, &Grid::size_changed, this, &Grid_View::size_changed);
-    connect(grid, &Grid::text_changed, this, [this](int row, int) { text_changed(row); });
-    connect(grid, &Grid::current_changed, this, &Grid_View::mark_stale);
-    connect(grid, &Grid::top_row_changed, this, &Grid_View::show_top_row);
-    connect(grid, &Grid::visible_changed, this, &Grid_View::visible_changed);
-    connect(grid, &Grid::colors_changed, this, &Grid_View::apply_colors);
+    grid->add_observer(this);
     apply_colors();
     set_view_current();
     if (!grid->Visible())
         setVisible(false);
+}
+
+Grid_View::~Grid_View()
+{
+    if (grid_)
+        grid_->remove_observer(this);
 }
 
 bool Grid_View::event(QEvent *event)
@@ -236,13 +342,13 @@ void Grid_View::mark_stale()
     }
 }
 
-void Grid_View::size_changed()
+void Grid_View::grid_size_changed()
 {
     fewest_rows_ = qMin(fewest_rows_, grid_->Rows());
     mark_stale();
 }
 
-void Grid_View::text_changed(int row)
+void Grid_View::grid_text_changed(int row, int)
 {
     dirty_first_ = qMin(dirty_first_, row);
     dirty_last_ = qMax(dirty_last_, row);
@@ -291,7 +397,7 @@ void Grid_View::show_top_row()
     verticalScrollBar()->setValue(grid_->TopRow() - 1);
 }
 
-void Grid_View::visible_changed()
+void Grid_View::grid_visible_changed()
 {
     // Handlers hide and show the code view around every refill; on a shown
     // window the widget follows once the handler is done.

@@ -54,11 +54,12 @@ private:
     QList<QPointer<Grid_View>> pending_;
 };
 
-class Grid_View : public QTableView {
+class Grid_View : public QTableView, private Grid_Observer {
     Q_OBJECT
 public:
     // `sync` may be null: the view then shows and hides on its own.
     Grid_View(Grid *grid, QWidget *parent, View_Sync *sync = nullptr);
+    ~Grid_View() override;
 
     Grid *grid() const { return grid_; }
 
@@ -91,13 +92,17 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    void grid_size_changed() override;
+    void grid_text_changed(int row, int col) override;
+    void grid_current_changed() override { mark_stale(); }
+    void grid_top_row_changed() override { show_top_row(); }
+    void grid_visible_changed() override;
+    void grid_colors_changed() override { apply_colors(); }
+
     void mark_stale();
-    void size_changed();
-    void text_changed(int row);
     void catch_up();
     void set_view_current();
     void show_top_row();
-    void visible_changed();
     void apply_colors();
     // Row and title heights for the font.
     void fit_rows(const QFont &font);

@@ -84,7 +84,8 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     connect(Grid1, &Grid::RowColChange, this, &main::Grid1_RowColChange);
     connect(Grid1, &Grid::KeyPress, this, &main::Grid1_KeyPress);
     connect(Grid2, &Grid::KeyPress, this, &main::Grid2_KeyPress);
-    connect(Grid2, &Grid::RowColChange, this, &main::Grid2_RowColChange);
+    // Grid2's RowColChange does nothing: left unconnected, writing the code
+    // view row by row raises no signal.
 
     // Client area 9015 x 6600, the menu bar above it; centred on the screen.
     const int w = twips_to_pixels(9015, dpi());

@@ -66,7 +66,6 @@ public:
     void Grid1_RowColChange();
     void Grid1_KeyPress(int key_ascii);
     void Grid2_KeyPress(int key_ascii);
-    void Grid2_RowColChange();
 
     Grid *Grid_frm = nullptr;
     Grid *Grid1 = nullptr;

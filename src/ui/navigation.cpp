@@ -226,8 +226,4 @@ void main::Grid2_KeyPress(int key_ascii)
     }
 }
 
-void main::Grid2_RowColChange()
-{
-}
-
 } // namespace mokuji
