@@ -148,6 +148,8 @@ private:
         if (found != layouts_.constEnd())
             return found->get();
         auto layout = std::make_shared<QTextLayout>(opt.text, opt.font);
+        // Else drawing it throws the glyphs away, to be shaped again.
+        layout->setCacheEnabled(true);
         if (!lay_out(*layout, opt, text_rect))
             return nullptr;
         // Bounded: a few screens of cells.
