@@ -605,21 +605,41 @@ void tst_grid::cells_paint_as_the_style_paints_them()
         view->clearFocus();
     }
     QCoreApplication::processEvents();
-    const QImage ours = view->viewport()->grab().toImage();
-    QAbstractItemDelegate *own = view->itemDelegate();
-    QStyledItemDelegate plain;
-    view->setItemDelegate(&plain);
-    const QImage style = view->viewport()->grab().toImage();
-    view->setItemDelegate(own);
-    QCOMPARE(ours.size(), style.size());
-    int differ = 0;
-    for (int y = 0; y < ours.height(); ++y) {
-        for (int x = 0; x < ours.width(); ++x) {
-            if (ours.pixel(x, y) != style.pixel(x, y))
-                ++differ;
+    QImage ours;
+    const auto differ_from_style = [&] {
+        ours = view->viewport()->grab().toImage();
+        QAbstractItemDelegate *own = view->itemDelegate();
+        QStyledItemDelegate plain;
+        view->setItemDelegate(&plain);
+        const QImage style = view->viewport()->grab().toImage();
+        view->setItemDelegate(own);
+        if (ours.size() != style.size())
+            return -1;
+        int differ = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                if (ours.pixel(x, y) != style.pixel(x, y))
+                    ++differ;
+            }
         }
-    }
-    QCOMPARE(differ, 0);
+        return differ;
+    };
+    QCOMPARE(differ_from_style(), 0);
+    // Painted again from the texts the view laid out before: after a move,
+    // in another font, after a column got narrower.
+    grid->setRow(row == 1 ? 2 : 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(differ_from_style(), 0);
+    view->set_font(japanese_font(points + 3));
+    QCoreApplication::processEvents();
+    QCOMPARE(differ_from_style(), 0);
+    view->setColWidth(0, view->ColWidth(0) / 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(differ_from_style(), 0);
+    view->set_font(japanese_font(points));
+    grid->setRow(row);
+    QCoreApplication::processEvents();
+    QCOMPARE(differ_from_style(), 0);
     // Text was drawn: yellow shades on black are there.
     int text_pixels = 0;
     for (int y = 0; y < ours.height(); ++y) {

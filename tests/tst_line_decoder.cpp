@@ -123,11 +123,29 @@ bool same_lines(const QByteArray &file, int code_page, Tabs tabs)
 class tst_line_decoder : public QObject {
     Q_OBJECT
 private slots:
+    // First, so no table is built yet.
+    void few_lines_same_with_and_without_the_table();
     void same_as_line_by_line_data();
     void same_as_line_by_line();
     void lines_and_tabs_data();
     void lines_and_tabs();
 };
+
+void tst_line_decoder::few_lines_same_with_and_without_the_table()
+{
+    QList<QByteArray> files = {QByteArray("\x93\xfa\x81\r\n\x81"), QByteArray("a\n\rb\r\n\t\x1a")};
+    for (quint32 seed = 1; seed <= 4; ++seed)
+        files.append(random_lines(seed, 200, 60, 40));
+    for (const int code_page : {932, 1252}) {
+        for (const QByteArray &file : files) {
+            QVERIFY(file.size() <= 16 * 1024);
+            QCOMPARE(decode_few_lines(file, code_page), reference_lines(file, code_page, Tabs::Keep));
+        }
+        decode_lines("", code_page); // the table built
+        for (const QByteArray &file : files)
+            QCOMPARE(decode_few_lines(file, code_page), reference_lines(file, code_page, Tabs::Keep));
+    }
+}
 
 void tst_line_decoder::same_as_line_by_line_data()
 {

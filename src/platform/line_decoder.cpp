@@ -155,15 +155,33 @@ int copy_printable_ascii(const uchar *bytes, char16_t *out)
 #endif
 }
 
+std::mutex tables_mutex;
+std::map<int, std::unique_ptr<const Code_Page_Table>> tables;
+
 const Code_Page_Table &table_for(int code_page)
 {
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<const Code_Page_Table>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
+    const std::lock_guard<std::mutex> lock(tables_mutex);
     std::unique_ptr<const Code_Page_Table> &slot = tables[code_page];
     if (!slot)
         slot = build_table(code_page);
     return *slot;
+}
+
+bool table_built(int code_page)
+{
+    const std::lock_guard<std::mutex> lock(tables_mutex);
+    const auto found = tables.find(code_page);
+    return found != tables.end() && found->second;
+}
+
+// The lines as the converter gives them, line by line.
+void append_converted_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs tabs)
+{
+    Ansi_Decoder decoder(code_page);
+    for (const QByteArray &raw : split_lines(bytes.toByteArray())) {
+        const QString line = decoder.decode(raw);
+        lines.append(tabs == Tabs::Blanks_In_Front ? tabs_to_blanks_in_front(line) : line);
+    }
 }
 
 
@@ -178,11 +196,7 @@ void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs t
     const bool expand = tabs == Tabs::Blanks_In_Front;
     const Code_Page_Table &t = *table_;
     if (!t.regular) {
-        Ansi_Decoder decoder(code_page_);
-        for (const QByteArray &raw : split_lines(bytes.toByteArray())) {
-            const QString line = decoder.decode(raw);
-            lines.append(expand ? tabs_to_blanks_in_front(line) : line);
-        }
+        append_converted_lines(bytes, code_page_, lines, tabs);
         return;
     }
 
@@ -259,6 +273,17 @@ QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs)
 {
     QStringList lines;
     Line_Decoder(code_page).append_lines(bytes, lines, tabs);
+    return lines;
+}
+
+QStringList decode_few_lines(QByteArrayView bytes, int code_page)
+{
+    // A settings or project file read at start-up is decoded sooner by the
+    // converter than the code page's table is built.
+    if (bytes.size() > 16 * 1024 || table_built(code_page))
+        return decode_lines(bytes, code_page);
+    QStringList lines;
+    append_converted_lines(bytes, code_page, lines, Tabs::Keep);
     return lines;
 }
 

@@ -34,6 +34,8 @@ private:
 };
 
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);
+// The same lines, for a small file read once: no table is built for it.
+QStringList decode_few_lines(QByteArrayView bytes, int code_page);
 
 // Each TAB removed and four blanks put in front of the whole line.
 QString tabs_to_blanks_in_front(const QString &line);

@@ -89,7 +89,7 @@ QList<QStringView> split_text_lines(QStringView text)
 QStringList read_text_lines(const QString &path, int code_page)
 {
     return failing_on_bad_alloc(
-        [&path, code_page] { return decode_lines(read_file_bytes(path), code_page); });
+        [&path, code_page] { return decode_few_lines(read_file_bytes(path), code_page); });
 }
 
 void write_text_lines(const QString &path, const QStringList &lines, int code_page)

@@ -6,6 +6,7 @@
 #include "platform/win_color.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+
+#include <memory>
 
 namespace mokuji {
 
@@ -91,8 +94,8 @@ public:
         // The style's margins: the focus frame's width plus one.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect text_rect = display.adjusted(margin, 0, -margin, 0);
-        QTextLayout layout(opt.text, opt.font);
-        if (!plain(opt, style) || (!opt.text.isEmpty() && !lay_out(layout, opt, text_rect))) {
+        const QTextLayout *layout = plain(opt, style) ? laid_out(opt, text_rect) : nullptr;
+        if (!layout) {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
             return;
         }
@@ -111,9 +114,9 @@ public:
             // above the cell is not drawn.
             const QRect layout_rect =
                 QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                    layout.boundingRect().size().toSize(), text_rect);
-            if (layout.lineAt(0).height() + layout_rect.top() > text_rect.top())
-                layout.draw(p, QPointF(text_rect.x(), layout_rect.top()));
+                                    layout->boundingRect().size().toSize(), text_rect);
+            if (layout->lineAt(0).height() + layout_rect.top() > text_rect.top())
+                layout->draw(p, QPointF(text_rect.x(), layout_rect.top()));
         }
         if (opt.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect o;
@@ -131,6 +134,46 @@ public:
     }
 
 private:
+    // The cell's text laid out, from the cache when the same text in the
+    // same font and width was laid out before: a row change repaints mostly
+    // the same texts, and shaping them is most of its paint. Null when the
+    // text makes more than one line. An empty text needs no layout.
+    const QTextLayout *laid_out(const QStyleOptionViewItem &opt, const QRect &text_rect) const
+    {
+        static const QTextLayout nothing;
+        if (opt.text.isEmpty())
+            return &nothing;
+        Layout_Key key{opt.text, opt.font.key(), text_rect.width(), int(opt.displayAlignment)};
+        const auto found = layouts_.constFind(key);
+        if (found != layouts_.constEnd())
+            return found->get();
+        auto layout = std::make_shared<QTextLayout>(opt.text, opt.font);
+        // Else drawing it throws the glyphs away, to be shaped again.
+        layout->setCacheEnabled(true);
+        if (!lay_out(*layout, opt, text_rect))
+            return nullptr;
+        // Bounded: a few screens of cells.
+        if (layouts_.size() >= 512)
+            layouts_.clear();
+        return layouts_.insert(key, std::move(layout))->get();
+    }
+
+    struct Layout_Key {
+        QString text;
+        QString font;
+        int width;
+        int alignment;
+        bool operator==(const Layout_Key &o) const
+        {
+            return width == o.width && alignment == o.alignment && text == o.text && font == o.font;
+        }
+    };
+    friend size_t qHash(const Layout_Key &k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.text, k.width, k.alignment);
+    }
+    mutable QHash<Layout_Key, std::shared_ptr<QTextLayout>> layouts_;
+
     // A left-to-right cell with nothing but unwrapped, unelided text in it,
     // as these views have it, under the style this painting follows.
     static bool plain(const QStyleOptionViewItem &opt, const QStyle *style)
