@@ -1,21 +1,17 @@
 #include "ui/grid_view.h"
 
+#include "ui/grid_delegate.h"
+#include "ui/grid_header.h"
+
 #include "core/grid.h"
 #include "platform/twips.h"
 #include "platform/failure.h"
 #include "platform/win_color.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
-#include <QTextLayout>
-
-#include <memory>
 
 namespace mokuji {
 
@@ -30,191 +26,6 @@ QString shown_text(const QString &text)
         return text;
     return text.left(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
 }
-
-// The title row drawn flat in its palette's Button and ButtonText, a gray
-// line at each section's right and bottom, the text 2 pixels in. Colours
-// change through the palette alone: no style sheet to parse and re-polish.
-class Grid_Header : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-
-    // A fixed height needs no measuring: the table asks for the hint on every
-    // relayout, and Qt measures the titles in bold, loading a bold face of
-    // every font for nothing.
-    QSize sizeHint() const override
-    {
-        if (minimumHeight() == maximumHeight())
-            return {length(), maximumHeight()};
-        return QHeaderView::sizeHint();
-    }
-
-protected:
-    // Sections are not highlighted: a new current cell repaints no title.
-    QRegion visualRegionForSelection(const QItemSelection &selection) const override
-    {
-        return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
-    }
-
-    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
-    {
-        if (!rect.isValid())
-            return;
-        QStyleOptionHeaderV2 opt;
-        initStyleOption(&opt);
-        initStyleOptionForIndex(&opt, logical);
-        const QColor line(128, 128, 128);
-        painter->save();
-        painter->setClipRect(rect, Qt::IntersectClip);
-        painter->fillRect(rect, opt.palette.button());
-        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
-        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
-        opt.rect = rect.adjusted(2, 0, -1, -1);
-        style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
-        painter->restore();
-    }
-};
-
-// A cell painted as Qt's Fusion style paints it, the text laid out once: the
-// style lays it out three times (to measure it, to elide it, to draw it),
-// which is most of a row change on screen. Cells the style would paint in
-// any other way are left to it.
-class Grid_Delegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QWidget *widget = opt.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        // No check box and no icon: the text's rectangle is the whole cell.
-        const QRect display = opt.rect;
-        // The style's margins: the focus frame's width plus one.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect text_rect = display.adjusted(margin, 0, -margin, 0);
-        const QTextLayout *layout = plain(opt, style) ? laid_out(opt, text_rect) : nullptr;
-        if (!layout) {
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
-            return;
-        }
-        p->save();
-        p->setClipRect(opt.rect);
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, widget);
-        if (!opt.text.isEmpty()) {
-            QPalette::ColorGroup cg =
-                opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-            if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
-                cg = QPalette::Inactive;
-            p->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected
-                                                 ? QPalette::HighlightedText
-                                                 : QPalette::Text));
-            // Placed by the alignment as the style places it; a line wholly
-            // above the cell is not drawn.
-            const QRect layout_rect =
-                QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                    layout->boundingRect().size().toSize(), text_rect);
-            if (layout->lineAt(0).height() + layout_rect.top() > text_rect.top())
-                layout->draw(p, QPointF(text_rect.x(), layout_rect.top()));
-        }
-        if (opt.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect o;
-            o.QStyleOption::operator=(opt);
-            o.rect = display;
-            o.state |= QStyle::State_KeyboardFocusChange;
-            o.state |= QStyle::State_Item;
-            const QPalette::ColorGroup cg =
-                opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-            o.backgroundColor = opt.palette.color(
-                cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-            style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, p, widget);
-        }
-        p->restore();
-    }
-
-private:
-    // The cell's text laid out, from the cache when the same text in the
-    // same font and width was laid out before: a row change repaints mostly
-    // the same texts, and shaping them is most of its paint. Null when the
-    // text makes more than one line. An empty text needs no layout.
-    const QTextLayout *laid_out(const QStyleOptionViewItem &opt, const QRect &text_rect) const
-    {
-        static const QTextLayout nothing;
-        if (opt.text.isEmpty())
-            return &nothing;
-        Layout_Key key{opt.text, opt.font.key(), text_rect.width(), int(opt.displayAlignment)};
-        const auto found = layouts_.constFind(key);
-        if (found != layouts_.constEnd())
-            return found->get();
-        auto layout = std::make_shared<QTextLayout>(opt.text, opt.font);
-        // Else drawing it throws the glyphs away, to be shaped again.
-        layout->setCacheEnabled(true);
-        if (!lay_out(*layout, opt, text_rect))
-            return nullptr;
-        // Bounded: a few screens of cells.
-        if (layouts_.size() >= 512)
-            layouts_.clear();
-        return layouts_.insert(key, std::move(layout))->get();
-    }
-
-    struct Layout_Key {
-        QString text;
-        QString font;
-        int width;
-        int alignment;
-        bool operator==(const Layout_Key &o) const
-        {
-            return width == o.width && alignment == o.alignment && text == o.text && font == o.font;
-        }
-    };
-    friend size_t qHash(const Layout_Key &k, size_t seed = 0)
-    {
-        return qHashMulti(seed, k.text, k.width, k.alignment);
-    }
-    mutable QHash<Layout_Key, std::shared_ptr<QTextLayout>> layouts_;
-
-    // A left-to-right cell with nothing but unwrapped, unelided text in it,
-    // as these views have it, under the style this painting follows.
-    static bool plain(const QStyleOptionViewItem &opt, const QStyle *style)
-    {
-        if (qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0)
-            return false;
-        if (opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
-                            | QStyleOptionViewItem::HasDecoration))
-            return false;
-        if (opt.direction != Qt::LeftToRight || opt.decorationPosition != QStyleOptionViewItem::Left
-            || opt.textElideMode != Qt::ElideNone || (opt.state & QStyle::State_Editing))
-            return false;
-        // Line breaks make several lines, which the style places on its own.
-        for (const QChar ch : opt.text) {
-            const char16_t u = ch.unicode();
-            if ((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029)
-                return false;
-        }
-        return true;
-    }
-
-    // The text as one line as wide as the text's rectangle, as the style
-    // lays it out; false when it makes more than one line.
-    static bool lay_out(QTextLayout &layout, const QStyleOptionViewItem &opt, const QRect &text_rect)
-    {
-        QTextOption text_option;
-        text_option.setWrapMode(QTextOption::ManualWrap);
-        text_option.setTextDirection(opt.direction);
-        text_option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        layout.setTextOption(text_option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid()) {
-            line.setLineWidth(text_rect.width());
-            line.setPosition(QPointF(0, 0));
-        }
-        const bool one_line = line.isValid() && !layout.createLine().isValid();
-        layout.endLayout();
-        return one_line;
-    }
-};
 
 } // namespace
 
