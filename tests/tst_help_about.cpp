@@ -1,7 +1,7 @@
 // The help command and the about box.
 #include "support/test_support.h"
 
-#include "dialogs/info.h"
+#include "gui/dialogs/info.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +60,7 @@ void tst_help_about::help()
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/mokuji.hlp");
     QFile::remove(path);
     if (file_there)
-        QVERIFY(QFile::copy(QStringLiteral(MOKUJI_SOURCE_DIR "/src/dialogs/mokuji.hlp"), path));
+        QVERIFY(QFile::copy(QStringLiteral(MOKUJI_SOURCE_DIR "/data/mokuji.hlp"), path));
     test::Window_Fixture f;
     f.start();
     f.messages.entries.clear();

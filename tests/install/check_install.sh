@@ -28,7 +28,7 @@ check_tree() {
 
   [ -x "$bin/mokuji" ] || fail "no executable $bin/mokuji"
   # The program looks for its help file in its own folder.
-  cmp -s "$MOKUJI_SOURCE/src/dialogs/mokuji.hlp" "$bin/mokuji.hlp" || fail "mokuji.hlp is not beside mokuji"
+  cmp -s "$MOKUJI_SOURCE/data/mokuji.hlp" "$bin/mokuji.hlp" || fail "mokuji.hlp is not beside mokuji"
 
   file_there "$desktop"
   has_line "$desktop" "Exec=mokuji %f"
