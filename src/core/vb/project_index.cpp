@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace mokuji {
@@ -71,6 +72,38 @@ QString clean_path(const QString &path)
     return QDir::cleanPath(QFileInfo(resolve_path(path)).absoluteFilePath());
 }
 
+// VB's reserved words: a line such as "Next" or "Loop" names no definition,
+// even where an Enum has a member of that name.
+bool is_vb_keyword(const QString &word)
+{
+    static const QSet<QString> keywords = [] {
+        QSet<QString> out;
+        for (const char *w :
+             {"Alias",     "And",      "As",         "Attribute", "Boolean",  "ByRef",   "Byte",
+              "ByVal",     "Call",     "Case",       "Close",     "Const",    "Currency", "Date",
+              "Declare",   "Dim",      "Do",         "Double",    "Each",     "Else",    "ElseIf",
+              "Empty",     "End",      "Enum",       "Eqv",       "Erase",    "Error",   "Event",
+              "Exit",      "False",    "For",        "Friend",    "Function", "Get",     "Global",
+              "GoSub",     "GoTo",     "If",         "Imp",       "Implements", "In",    "Input",
+              "Integer",   "Is",       "Let",        "Lib",       "Like",     "Long",    "Loop",
+              "LSet",      "Me",       "Mod",        "New",       "Next",     "Not",     "Nothing",
+              "Null",      "Object",   "On",         "Open",      "Option",   "Optional", "Or",
+              "ParamArray", "Preserve", "Print",     "Private",   "Property", "Public",  "Put",
+              "RaiseEvent", "ReDim",   "Rem",        "Resume",    "Return",   "RSet",    "Select",
+              "Set",       "Single",   "Static",     "Step",      "Stop",     "String",  "Sub",
+              "Then",      "To",       "True",       "Type",      "TypeOf",   "Until",   "Variant",
+              "Wend",      "While",    "With",       "WithEvents", "Xor"})
+            out.insert(QString::fromLatin1(w).toCaseFolded());
+        return out;
+    }();
+    return keywords.contains(word.toCaseFolded());
+}
+
+bool is_private(const Definition &definition)
+{
+    return definition.access == QLatin1String("private");
+}
+
 } // namespace
 
 QString shown_kind(const Definition &definition)
@@ -112,22 +145,70 @@ Project_Index Project_Index::build(const QString &vbp_path, int code_page)
 {
     Project_Contents contents = read_project_sources(vbp_path, code_page, true);
     Project_Index index;
+    index.code_page_ = code_page;
     index.files_ = std::move(contents.files);
     index.failures_ = std::move(contents.failures);
+    // Looked at after reading: a change made meanwhile may go unseen once.
+    for (const Source_File &file : std::as_const(index.files_))
+        index.stamps_.append(stamp_of(file.path));
     index.sort_entries();
     return index;
+}
+
+Project_Index::Stamp Project_Index::stamp_of(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+}
+
+bool Project_Index::reread(int f)
+{
+    const QString written = files_[f].written;
+    const QString named = files_[f].path;
+    // Before reading, so that a change made while it is read is seen next time.
+    const Stamp stamp = stamp_of(named);
+    try {
+        files_[f] = read_source_file(named, written, code_page_, true);
+        stamps_[f] = stamp;
+        return true;
+    } catch (const Failure &failure) {
+        files_.removeAt(f);
+        stamps_.removeAt(f);
+        failures_.append({named, failure.text()});
+        return false;
+    }
+}
+
+bool Project_Index::refresh_changed()
+{
+    bool changed = false;
+    for (int f = 0; f < int(files_.size());) {
+        const Stamp now = stamp_of(files_[f].path);
+        const Stamp &then = stamps_[f];
+        if (now.size == then.size && now.modified_ms == then.modified_ms) {
+            ++f;
+            continue;
+        }
+        changed = true;
+        if (reread(f))
+            ++f;
+    }
+    if (changed)
+        sort_entries();
+    return changed;
 }
 
 void Project_Index::sort_entries()
 {
     entries_.clear();
-    names_.clear();
+    folded_modules_.clear();
     for (int f = 0; f < int(files_.size()); ++f) {
+        folded_modules_.append(files_[f].module.toCaseFolded());
         const QList<Definition> &defs = files_[f].definitions;
-        for (int d = 0; d < int(defs.size()); ++d) {
+        for (int d = 0; d < int(defs.size()); ++d)
             entries_.append({f, d});
-            names_.insert(defs[d].name.toCaseFolded());
-        }
     }
     // Stable: equal names stay in project-file order, then line order.
     std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) {
@@ -135,8 +216,15 @@ void Project_Index::sort_entries()
     });
     folded_names_.clear();
     folded_names_.reserve(entries_.size());
-    for (const Entry &e : std::as_const(entries_))
-        folded_names_.append(definition(e).name.toCaseFolded());
+    folded_parents_.clear();
+    folded_parents_.reserve(entries_.size());
+    by_name_.clear();
+    for (int i = 0; i < int(entries_.size()); ++i) {
+        const Definition &d = definition(entries_[i]);
+        folded_names_.append(d.name.toCaseFolded());
+        folded_parents_.append(d.parent.toCaseFolded());
+        by_name_[folded_names_.last()].append(i);
+    }
 }
 
 const Definition &Project_Index::definition(const Entry &entry) const
@@ -146,10 +234,19 @@ const Definition &Project_Index::definition(const Entry &entry) const
 
 QList<int> Project_Index::filter(const QString &text) const
 {
-    const QString folded = text.toCaseFolded();
+    QString folded = text.trimmed().toCaseFolded();
+    QString qualifier;
+    const qsizetype dot = folded.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        qualifier = folded.left(dot).trimmed();
+        folded = folded.mid(dot + 1).trimmed();
+    }
     QList<int> first;
     QList<int> rest;
     for (int i = 0; i < int(folded_names_.size()); ++i) {
+        if (!qualifier.isEmpty() && !folded_modules_[entries_[i].file].startsWith(qualifier)
+            && !folded_parents_[i].startsWith(qualifier))
+            continue;
         const qsizetype at = folded_names_[i].indexOf(folded);
         if (at == 0)
             first.append(i);
@@ -160,12 +257,36 @@ QList<int> Project_Index::filter(const QString &text) const
     return first;
 }
 
-QList<Reference> Project_Index::references(const QString &name) const
+QList<Reference> Project_Index::references(const QString &text, int from) const
 {
     QList<Reference> out;
+    const QString name = text.trimmed();
     if (name.isEmpty())
         return out;
+    // Which files see the same definition of the name as `from` does.
+    QList<bool> searched(files_.size(), true);
+    const QList<int> defined = by_name_.value(name.toCaseFolded());
+    bool private_in_from = false;
+    bool any_public = false;
+    for (int i : defined) {
+        const Definition &d = definition(entries_[i]);
+        if (!is_private(d))
+            any_public = true;
+        else if (entries_[i].file == from)
+            private_in_from = true;
+    }
+    if (private_in_from) {
+        searched.fill(false);
+        searched[from] = true;
+    } else if (any_public) {
+        for (int i : defined) {
+            if (is_private(definition(entries_[i])))
+                searched[entries_[i].file] = false;
+        }
+    }
     for (int f = 0; f < int(files_.size()); ++f) {
+        if (!searched[f])
+            continue;
         const QStringList &lines = files_[f].lines;
         bool in_comment = false;
         for (int j = 0; j < int(lines.size()); ++j) {
@@ -190,7 +311,7 @@ QString Project_Index::first_definition_name(const QString &line) const
     QString found;
     scan_words(line, false, [&](qsizetype start, qsizetype length) {
         const QString w = line.mid(start, length);
-        if (names_.contains(w.toCaseFolded()))
+        if (by_name_.contains(w.toCaseFolded()) && !is_vb_keyword(w))
             found = w;
         return !found.isEmpty();
     });
@@ -223,14 +344,8 @@ void Project_Index::refresh(const QString &path, int code_page)
     const int f = file_of(path);
     if (f < 0)
         return;
-    const QString written = files_[f].written;
-    const QString named = files_[f].path;
-    try {
-        files_[f] = read_source_file(named, written, code_page, true);
-    } catch (const Failure &failure) {
-        files_.removeAt(f);
-        failures_.append({named, failure.text()});
-    }
+    code_page_ = code_page;
+    reread(f);
     sort_entries();
 }
 

@@ -110,7 +110,7 @@ private:
     void refill_code_view();
     void enter_no_project_state();
     // The project's index, read on first use after the project opened.
-    const Project_Index &project_index();
+    Project_Index &project_index();
     // Shows a definition that is a form's procedure-list entry as choosing
     // it in the panes would; false when it is none.
     bool show_form_entry(const QString &file, int line);
