@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +193,9 @@ private slots:
     void huge_file_refused();
     void failed_write_keeps_old_file();
     void read_only_folder_keeps_old_file();
+    void output_written_never_replaced_data();
+    void output_written_never_replaced();
+    void killed_run_leftover_removed();
     void read_project_sources_collects_failures();
     void readtags_round_trip();
     void decode_lines_same_as_line_by_line();
@@ -610,6 +617,93 @@ void tst_index::read_only_folder_keeps_old_file()
     QVERIFY2(r.err.contains("out/tags"), r.err.constData());
     QCOMPARE(read_bytes(dir.filePath("out/tags")), QByteArray("OLD\n"));
     QCOMPARE(entries_of(dir.filePath("out")), QStringList{"tags"});
+}
+
+void tst_index::output_written_never_replaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO with its reader") << "fifo";
+    QTest::newRow("character device") << "device";
+    QTest::newRow("link to a tags file elsewhere") << "link";
+}
+
+// What -o names is written to as it is: a FIFO or a device stays what it
+// is, a link stays a link and the file it points to is replaced.
+void tst_index::output_written_never_replaced()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    QDir().mkpath(d + "/out");
+    QDir().mkpath(d + "/elsewhere");
+    const QString out = d + "/out/tags";
+    const QByteArray native = QFile::encodeName(out);
+    int reader = -1;
+    mode_t type = 0;
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+        reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        type = S_IFIFO;
+    } else if (kind == "device") {
+        // Made here, never the real /dev/null.
+        if (mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("mknod is not permitted here");
+        type = S_IFCHR;
+    } else {
+        write_bytes(d + "/elsewhere/tags", "OLD\n");
+        QCOMPARE(symlink("../elsewhere/tags", native.constData()), 0);
+        type = S_IFLNK;
+    }
+    const Result r = run({"-o", "out/tags", "Ok.vbp"}, d);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    struct stat st;
+    QCOMPARE(lstat(native.constData(), &st), 0);
+    QCOMPARE(st.st_mode & S_IFMT, type);
+    QCOMPARE(entries_of(d + "/out"), QStringList{"tags"});
+    QCOMPARE(entries_of(d + "/elsewhere"), kind == "link" ? QStringList{"tags"} : QStringList());
+    if (kind == "fifo") {
+        QByteArray got(65536, '\0');
+        const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+        ::close(reader);
+        QCOMPARE(names_paths_lines(got.left(n)), QByteArray("OK1 ../ok.bas 1;\""));
+    } else if (kind == "link") {
+        QCOMPARE(names_paths_lines(read_bytes(d + "/elsewhere/tags")),
+                 QByteArray("OK1 ../ok.bas 1;\""));
+    }
+}
+
+// A run killed between writing and renaming leaves its whole temporary
+// file; the next run into that folder removes it.
+void tst_index::killed_run_leftover_removed()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/tags", "OLD\n");
+    const QString leftover = d + "/.tags.mokuji-5eed0001.tmp";
+    const QString running = d + "/.tags.mokuji-5eed0002.tmp";
+    write_bytes(leftover, "a whole tags file\n");
+    write_bytes(running, "a tags file being written\n");
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= 600;
+    times[1] = times[0];
+    QCOMPARE(utimes(QFile::encodeName(leftover).constData(), times), 0);
+    QCOMPARE(utimes(QFile::encodeName(running).constData(), times), 0);
+    // Another run still writing holds its temporary file.
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    QCOMPARE(flock(held, LOCK_EX), 0);
+    const Result r = run({"Ok.vbp"}, d);
+    ::close(held);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(entries_of(d), (QStringList{".tags.mokuji-5eed0002.tmp", "Ok.vbp", "ok.bas", "tags"}));
+    QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), QByteArray("OK1 ok.bas 1;\""));
 }
 
 void tst_index::read_project_sources_collects_failures()

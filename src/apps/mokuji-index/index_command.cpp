@@ -3,17 +3,14 @@
 #include "core/vb/project_sources.h"
 #include "core/vb/tags_writer.h"
 #include "core/text/code_page.h"
+#include "core/text/file_writer.h"
+#include "core/platform/failure.h"
 #include "core/platform/version.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#endif
 
 namespace mokuji {
 
@@ -29,56 +26,6 @@ int usage_error(QIODevice &err, const QString &text)
     say(err, text);
     err.write(index_usage().toUtf8());
     return 2;
-}
-
-// While the output is replaced, an interrupt waits until it is whole (so no
-// temporary file is left behind), and a file-size limit makes the write
-// fail instead of killing the program.
-class Save_Guard {
-public:
-    Save_Guard()
-    {
-#ifdef Q_OS_UNIX
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-            sigaddset(&set, s);
-        sigprocmask(SIG_BLOCK, &set, &old_mask_);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &old_xfsz_);
-#endif
-    }
-    ~Save_Guard()
-    {
-#ifdef Q_OS_UNIX
-        sigaction(SIGXFSZ, &old_xfsz_, nullptr);
-        sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
-#endif
-    }
-    Save_Guard(const Save_Guard &) = delete;
-    Save_Guard &operator=(const Save_Guard &) = delete;
-
-private:
-#ifdef Q_OS_UNIX
-    sigset_t old_mask_;
-    struct sigaction old_xfsz_;
-#endif
-};
-
-// Qt 6.4's commit() can report success after a failed flush, so the flush
-// and the error are checked first.
-bool replace_file(const QString &path, const QByteArray &bytes)
-{
-    const Save_Guard guard;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 bool write_all(QIODevice &out, const QByteArray &bytes)
@@ -177,7 +124,17 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
         say(err, p);
         status = 1;
     }
-    if (to_stdout ? !write_all(out, bytes) : !replace_file(output, bytes)) {
+    bool written = true;
+    if (to_stdout) {
+        written = write_all(out, bytes);
+    } else {
+        try {
+            write_file_bytes(output, bytes);
+        } catch (const Failure &) {
+            written = false;
+        }
+    }
+    if (!written) {
         say(err, to_stdout ? QStringLiteral("標準出力に書き込めません。")
                            : QStringLiteral("%1 に書き込めません。元のファイルはそのままです。")
                                  .arg(output));

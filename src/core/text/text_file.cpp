@@ -1,13 +1,13 @@
 #include "core/text/text_file.h"
 
 #include "core/text/code_page.h"
+#include "core/text/file_writer.h"
 #include "core/platform/failure.h"
 #include "core/text/line_decoder.h"
 #include "core/platform/win_path.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace mokuji {
 
@@ -99,18 +99,11 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
         bytes += encode_ansi(line, code_page);
         bytes += "\r\n";
     }
-    QSaveFile file(resolve_path(path));
-    // Qt 6.4's commit() reports success after a failed buffered flush, which
-    // would put an empty or partial file in place of the old one: the flush
-    // is checked first, and any failure drops the new file.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                         && file.flush() && file.error() == QFileDevice::NoError;
-    if (!written) {
-        file.cancelWriting();
+    try {
+        write_file_bytes(resolve_path(path), bytes);
+    } catch (const Failure &) {
         throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
     }
-    if (!file.commit())
-        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
 }
 
 } // namespace mokuji
