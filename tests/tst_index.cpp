@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,6 +155,71 @@ QStringList entries_of(const QString &folder)
                                   QDir::Name);
 }
 
+QString tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// A shell word that gives these bytes, whatever they are: QProcess passes
+// its arguments as UTF-8, which CP932 bytes are not.
+QByteArray shell_bytes(const QByteArray &bytes)
+{
+    QByteArray out = "\"$(printf '";
+    for (const char c : bytes)
+        out += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    return out + "')\"";
+}
+
+// The lines readtags prints for a name looked up as the user types it.
+QList<QByteArray> readtags_lookup(const QString &folder, const QByteArray &name)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QString::fromLatin1("exec readtags -t tags -e -n - " + shell_bytes(name))});
+    if (!p.waitForFinished(10000))
+        return {"(readtags did not end)"};
+    return p.readAllStandardOutput().split('\n');
+}
+
+// What Vim's :tag NAME reaches for each name, as "NAME FILE:LINE": Vim run
+// headless with its default encoding, UTF-8.
+QStringList vim_lookups(const QString &folder, const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QLatin1Char('\'') + n + QLatin1Char('\'');
+    const QString script = QStringLiteral(
+        "set nomore tags=tags\n"
+        "let s:out = []\n"
+        "for s:n in [%1]\n"
+        "  try\n"
+        "    execute 'tag ' . s:n\n"
+        "    call add(s:out, s:n . ' ' . expand('%:t') . ':' . line('.'))\n"
+        "  catch\n"
+        "    call add(s:out, s:n . ' ' . v:exception)\n"
+        "  endtry\n"
+        "endfor\n"
+        "call writefile(s:out, 'vim-found.txt')\n"
+        "qall!\n").arg(quoted.join(QLatin1Char(',')));
+    write_bytes(folder + "/lookup.vim", script.toUtf8());
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(tool("vim"), {"-N", "-u", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8",
+                          "-S", "lookup.vim"});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return {"(vim did not end)"};
+    }
+    const QStringList found =
+        QString::fromUtf8(read_bytes(folder + "/vim-found.txt")).split('\n', Qt::SkipEmptyParts);
+    QFile::remove(folder + "/lookup.vim");
+    QFile::remove(folder + "/vim-found.txt");
+    return found;
+}
+
 // The generated project with CP932 names whose trail byte is 0x5C:
 // 表 (95 5C), ソ (83 5C), 予 (97 5C).
 void write_japanese_project(const QString &folder)
@@ -198,6 +264,8 @@ private slots:
     void killed_run_leftover_removed();
     void read_project_sources_collects_failures();
     void readtags_round_trip();
+    void editors_find_every_name_data();
+    void editors_find_every_name();
     void decode_lines_same_as_line_by_line();
 };
 
@@ -734,12 +802,10 @@ void tst_index::read_project_sources_collects_failures()
     QVERIFY(none.files.isEmpty());
 }
 
-// Runs only where MOKUJI_READTAGS names a readtags program.
 void tst_index::readtags_round_trip()
 {
-    const QString readtags = qEnvironmentVariable("MOKUJI_READTAGS");
-    if (readtags.isEmpty())
-        QSKIP("MOKUJI_READTAGS does not name a readtags program; the round trip is not run");
+    const QString readtags = tool("readtags");
+    QVERIFY2(!readtags.isEmpty(), "readtags is not installed (scripts/test.sh installs it)");
     QTemporaryDir dir;
     write_japanese_project(dir.path());
     for (const char *encoding : {"utf-8", "ansi"}) {
@@ -780,6 +846,70 @@ void tst_index::readtags_round_trip()
             QVERIFY2(l.contains("\tscope:module:" + name(QStringLiteral("表示"))), l.constData());
         }
     }
+}
+
+void tst_index::editors_find_every_name_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("sorted");
+    // Trail byte 0x5C: ソ 83 5C, 能 94 5C, 表 95 5C, 予 97 5C. In CP932 Ａ (82 60) comes
+    // before あ (82 A0), 亜 (88 9F) before 一 (88 EA), 表 before 予; in UTF-8 each after.
+    const QStringList differ = {"Zeta", "alpha", "ソート表", "能力", "表示", "予定表", "Ａ", "あ",
+                                "亜", "一", "ｱｲｳ", "漢字"};
+    // The same order in both: one binary search serves every reader.
+    const QStringList agree = {"Zeta", "alpha", "ソート表", "能力", "表示", "beta"};
+    // 0x5C before a letter readtags takes for an escape (\t, \n, \f, \x41).
+    const QStringList escapes = {"Zeta", "表text", "能force", "ソnext", "表x41", "表示"};
+    QTest::newRow("UTF-8, orders differ") << "utf-8" << differ << true;
+    QTest::newRow("ANSI, orders differ") << "ansi" << differ << false;
+    QTest::newRow("UTF-8, orders agree") << "utf-8" << agree << true;
+    QTest::newRow("ANSI, orders agree") << "ansi" << agree << true;
+    QTest::newRow("UTF-8, 0x5C before escape letters") << "utf-8" << escapes << true;
+    QTest::newRow("ANSI, 0x5C before escape letters") << "ansi" << escapes << false;
+}
+
+// Every name of the project is found by the editors' own readers, Vim and
+// readtags, and the file says it is sorted only when both can binary-search
+// it.
+void tst_index::editors_find_every_name()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, names);
+    QFETCH(bool, sorted);
+    QVERIFY2(!tool("vim").isEmpty() && !tool("readtags").isEmpty(),
+             "vim and readtags are not installed (scripts/test.sh installs them)");
+    const bool ansi = encoding == "ansi";
+    QTemporaryDir dir;
+    QStringList module{"Attribute VB_Name = \"表示\""};
+    QHash<QString, int> line_of;
+    for (const QString &n : names) {
+        line_of[n] = module.size() + 1;
+        module << QStringLiteral("Public Sub %1()").arg(n) << "End Sub";
+    }
+    write_bytes(dir.filePath("P.vbp"), cp932_lines({"Module=表示; 表示.bas"}));
+    write_bytes(dir.filePath(QStringLiteral("表示.bas")), cp932_lines(module));
+    const Result r = run({"--encoding", encoding, "P.vbp"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+
+    QStringList expected;
+    for (const QString &n : names)
+        expected << QStringLiteral("%1 表示.bas:%2").arg(n).arg(line_of[n]);
+    QCOMPARE(vim_lookups(dir.path(), names), expected);
+
+    for (const QString &n : names) {
+        const QByteArray name = ansi ? cp932(n) : n.toUtf8();
+        const QList<QByteArray> lines = readtags_lookup(dir.path(), name);
+        const QByteArray line = "\tline:" + QByteArray::number(line_of[n]);
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const QByteArray &l) {
+            return l.startsWith(name + '\t') && l.contains(line);
+        });
+        QVERIFY2(found, qPrintable(n + ": " + QString::fromLatin1(lines.join('|').toHex(' '))));
+    }
+    const QByteArray tags = read_bytes(dir.filePath("tags"));
+    QVERIFY2(tags.contains(QByteArray("\n!_TAG_FILE_SORTED\t") + (sorted ? '1' : '0') + '\t'),
+             tags.constData());
 }
 
 // The fast decoding that mokuji-index reads with gives what splitting and
