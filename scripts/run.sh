@@ -3,7 +3,7 @@
 # display it runs under Xvfb, saves a screenshot and ends the program.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick
 "$ROOT/scripts/build.sh"
 BIN="$ROOT/build/src/mokuji"

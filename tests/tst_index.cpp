@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,11 +42,14 @@ struct Result {
 };
 
 Result run(const QStringList &args, const QString &folder,
-           const std::function<void()> &in_child = {})
+           const std::function<void()> &in_child = {},
+           const QString &locale = QStringLiteral("ja_JP.UTF-8"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    env.remove(QStringLiteral("LANGUAGE"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     if (in_child)
@@ -255,6 +259,8 @@ private slots:
     void several_projects();
     void errors_data();
     void errors();
+    void messages_in_the_users_language_data();
+    void messages_in_the_users_language();
     void unreadable_files();
     void huge_file_refused();
     void failed_write_keeps_old_file();
@@ -560,7 +566,7 @@ void tst_index::errors()
     const QStringList err_lines =
         QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (named == QStringList{"usage"}) {
-        QVERIFY2(r.err.contains("usage: mokuji-index"), r.err.constData());
+        QVERIFY2(r.err.contains(QStringLiteral("使い方: mokuji-index").toUtf8()), r.err.constData());
         QCOMPARE(r.out, QByteArray());
     } else {
         QCOMPARE(err_lines.size(), named.size());
@@ -580,6 +586,83 @@ void tst_index::errors()
     QCOMPARE(f.status, status);
     QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), tags);
     QCOMPARE(entries_of(d), before);
+}
+
+void tst_index::messages_in_the_users_language_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");   // texts standard output holds
+    QTest::addColumn<QStringList>("err");   // texts standard error holds
+    const QString ja = "ja_JP.UTF-8";
+    const QString c = "C.UTF-8";
+    QTest::newRow("help, Japanese") << ja << QStringList{"--help"} << 0
+        << QStringList{"使い方: mokuji-index", "タグを FILE に書く"} << QStringList();
+    QTest::newRow("help, English") << c << QStringList{"--help"} << 0
+        << QStringList{"usage: mokuji-index", "write the tags to FILE"} << QStringList();
+    QTest::newRow("unknown option, Japanese") << ja << QStringList{"--frobnicate", "Ok.vbp"} << 2
+        << QStringList() << QStringList{"不明なオプションです: frobnicate", "使い方:"};
+    QTest::newRow("unknown option, English") << c << QStringList{"--frobnicate", "Ok.vbp"} << 2
+        << QStringList() << QStringList{"unknown option: frobnicate", "usage:"};
+    QTest::newRow("missing value, Japanese") << ja << QStringList{"Ok.vbp", "-o"} << 2
+        << QStringList() << QStringList{"-o の値がありません。"};
+    QTest::newRow("missing value, English") << c << QStringList{"Ok.vbp", "-o"} << 2
+        << QStringList() << QStringList{"missing value after -o"};
+    QTest::newRow("unexpected value, English") << c << QStringList{"--help=yes"} << 2
+        << QStringList() << QStringList{"unexpected value after --help"};
+    QTest::newRow("unknown encoding, English") << c << QStringList{"--encoding", "sjis", "Ok.vbp"}
+        << 2 << QStringList() << QStringList{"unknown encoding: sjis"};
+    QTest::newRow("not a project, English") << c << QStringList{"ok.bas"} << 2
+        << QStringList() << QStringList{"not a project file (*.vbp): ok.bas"};
+    QTest::newRow("no project, English") << c << QStringList() << 2 << QStringList()
+        << QStringList{"no project file"};
+    QTest::newRow("missing files, Japanese") << ja << QStringList{"-o", "-", "none.vbp", "Bad.vbp"}
+        << 1 << QStringList{"OK1"}
+        << QStringList{"none.vbp が見つかりません。", "missing.frm が見つかりません。",
+                       "dir.bas はフォルダです。"};
+    QTest::newRow("missing files, English") << c << QStringList{"-o", "-", "none.vbp", "Bad.vbp"}
+        << 1 << QStringList{"OK1"}
+        << QStringList{"none.vbp not found", "missing.frm not found", "dir.bas is a folder"};
+    QTest::newRow("output not written, Japanese") << ja << QStringList{"-o", "outdir", "Ok.vbp"}
+        << 1 << QStringList() << QStringList{"outdir に書き込めません。元のファイルはそのままです。"};
+    QTest::newRow("output not written, English") << c << QStringList{"-o", "outdir", "Ok.vbp"}
+        << 1 << QStringList() << QStringList{"cannot write outdir; the old file is left as it was"};
+    QTest::newRow("no language set: English") << "C" << QStringList{"none.vbp"} << 1
+        << QStringList() << QStringList{"none.vbp not found"};
+}
+
+// The real executable under a Japanese and a non-Japanese locale: its
+// messages and usage in that language, its exit statuses the same.
+void tst_index::messages_in_the_users_language()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/outdir");
+    QDir().mkpath(d + "/dir.bas");
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=M; ok.bas\r\n");
+    const Result r = run(args, d, {}, locale);
+    QCOMPARE(r.status, status);
+    const QString o = QString::fromUtf8(r.out);
+    const QString e = QString::fromUtf8(r.err);
+    for (const QString &t : out)
+        QVERIFY2(o.contains(t), qPrintable(o));
+    for (const QString &t : err)
+        QVERIFY2(e.contains(t), qPrintable(e));
+    // Nothing of the other language: no kana or kanji in English, no
+    // English usage in Japanese.
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    if (!locale.startsWith("ja"))
+        QVERIFY2(!(o + e).contains(japanese), qPrintable(o + e));
+    else
+        QVERIFY2(!(o + e).contains("usage") && !(o + e).contains("not found"), qPrintable(o + e));
 }
 
 void tst_index::unreadable_files()

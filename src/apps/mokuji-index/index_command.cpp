@@ -8,13 +8,37 @@
 #include "core/platform/version.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
 
 namespace mokuji {
 
+// The tool's texts are written in Japanese; install_tool_translation() gives
+// them in English under another language.
 namespace {
+
+// QCommandLineParser says what went wrong in English only: its two value
+// errors are told apart here and said in the user's language.
+QString parse_error(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QCoreApplication::translate("mokuji-index", "不明なオプションです: %1")
+            .arg(unknown.join(QLatin1String(", ")));
+    const QString error = parser.errorText();
+    const qsizetype open = error.indexOf(QLatin1Char('\''));
+    const qsizetype close = error.lastIndexOf(QLatin1Char('\''));
+    if (open < 0 || close <= open)
+        return error;
+    const QString option = error.mid(open + 1, close - open - 1);
+    if (error.startsWith(QLatin1String("Missing value")))
+        return QCoreApplication::translate("mokuji-index", "%1 の値がありません。").arg(option);
+    if (error.startsWith(QLatin1String("Unexpected value")))
+        return QCoreApplication::translate("mokuji-index", "%1 は値をとりません。").arg(option);
+    return error;
+}
 
 void say(QIODevice &err, const QString &text)
 {
@@ -41,12 +65,13 @@ bool write_all(QIODevice &out, const QByteArray &bytes)
 
 QString index_usage()
 {
-    return QStringLiteral(
-        "usage: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] "
+    return QCoreApplication::translate(
+        "mokuji-index",
+        "使い方: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] "
         "PROJECT.vbp...\n"
-        "  -o FILE              write the tags to FILE (default: tags; - for standard output)\n"
-        "  --format ctags|json  ctags tags file (default) or JSON lines\n"
-        "  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page of the locale\n");
+        "  -o FILE              タグを FILE に書く (既定: tags、- で標準出力)\n"
+        "  --format ctags|json  ctags のタグファイル (既定) か JSON lines\n"
+        "  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ\n");
 }
 
 int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
@@ -68,7 +93,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     parser.addOptions({output_option, format_option, encoding_option, help_option,
                        version_option});
     if (!parser.parse(arguments))
-        return usage_error(err, parser.errorText());
+        return usage_error(err, parse_error(parser));
     if (parser.isSet(help_option)) {
         out.write(index_usage().toUtf8());
         return 0;
@@ -86,23 +111,29 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     else if (format == QLatin1String("json"))
         options.format = Tags_Format::Json;
     else
-        return usage_error(err, QStringLiteral("unknown format: %1").arg(format));
+        return usage_error(err, QCoreApplication::translate("mokuji-index", "不明な形式です: %1")
+                                    .arg(format));
     const QString encoding = parser.value(encoding_option).toLower();
     if (encoding == QLatin1String("ansi"))
         options.ansi = true;
     else if (encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
-        return usage_error(err, QStringLiteral("unknown encoding: %1")
+        return usage_error(err, QCoreApplication::translate("mokuji-index",
+                                                            "不明なエンコーディングです: %1")
                                     .arg(parser.value(encoding_option)));
     const QStringList projects = parser.positionalArguments();
     if (projects.isEmpty())
-        return usage_error(err, QStringLiteral("no project file"));
+        return usage_error(err, QCoreApplication::translate("mokuji-index",
+                                                            "プロジェクトファイルがありません。"));
     for (const QString &p : projects) {
         if (!p.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
-            return usage_error(err, QStringLiteral("not a project file (*.vbp): %1").arg(p));
+            return usage_error(err, QCoreApplication::translate(
+                                        "mokuji-index", "プロジェクトファイル (*.vbp) ではありません: %1")
+                                        .arg(p));
     }
     const QString output = parser.value(output_option);
     if (output.isEmpty())
-        return usage_error(err, QStringLiteral("empty output file name"));
+        return usage_error(err, QCoreApplication::translate("mokuji-index",
+                                                            "出力ファイルの名前が空です。"));
     const bool to_stdout = output == QLatin1String("-");
 
     options.code_page = ansi_code_page();
@@ -135,8 +166,10 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
         }
     }
     if (!written) {
-        say(err, to_stdout ? QStringLiteral("標準出力に書き込めません。")
-                           : QStringLiteral("%1 に書き込めません。元のファイルはそのままです。")
+        say(err, to_stdout ? QCoreApplication::translate("mokuji-index",
+                                                         "標準出力に書き込めません。")
+                           : QCoreApplication::translate(
+                                 "mokuji-index", "%1 に書き込めません。元のファイルはそのままです。")
                                  .arg(output));
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "core/text/line_decoder.h"
 #include "core/platform/win_path.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,17 +39,17 @@ QByteArray read_file_bytes(const QString &path)
     const QString real = resolve_path(path);
     const QFileInfo info(real);
     if (info.isDir())
-        throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 はフォルダです。").arg(path));
     // A pipe or a device would block the read or never end it.
     if (info.exists() && !info.isFile())
-        throw Failure(QStringLiteral("%1 はファイルではありません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(path));
     const File_Too_Large too_large(
-        QStringLiteral("%1 は 64 MB を超えているため開けません。").arg(path));
+        QCoreApplication::translate("mokuji", "%1 は 64 MB を超えているため開けません。").arg(path));
     if (info.size() > max_file_size)
         throw too_large;
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("%1 を開けません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 を開けません。").arg(path));
     return failing_on_bad_alloc([&] {
         // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
         QByteArray bytes;
@@ -61,7 +62,7 @@ QByteArray read_file_bytes(const QString &path)
             bytes.append(chunk.constData(), got);
         }
         if (got < 0 || file.error() != QFileDevice::NoError)
-            throw Failure(QStringLiteral("%1 を読めません。").arg(path));
+            throw Failure(QCoreApplication::translate("mokuji", "%1 を読めません。").arg(path));
         return bytes;
     });
 }
@@ -102,7 +103,7 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
     try {
         write_file_bytes(resolve_path(path), bytes);
     } catch (const Failure &) {
-        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 に書き込めません。").arg(path));
     }
 }
 

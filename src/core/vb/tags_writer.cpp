@@ -3,6 +3,7 @@
 #include "core/text/code_page.h"
 #include "core/platform/version.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 
@@ -240,8 +241,8 @@ QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &outpu
         if (breaks_line || !encode.holds(relative, options.code_page)) {
             if (problems)
                 problems->append(breaks_line
-                    ? QStringLiteral("%1 の名前はタグファイルに書けません。").arg(file.path)
-                    : QStringLiteral("%1 の名前はコードページ %2 で書けません。")
+                    ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。").arg(file.path)
+                    : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
                           .arg(file.path).arg(options.code_page));
             continue;
         }
