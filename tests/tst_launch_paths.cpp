@@ -21,6 +21,8 @@ private slots:
     void editor_gets_the_form_file_as_an_absolute_path_data();
     void editor_gets_the_form_file_as_an_absolute_path();
     void vb_gets_the_project_as_an_absolute_path();
+    void command_lines_written_as_on_windows_data();
+    void command_lines_written_as_on_windows();
 
 private:
     QString start_folder_;
@@ -83,6 +85,77 @@ void tst_launch_paths::vb_gets_the_project_as_an_absolute_path()
     QCOMPARE(f.processes.entries.first().text, vb + QStringLiteral(" -Project.vbp"));
     QCOMPARE(f.processes.entries.first().target.arguments,
              QStringList{folder + QStringLiteral("/-Project.vbp")});
+}
+
+void tst_launch_paths::command_lines_written_as_on_windows_data()
+{
+    // "@" stands for the folder of the programs, which has a blank.
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("vb");
+    QTest::addColumn<QStringList>("leading"); // arguments before the file
+    QTest::addColumn<QStringList>("options"); // between the file and the line
+    QTest::newRow("quoted paths, quoted option part")
+        << "\"@/ed\"" << "-c \"set ro\"" << "\"@/VB6.EXE\"" << QStringList{}
+        << QStringList{"-c", "set ro"};
+    QTest::newRow("quoted option part") << "@/ed" << "-c \"set ro\"" << "@/VB6.EXE"
+                                        << QStringList{} << QStringList{"-c", "set ro"};
+    QTest::newRow("blanks before quoted paths, leading arguments")
+        << "  \"@/ed\" -R" << "+" << " \"@/VB6.EXE\" /q" << QStringList{"-R"}
+        << QStringList{"+"};
+    QTest::newRow("a leading blank, unquoted") << " @/ed" << "--line" << " @/VB6.EXE"
+                                               << QStringList{} << QStringList{"--line"};
+    QTest::newRow("unquoted with blanks, as before")
+        << "@/ed --wait -x" << "-l" << "@/VB6.EXE" << QStringList{"--wait", "-x"}
+        << QStringList{"-l"};
+    QTest::newRow("empty option, as before")
+        << "@/ed" << "" << "@/VB6.EXE" << QStringList{} << QStringList{};
+}
+
+void tst_launch_paths::command_lines_written_as_on_windows()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, option);
+    QFETCH(QString, vb);
+    QFETCH(QStringList, leading);
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString programs = dir.filePath(QStringLiteral("my programs"));
+    test::make_executable(programs + QStringLiteral("/ed"));
+    test::make_executable(programs + QStringLiteral("/VB6.EXE"));
+    editor.replace(QLatin1Char('@'), programs);
+    vb.replace(QLatin1Char('@'), programs);
+    const QString folder = dir.filePath(QStringLiteral("proj"));
+    const QString vbp =
+        test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=Main.frm")},
+                            {{QStringLiteral("Main.frm"), {QStringLiteral("Option Explicit")}}});
+    test::Window_Fixture f(vbp, QStringList{QStringLiteral("editor=") + editor,
+                                            QStringLiteral("option=") + option,
+                                            QStringLiteral("vb_path=") + vb});
+    f.start();
+
+    // The editor from the line number of the declarations.
+    QTest::keyClick(view_of(f.window().Grid_frm), Qt::Key_Return);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Left);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Return);
+    // Visual Basic on the project.
+    test::trigger(f.window(), "menu_vb_go");
+
+    QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(f.processes.entries.size(), 2);
+    const auto &edit = f.processes.entries[0];
+    // The command line as the program builds it stays as it was.
+    QCOMPARE(edit.text, editor + QStringLiteral(" ") + folder + QStringLiteral("/MAIN.FRM ")
+                            + option + QStringLiteral(" 1"));
+    QCOMPARE(edit.target.program, programs + QStringLiteral("/ed"));
+    QCOMPARE(edit.target.arguments,
+             leading + QStringList{folder + QStringLiteral("/Main.frm")} + options
+                 + QStringList{QStringLiteral("1")});
+    const auto &open = f.processes.entries[1];
+    QCOMPARE(open.text, vb + QLatin1Char(' ') + vbp);
+    QCOMPARE(open.target.program, programs + QStringLiteral("/VB6.EXE"));
+    QCOMPARE(open.target.arguments.last(), vbp);
+    QCOMPARE(open.target.arguments.size(), vb.contains(QLatin1String("/q")) ? 2 : 1);
 }
 
 QTEST_MAIN(tst_launch_paths)
