@@ -33,9 +33,9 @@ bool names_executable(const QString &candidate, QString &program)
 
 // Absolute against the current folder, so a name beginning with "-" or "+"
 // is never read as an option.
-QString absolute_file(const QString &text)
+QString absolute_file(const QString &text, const QString &written)
 {
-    const QString path = resolve_path(text);
+    const QString path = resolve_path(text, written);
     return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
@@ -142,7 +142,7 @@ Launch_Target resolve_command(const Command_Line &command)
             break;
         }
         case Command_Line::Kind::File:
-            target.arguments.append(absolute_file(part.text));
+            target.arguments.append(absolute_file(part.text, part.written));
             break;
         case Command_Line::Kind::Options:
             target.arguments += split_arguments(part.text);

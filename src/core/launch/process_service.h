@@ -19,6 +19,9 @@ struct Command_Line {
     struct Part {
         Kind kind;
         QString text;
+        // File: the path as the project writes it, when `text` shows it
+        // upper-cased; see resolve_path.
+        QString written = {};
     };
     QList<Part> parts;
     int show_state = 1; // 1 normal, 2 minimized
