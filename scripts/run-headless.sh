@@ -5,11 +5,16 @@
 # The window is the mapped top-level window whose _NET_WM_PID is the
 # program's process: no window manager runs, and the caption may be anything.
 # Gives up after MOKUJI_SHOT_TIMEOUT seconds (default 30); exits 1 then.
+# With MOKUJI_SHOT_KEYS (xdotool key names, e.g. "alt+h c") the keys are typed
+# into that window once it shows, and the screenshot is of the window of the
+# same process whose caption is MOKUJI_SHOT_TITLE.
 set -euo pipefail
 shot=$1
 shift
 timeout=${MOKUJI_SHOT_TIMEOUT:-30}
-for tool in Xvfb xwininfo xprop import; do
+tools="Xvfb xwininfo xprop import"
+[ -z "${MOKUJI_SHOT_KEYS:-}" ] || tools="$tools xdotool"
+for tool in $tools; do
   command -v "$tool" >/dev/null 2>&1 || { echo "run-headless: $tool is not installed" >&2; exit 1; }
 done
 
@@ -44,11 +49,15 @@ export QT_QPA_PLATFORM=xcb
 "$@" &
 program_pid=$!
 
-# The mapped top-level window of the program's process, as "id widthxheight".
+# The largest mapped top-level window of the program's process, as
+# "id widthxheight"; with an argument, only a window of that caption.
 program_window() {
   local id
   for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
     xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qx "_NET_WM_PID(CARDINAL) = $program_pid" || continue
+    if [ $# -gt 0 ]; then
+      xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qxF "_NET_WM_NAME(UTF8_STRING) = \"$1\"" || continue
+    fi
     xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
       /Map State:/ { viewable = ($3 == "IsViewable") }
       /Width:/ { w = $2 } /Height:/ { h = $2 }
@@ -56,15 +65,27 @@ program_window() {
   done | sort -t' ' -k2 -rn | head -n1
 }
 
-window=
-while [ -z "$window" ]; do
-  kill -0 "$program_pid" 2>/dev/null || { wait "$program_pid" || true; program_pid=; fail "the program ended before showing its window"; }
-  [ "$SECONDS" -lt "$end" ] || fail "no window of process $program_pid within ${timeout}s"
-  sleep 0.2
-  window=$(program_window)
-done
-# The first paint follows the mapping.
-sleep 1
+# Waits for program_window "$@" and sets `window`.
+wait_for_window() {
+  window=
+  while [ -z "$window" ]; do
+    kill -0 "$program_pid" 2>/dev/null || { wait "$program_pid" || true; program_pid=; fail "the program ended before showing its window"; }
+    [ "$SECONDS" -lt "$end" ] || fail "no window${1:+ \"$1\"} of process $program_pid within ${timeout}s"
+    sleep 0.2
+    window=$(program_window "$@")
+  done
+  # The first paint follows the mapping.
+  sleep 1
+}
+
+wait_for_window
+if [ -n "${MOKUJI_SHOT_KEYS:-}" ]; then
+  # No window manager gives the window the keyboard: it is given it here.
+  xdotool windowfocus --sync "${window%% *}"
+  # shellcheck disable=SC2086 # one key name per word
+  xdotool key --delay 100 $MOKUJI_SHOT_KEYS
+  wait_for_window "${MOKUJI_SHOT_TITLE:?MOKUJI_SHOT_TITLE names the window the keys open}"
+fi
 id=${window%% *}
 import -window "$id" "$shot" || fail "import could not save window $id"
-echo "MOKUJI's window ($id, ${window#* }) saved to $shot"
+echo "The window ($id, ${window#* }) saved to $shot"
