@@ -26,11 +26,10 @@ cat "$out/log"
 [ "$status" -eq 0 ] || { echo "FAIL: the headless run ended with status $status (124: it hung)"; exit 1; }
 shot=$out/mokuji-screenshot.png
 grep -qF "$shot" "$out/log" || { echo "FAIL: the run does not say where the screenshot is"; exit 1; }
-# Every process the run started has ended: nothing still uses its settings folder.
-if pgrep -f "$out" >/dev/null; then
-  echo "FAIL: still running: $(pgrep -af "$out")"
-  exit 1
-fi
+# Every process the run started (the program, Xvfb) has ended: none still
+# has the run's settings folder in its environment.
+left=$(grep -lzxF "XDG_CONFIG_HOME=$out/run-config" /proc/[0-9]*/environ 2>/dev/null || true)
+[ -z "$left" ] || { echo "FAIL: still running: $left"; exit 1; }
 # The sample settings (examples/mokuji.ini): 1= window back colour white,
 # 2= the form list's title row FFFFC0, 4= the form list 8080FF.
 "$shot_colours" "$shot" 1024x768 FFFFFF:20000 FFFFC0:800 8080FF:5000 \
