@@ -3,11 +3,11 @@
 // with its anchors: a `cat` of the same files and a plain read, split and
 // decode of them in this process; and with ctags when MOKUJI_CTAGS names
 // one. Peak memory of each child comes from wait4().
-#include "model/definitions.h"
-#include "model/project_sources.h"
-#include "platform/code_page.h"
-#include "platform/line_decoder.h"
-#include "platform/text_file.h"
+#include "core/vb/definitions.h"
+#include "core/vb/project_sources.h"
+#include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
+#include "core/text/text_file.h"
 
 #include "rows.h"
 

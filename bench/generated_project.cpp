@@ -1,8 +1,8 @@
 #include "generated_project.h"
 
-#include "platform/code_page.h"
-#include "platform/text_file.h"
-#include "settings/settings_file.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
+#include "core/settings/settings_file.h"
 
 #include <QDir>
 #include <QFile>

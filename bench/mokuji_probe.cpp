@@ -1,11 +1,11 @@
 // The program as src/app/main.cpp starts it, ended once its window is painted:
 // start-up as a whole process. With --open-form it presses Enter on the form
 // list first and ends once the code view is painted.
-#include "core/command_line.h"
-#include "core/grid.h"
-#include "ui/grid_view.h"
-#include "ui/main_window.h"
-#include "ui/program.h"
+#include "core/state/command_line.h"
+#include "core/state/grid.h"
+#include "gui/grid/grid_view.h"
+#include "gui/window/main_window.h"
+#include "gui/window/program.h"
 
 #include "first_paint.h"
 

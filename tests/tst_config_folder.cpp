@@ -1,6 +1,6 @@
 // Where the settings file lives: $XDG_CONFIG_HOME/mokuji, or ~/.config/mokuji
 // when that is unset, empty or relative, as the XDG base-directory rules say.
-#include "settings/win_dir.h"
+#include "core/settings/win_dir.h"
 
 #include <QDir>
 #include <QTemporaryDir>

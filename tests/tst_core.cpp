@@ -4,15 +4,15 @@
 #include "support/core_support.h"
 #include "support/recording_services.h"
 
-#include "core/grid.h"
-#include "core/main_state.h"
-#include "core/panes.h"
-#include "dialogs/vb_commands.h"
-#include "model/body_extraction.h"
-#include "model/project_reader.h"
-#include "model/source_indexer.h"
-#include "platform/code_page.h"
-#include "platform/failure.h"
+#include "core/state/grid.h"
+#include "core/state/main_state.h"
+#include "core/state/panes.h"
+#include "core/launch/vb_commands.h"
+#include "core/vb/body_extraction.h"
+#include "core/vb/project_reader.h"
+#include "core/vb/source_indexer.h"
+#include "core/text/code_page.h"
+#include "core/platform/failure.h"
 
 #include <QSignalSpy>
 #include <QTest>

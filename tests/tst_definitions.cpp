@@ -1,7 +1,7 @@
 // The definition rules of mokuji-index: which lines define what, with which
 // name, line, access and signature. QtCore only.
-#include "model/definitions.h"
-#include "model/project_sources.h"
+#include "core/vb/definitions.h"
+#include "core/vb/project_sources.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // drive, folder and file lists, by mouse and by keys.
 #include "support/test_support.h"
 
-#include "dialogs/file_lists.h"
-#include "dialogs/filer.h"
-#include "core/grid.h"
+#include "gui/dialogs/file_lists.h"
+#include "gui/dialogs/filer.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QApplication>

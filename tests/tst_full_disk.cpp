@@ -3,9 +3,9 @@
 // every write past it fail with EFBIG, as a full disk does.
 #include "support/test_support.h"
 
-#include "platform/failure.h"
-#include "platform/text_file.h"
-#include "settings/f_option.h"
+#include "core/platform/failure.h"
+#include "core/text/text_file.h"
+#include "gui/dialogs/f_option.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 // colours, cells painted as the style paints them, and a grid of 32,767 rows.
 #include "support/test_support.h"
 
-#include "platform/failure.h"
-#include "platform/fonts.h"
-#include "platform/twips.h"
-#include "platform/win_color.h"
-#include "core/grid.h"
+#include "core/platform/failure.h"
+#include "gui/services/fonts.h"
+#include "core/platform/twips.h"
+#include "gui/services/win_color.h"
+#include "core/state/grid.h"
 
 #include <QApplication>
 #include <QHeaderView>

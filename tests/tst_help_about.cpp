@@ -1,7 +1,7 @@
 // The help command and the about box.
 #include "support/test_support.h"
 
-#include "dialogs/info.h"
+#include "gui/dialogs/info.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +68,7 @@ void tst_help_about::help()
     // The help file is looked for beside the running program (this test),
     // then in ../share/mokuji/ from its folder, as installed.
     const QDir program(QCoreApplication::applicationDirPath());
-    const QString source = QStringLiteral(MOKUJI_SOURCE_DIR "/src/dialogs/mokuji.hlp");
+    const QString source = QStringLiteral(MOKUJI_SOURCE_DIR "/data/mokuji.hlp");
     const QString beside_path = program.filePath(QStringLiteral("mokuji.hlp"));
     const QString installed_path =
         QDir::cleanPath(program.filePath(QStringLiteral("../share/mokuji/mokuji.hlp")));

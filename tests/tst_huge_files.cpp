@@ -3,9 +3,9 @@
 // the program.
 #include "support/test_support.h"
 
-#include "platform/failure.h"
-#include "platform/text_file.h"
-#include "core/grid.h"
+#include "core/platform/failure.h"
+#include "core/text/text_file.h"
+#include "core/state/grid.h"
 
 #include <QDir>
 #include <QFile>

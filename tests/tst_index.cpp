@@ -2,12 +2,12 @@
 // (Japanese names byte for byte in both encodings, line numbers, sort order,
 // paths), its errors and exit statuses, and the atomic replacement of the
 // output. Runs the real executable. QtCore only.
-#include "model/project_sources.h"
-#include "model/tags_writer.h"
-#include "platform/code_page.h"
-#include "platform/line_decoder.h"
-#include "platform/text_file.h"
-#include "platform/version.h"
+#include "core/vb/project_sources.h"
+#include "core/vb/tags_writer.h"
+#include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
+#include "core/text/text_file.h"
+#include "core/platform/version.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Indexing a form file and filling the code view from its lines.
 #include "support/test_support.h"
 
-#include "model/body_extraction.h"
-#include "model/source_indexer.h"
-#include "core/grid.h"
+#include "core/vb/body_extraction.h"
+#include "core/vb/source_indexer.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QTemporaryDir>

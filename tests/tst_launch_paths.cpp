@@ -2,7 +2,7 @@
 // name beginning with "-" or "+" never reaches it as an option.
 #include "support/test_support.h"
 
-#include "core/grid.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QDir>

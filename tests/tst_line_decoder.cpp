@@ -1,9 +1,9 @@
 // The one-pass line decoder gives exactly what splitting into lines, then
 // Ansi_Decoder and Tab_Expand line by line give, for every code page.
-#include "model/source_indexer.h"
-#include "platform/code_page.h"
-#include "platform/line_decoder.h"
-#include "platform/text_file.h"
+#include "core/vb/source_indexer.h"
+#include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
+#include "core/text/text_file.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,9 +2,9 @@
 // the start-up layout, the resize rule at 96 DPI, Close and Exit.
 #include "support/test_support.h"
 
-#include "platform/twips.h"
-#include "core/grid.h"
-#include "ui/line_control.h"
+#include "core/platform/twips.h"
+#include "core/state/grid.h"
+#include "gui/grid/line_control.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,10 +2,10 @@
 // shown, and found on disk by comparing them upper-cased the same way.
 #include "support/test_support.h"
 
-#include "platform/code_page.h"
-#include "platform/text_case.h"
-#include "platform/win_path.h"
-#include "core/grid.h"
+#include "core/text/code_page.h"
+#include "core/platform/text_case.h"
+#include "core/platform/win_path.h"
+#include "core/state/grid.h"
 
 #include <QDir>
 #include <QFileInfo>

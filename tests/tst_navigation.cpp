@@ -2,7 +2,7 @@
 // the editor and the Visual Basic environment from them.
 #include "support/test_support.h"
 
-#include "core/grid.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QDir>

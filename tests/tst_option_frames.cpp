@@ -2,7 +2,7 @@
 // as the classic frame control does, so their first row sits clear of it.
 #include "support/test_support.h"
 
-#include "settings/f_option.h"
+#include "gui/dialogs/f_option.h"
 
 #include <QGroupBox>
 #include <QImage>

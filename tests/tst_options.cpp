@@ -2,9 +2,9 @@
 // colour picker, OK writing the file and applying the colours, cancel.
 #include "support/test_support.h"
 
-#include "settings/f_option.h"
-#include "settings/settings_file.h"
-#include "core/grid.h"
+#include "gui/dialogs/f_option.h"
+#include "core/settings/settings_file.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,15 +3,15 @@
 // command lines of started programs.
 #include "support/test_support.h"
 
-#include "platform/code_page.h"
-#include "platform/failure.h"
-#include "platform/fonts.h"
-#include "platform/int16.h"
-#include "platform/process_service.h"
-#include "platform/text_file.h"
-#include "platform/twips.h"
-#include "platform/win_color.h"
-#include "platform/win_path.h"
+#include "core/text/code_page.h"
+#include "core/platform/failure.h"
+#include "gui/services/fonts.h"
+#include "core/platform/int16.h"
+#include "core/launch/process_service.h"
+#include "core/text/text_file.h"
+#include "core/platform/twips.h"
+#include "gui/services/win_color.h"
+#include "core/platform/win_path.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // and project files and form names of every odd kind.
 #include "support/test_support.h"
 
-#include "model/project_reader.h"
-#include "platform/code_page.h"
-#include "platform/failure.h"
-#include "core/grid.h"
+#include "core/vb/project_reader.h"
+#include "core/text/code_page.h"
+#include "core/platform/failure.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QDir>

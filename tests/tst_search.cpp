@@ -2,8 +2,8 @@
 // the menu items, the dialogs driven by keys, and where Enter leads.
 #include "support/test_support.h"
 
-#include "core/grid.h"
-#include "dialogs/search_dialogs.h"
+#include "core/state/grid.h"
+#include "gui/dialogs/search_dialogs.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,12 +2,12 @@
 // the default and the written file, and how the colours are applied.
 #include "support/test_support.h"
 
-#include "core/main_state.h"
-#include "platform/failure.h"
-#include "platform/win_color.h"
-#include "settings/settings_file.h"
-#include "settings/win_dir.h"
-#include "core/grid.h"
+#include "core/state/main_state.h"
+#include "core/platform/failure.h"
+#include "gui/services/win_color.h"
+#include "core/settings/settings_file.h"
+#include "core/settings/win_dir.h"
+#include "core/state/grid.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Start-up with the sample project on the command line.
 #include "support/test_support.h"
-#include "core/grid.h"
+#include "core/state/grid.h"
 
 #include <QDir>
 #include <QTest>

@@ -2,8 +2,8 @@
 // settings file, and projects and settings files that cannot be used.
 #include "support/test_support.h"
 
-#include "core/command_line.h"
-#include "core/grid.h"
+#include "core/state/command_line.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QDir>

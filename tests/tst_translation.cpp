@@ -1,5 +1,5 @@
 // Standard buttons and dialogs in Japanese, from Qt's own translation.
-#include "platform/translation.h"
+#include "core/platform/translation.h"
 
 #include <QApplication>
 #include <QColorDialog>

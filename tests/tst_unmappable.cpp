@@ -2,8 +2,8 @@
 // Windows does, and the settings file refuses such a setting.
 #include "support/test_support.h"
 
-#include "platform/code_page.h"
-#include "settings/f_option.h"
+#include "core/text/code_page.h"
+#include "gui/dialogs/f_option.h"
 
 #include <QAction>
 #include <QLineEdit>

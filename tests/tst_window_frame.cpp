@@ -3,8 +3,8 @@
 // Run by wm/run_with_window_manager.sh; skipped where no manager frames it.
 #include "support/test_support.h"
 
-#include "platform/twips.h"
-#include "ui/line_control.h"
+#include "core/platform/twips.h"
+#include "gui/grid/line_control.h"
 
 #include <QTest>
 

@@ -5,9 +5,9 @@
 // and ends at an end line or at the end of the file.
 #include "fuzz_support.h"
 
-#include "model/body_extraction.h"
-#include "model/source_indexer.h"
-#include "platform/code_page.h"
+#include "core/vb/body_extraction.h"
+#include "core/vb/source_indexer.h"
+#include "core/text/code_page.h"
 
 using namespace mokuji;
 

@@ -3,8 +3,8 @@
 // gives what a fresh one gives for each; ASCII lines decode to themselves.
 #include "fuzz_support.h"
 
-#include "platform/code_page.h"
-#include "platform/text_file.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
 
 using namespace mokuji;
 

@@ -4,10 +4,10 @@
 // length.
 #include "fuzz_support.h"
 
-#include "model/project_reader.h"
-#include "platform/code_page.h"
-#include "platform/text_case.h"
-#include "platform/text_file.h"
+#include "core/vb/project_reader.h"
+#include "core/text/code_page.h"
+#include "core/platform/text_case.h"
+#include "core/text/text_file.h"
 
 using namespace mokuji;
 

@@ -4,10 +4,10 @@
 // it cannot hold never comes back unchanged.
 #include "fuzz_support.h"
 
-#include "core/main_state.h"
-#include "platform/code_page.h"
-#include "platform/text_file.h"
-#include "settings/settings_file.h"
+#include "core/state/main_state.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
+#include "core/settings/settings_file.h"
 
 #include <cstring>
 

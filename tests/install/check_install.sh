@@ -34,7 +34,7 @@ check_tree() {
   for f in "$bin"/*; do
     [ -x "$f" ] && [ -f "$f" ] || fail "not a program in $bin: $f"
   done
-  cmp -s "$MOKUJI_SOURCE/src/dialogs/mokuji.hlp" "$share/mokuji/mokuji.hlp" \
+  cmp -s "$MOKUJI_SOURCE/data/mokuji.hlp" "$share/mokuji/mokuji.hlp" \
     || fail "mokuji.hlp is not in $share/mokuji"
 
   # The licence, machine-readable, and the changelog, compressed.

@@ -1,6 +1,6 @@
 #include "support/core_support.h"
 
-#include "platform/code_page.h"
+#include "core/text/code_page.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/recording_gui_services.h"
 
-#include "platform/text_file.h"
+#include "core/text/text_file.h"
 
 namespace mokuji {
 

@@ -1,8 +1,8 @@
 // Recording stand-ins for the colour picker and the help viewer.
 #pragma once
 
-#include "platform/color_picker_service.h"
-#include "platform/help_service.h"
+#include "gui/services/color_picker_service.h"
+#include "gui/services/help_service.h"
 
 #include <QList>
 

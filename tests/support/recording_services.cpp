@@ -1,8 +1,8 @@
 #include "support/recording_services.h"
 
-#include "platform/failure.h"
-#include "platform/text_file.h"
-#include "platform/win_path.h"
+#include "core/platform/failure.h"
+#include "core/text/text_file.h"
+#include "core/platform/win_path.h"
 
 namespace mokuji {
 

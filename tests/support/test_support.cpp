@@ -1,8 +1,8 @@
 #include "support/test_support.h"
 
-#include "platform/code_page.h"
-#include "platform/fonts.h"
-#include "core/grid.h"
+#include "core/text/code_page.h"
+#include "gui/services/fonts.h"
+#include "core/state/grid.h"
 
 #include <QAction>
 #include <QApplication>

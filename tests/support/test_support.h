@@ -5,8 +5,8 @@
 #include "support/core_support.h"
 #include "support/recording_gui_services.h"
 #include "support/recording_services.h"
-#include "ui/grid_view.h"
-#include "ui/main_window.h"
+#include "gui/grid/grid_view.h"
+#include "gui/window/main_window.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,0 +1,21 @@
+#include "core/platform/translation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace mokuji {
+
+bool install_qt_translation(QCoreApplication &app)
+{
+    // Owned by the application, so it lives as long as the texts it gives.
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+} // namespace mokuji

@@ -1,0 +1,103 @@
+#include "core/platform/win_path.h"
+
+#include "core/platform/failure.h"
+#include "core/platform/text_case.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace mokuji {
+
+QChar path_separator()
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\\');
+#else
+    return QLatin1Char('/');
+#endif
+}
+
+QString resolve_path(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path;
+#else
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    // The longest beginning up to a "/" that exists as written is kept so: a
+    // Linux folder name may hold a real "\". Only the rest is read as Windows
+    // writes it.
+    qsizetype kept = 0;
+    for (qsizetype i = path.lastIndexOf(QLatin1Char('/')); i > 0;
+         i = path.lastIndexOf(QLatin1Char('/'), i - 1)) {
+        if (QFileInfo::exists(path.left(i))) {
+            kept = i;
+            break;
+        }
+    }
+    QString done = path.left(kept);
+    QString rest = path.mid(kept);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = rest.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (i > 0)
+            done += QLatin1Char('/');
+        QString next = part;
+        if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
+            && !QFileInfo::exists(done + part)) {
+            const QString base = done.isEmpty() ? QStringLiteral(".") : done;
+            const QStringList entries = QDir(base).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            // Upper-cased as the names are shown, so every name shown finds its file.
+            const QString wanted = upper_by_char(part);
+            for (const QString &entry : entries) {
+                if (upper_by_char(entry) == wanted) {
+                    next = entry;
+                    break;
+                }
+            }
+        }
+        done += next;
+    }
+    return done;
+#endif
+}
+
+void make_drive_current(const QString &drive)
+{
+#ifdef Q_OS_WIN
+    if (!drive.isEmpty() && !QDir::setCurrent(drive))
+        throw Failure(QStringLiteral("%1 に移れません。").arg(drive));
+#else
+    Q_UNUSED(drive);
+#endif
+}
+
+void make_folder_current(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    if (!QDir::setCurrent(resolve_path(folder)))
+        throw Failure(QStringLiteral("%1 に移れません。").arg(folder));
+}
+
+QString current_folder()
+{
+    return QDir::toNativeSeparators(QDir::currentPath());
+}
+
+QString absolute_path(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isRelativePath(path))
+        return path;
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+}
+
+QString program_folder()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+} // namespace mokuji

@@ -1,0 +1,207 @@
+#include "core/settings/settings_file.h"
+
+#include "core/state/grid.h"
+#include "core/state/main_state.h"
+#include "core/state/panes.h"
+#include "core/text/code_page.h"
+#include "core/platform/failure.h"
+#include "core/platform/message_service.h"
+#include "core/text/text_file.h"
+#include "core/platform/win_color_value.h"
+#include "core/platform/win_path.h"
+#include "core/settings/win_dir.h"
+
+#include <QFileInfo>
+
+namespace mokuji {
+
+namespace {
+
+struct Key {
+    const char *key;
+    QString Main_State::*field;
+};
+
+// The eighteen keys in the order lines are tested against them.
+const std::array<Key, 18> &keys()
+{
+    static const std::array<Key, 18> k = {{
+        {"vb_path=", &Main_State::Vb_path}, {"vb_option=", &Main_State::Vb_op},
+        {"editor=", &Main_State::Edit_Path}, {"option=", &Main_State::Edit_Op},
+        {"start=", &Main_State::Start_dir},
+        {"1=", &Main_State::c1}, {"2=", &Main_State::c2}, {"3=", &Main_State::c3},
+        {"4=", &Main_State::c4}, {"5=", &Main_State::c5}, {"6=", &Main_State::c6},
+        {"7=", &Main_State::c7}, {"8=", &Main_State::c8}, {"9=", &Main_State::c9},
+        {"10=", &Main_State::c10}, {"11=", &Main_State::c11}, {"12=", &Main_State::c12},
+        {"13=", &Main_State::c13},
+    }};
+    return k;
+}
+
+} // namespace
+
+const Colors &default_colors()
+{
+    static const Colors colors = {16777215, 12648447, 0,        16744576, 16777215,
+                                  16777152, 0,        0,        65535,    16761087,
+                                  -2147483630, 16777215, 0};
+    return colors;
+}
+
+QStringList default_file_lines()
+{
+    QStringList lines = {
+        QString(), QStringLiteral("[vb]"), QStringLiteral("vb_path="),
+        QStringLiteral("vb_option="), QString(), QStringLiteral("[editor]"),
+        QStringLiteral("editor="), QStringLiteral("option="), QString(),
+        QStringLiteral("[Color]"),
+    };
+    for (int k = 1; k <= 13; ++k)
+        lines.append(QStringLiteral("%1=%2").arg(k).arg(default_colors()[k - 1]));
+    lines.append(QString());
+    return lines;
+}
+
+QStringList written_file_lines(const QString &editor_path, const QString &editor_option,
+                               const QString &vb_path, const QString &vb_option,
+                               const QString &start_dir, const Colors &colors)
+{
+    QStringList lines = {
+        QStringLiteral("mokuji.exe 設定ファイル"),
+        QString(),
+        QStringLiteral("[vb]"),
+        QStringLiteral("vb_path=") + vb_path,
+        QStringLiteral("vb_option=") + vb_option,
+        QString(),
+        QStringLiteral("[editor]"),
+        QStringLiteral("editor=") + editor_path,
+        QStringLiteral("option=") + editor_option,
+        QString(),
+        QStringLiteral("[start dir]"),
+        QStringLiteral("start=") + start_dir,
+        QString(),
+        QStringLiteral("[Color]"),
+    };
+    for (int k = 1; k <= 13; ++k)
+        lines.append(QStringLiteral("%1=%2").arg(k).arg(colors[k - 1]));
+    lines.append(QString());
+    return lines;
+}
+
+void apply_setting_lines(Main_State &st, const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        for (const Key &key : keys()) {
+            const QLatin1String k(key.key);
+            if (line.startsWith(k)) {
+                st.*key.field = line.mid(k.size());
+                break;
+            }
+        }
+    }
+}
+
+bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner)
+{
+    // Nothing at that name, or nothing a file can be read from (a folder, a
+    // pipe): the first start.
+    if (!QFileInfo(resolve_path(st.ini_File)).isFile()) {
+        Ini_Create(st, messages, owner);
+        return false;
+    }
+    QStringList lines;
+    try {
+        lines = read_text_lines(st.ini_File, ansi_code_page());
+    } catch (const Failure &) {
+        // A file that is there but cannot be read is kept as it is, not
+        // replaced by the defaults.
+        messages.show_message(owner, app_title(),
+                              QStringLiteral("%1 を読めません。既定の設定で起動します。")
+                                  .arg(st.ini_File));
+        for (int k = 1; k <= 13; ++k)
+            st.color_slot(k) = QString::number(default_colors()[k - 1]);
+        return false;
+    }
+    apply_setting_lines(st, lines);
+    return true;
+}
+
+void Ini_Create(Main_State &st, Message_Service &messages, QObject *owner)
+{
+    messages.show_message(owner, QStringLiteral("mokuji.ini 作成"),
+                          QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
+    messages.show_message(owner, app_title(),
+                          Win_Dir() + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+    try {
+        write_text_lines(st.ini_File, default_file_lines(), ansi_code_page());
+    } catch (const Failure &) {
+        messages.show_message(owner, app_title(),
+                              QStringLiteral("%1 を作成できませんでした。既定の設定で起動します。")
+                                  .arg(st.ini_File));
+    }
+    st.Vb_path.clear();
+    st.Vb_op.clear();
+    st.Edit_Path.clear();
+    st.Edit_Op.clear();
+    st.Start_dir.clear();
+    for (int k = 1; k <= 13; ++k)
+        st.color_slot(k) = QString::number(default_colors()[k - 1]);
+}
+
+void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
+               const QString &vb_path, const QString &vb_option, const QString &start_dir,
+               const Colors &colors)
+{
+    const int code_page = ansi_code_page();
+    const std::pair<const char *, const QString *> settings[] = {
+        {"vb_path=", &vb_path}, {"vb_option=", &vb_option}, {"editor=", &editor_path},
+        {"option=", &editor_option}, {"start=", &start_dir}};
+    for (const auto &[key, text] : settings) {
+        if (!encodable(*text, code_page))
+            throw Unwritable_Setting(QLatin1String(key));
+    }
+    write_text_lines(ini_File,
+                     written_file_lines(editor_path, editor_option, vb_path, vb_option,
+                                        start_dir, colors),
+                     code_page);
+}
+
+void Color_Set(const Panes &panes, const std::array<std::optional<qint32>, 13> &colors)
+{
+    auto apply = [](const std::optional<qint32> &value, auto &&setter) {
+        if (!value)
+            return;
+        try {
+            setter(*value);
+        } catch (const Failure &) {
+        }
+    };
+    apply(colors[0], [&panes](qint32 v) { panes.window->set_back_color(v); });
+    Grid *grids[3] = {panes.Grid_frm, panes.Grid1, panes.Grid2};
+    for (int g = 0; g < 3; ++g) {
+        Grid *grid = grids[g];
+        const int base = 1 + 4 * g;
+        apply(colors[base], [grid](qint32 v) { grid->setBackColorFixed(v); });
+        apply(colors[base + 1], [grid](qint32 v) { grid->setForeColorFixed(v); });
+        apply(colors[base + 2], [grid](qint32 v) { grid->setBackColor(v); });
+        apply(colors[base + 3], [grid](qint32 v) { grid->setForeColor(v); });
+    }
+}
+
+void Color_Set(const Panes &panes, const Colors &colors)
+{
+    std::array<std::optional<qint32>, 13> values;
+    for (int k = 0; k < 13; ++k)
+        values[k] = colors[k];
+    Color_Set(panes, values);
+}
+
+std::array<std::optional<qint32>, 13> slot_colors(const Main_State &st)
+{
+    std::array<std::optional<qint32>, 13> values;
+    for (int k = 1; k <= 13; ++k)
+        values[k - 1] = color_from_text(st.color_slot(k));
+    return values;
+}
+
+} // namespace mokuji

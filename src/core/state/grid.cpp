@@ -1,0 +1,167 @@
+#include "core/state/grid.h"
+
+#include "core/platform/failure.h"
+#include "core/platform/win_color_value.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace mokuji {
+
+Grid::Grid(const QString &name, int rows, int cols, QObject *parent)
+    : QObject(parent), rows_(rows), cols_(cols)
+{
+    setObjectName(name);
+    cells_.resize(std::size_t(rows_) * cols_);
+}
+
+void Grid::setRows(int rows)
+{
+    if (rows < 1)
+        throw Failure(QStringLiteral("行数が正しくありません: %1").arg(rows));
+    if (rows == rows_)
+        return;
+    cells_.resize(std::size_t(rows) * cols_);
+    rows_ = rows;
+    tell([&](Grid_Observer &o) { o.grid_size_changed(); });
+    if (row_ >= rows_) {
+        row_ = rows_ - 1;
+        tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+        emit RowColChange();
+    }
+}
+
+void Grid::setCols(int cols)
+{
+    if (cols < 1)
+        throw Failure(QStringLiteral("列数が正しくありません: %1").arg(cols));
+    if (cols == cols_)
+        return;
+    std::vector<QString> cells(std::size_t(rows_) * cols);
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < qMin(cols, cols_); ++c)
+            cells[std::size_t(r) * cols + c] = cell(r, c);
+    cells_.swap(cells);
+    cols_ = cols;
+    tell([&](Grid_Observer &o) { o.grid_size_changed(); });
+    if (col_ >= cols_) {
+        col_ = cols_ - 1;
+        tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+        emit RowColChange();
+    }
+}
+
+void Grid::setRow(int row)
+{
+    if (row < 0 || row >= rows_)
+        throw Failure(QStringLiteral("行の値が正しくありません: %1").arg(row));
+    if (row == row_)
+        return;
+    row_ = row;
+    tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+    emit RowColChange();
+}
+
+void Grid::setCol(int col)
+{
+    if (col < 0 || col >= cols_)
+        throw Failure(QStringLiteral("列の値が正しくありません: %1").arg(col));
+    if (col == col_)
+        return;
+    col_ = col;
+    tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+    emit RowColChange();
+}
+
+void Grid::setText(const QString &text)
+{
+    cells_[index(row_, col_)] = text;
+    tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
+}
+
+QString Grid::TextMatrix(int row, int col) const
+{
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+        throw Failure(QStringLiteral("セルがありません: %1, %2").arg(row).arg(col));
+    return cell(row, col);
+}
+
+void Grid::setTopRow(int row)
+{
+    if (row < 0 || row >= rows_)
+        throw Failure(QStringLiteral("行の値が正しくありません: %1").arg(row));
+    top_row_ = row;
+    tell([&](Grid_Observer &o) { o.grid_top_row_changed(); });
+}
+
+void Grid::setVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    tell([&](Grid_Observer &o) { o.grid_visible_changed(); });
+}
+
+void Grid::set_color(qint32 &field, qint32 value)
+{
+    check_windows_color(value);
+    if (field == value)
+        return;
+    field = value;
+    tell([&](Grid_Observer &o) { o.grid_colors_changed(); });
+}
+
+void Grid::setBackColor(qint32 value)
+{
+    set_color(back_, value);
+}
+
+void Grid::setForeColor(qint32 value)
+{
+    set_color(fore_, value);
+}
+
+void Grid::setBackColorFixed(qint32 value)
+{
+    set_color(back_fixed_, value);
+}
+
+void Grid::setForeColorFixed(qint32 value)
+{
+    set_color(fore_fixed_, value);
+}
+
+void Grid::move_by_user(int row, int col)
+{
+    if (row == row_ && col == col_)
+        return;
+    row_ = row;
+    col_ = col;
+    emit RowColChange();
+}
+
+void Grid::add_observer(Grid_Observer *observer)
+{
+    observers_.push_back(observer);
+}
+
+void Grid::remove_observer(Grid_Observer *observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                     observers_.end());
+}
+
+QString Grid::dump() const
+{
+    QStringList lines;
+    for (int r = 0; r < rows_; ++r) {
+        QStringList row;
+        for (int c = 0; c < cols_; ++c)
+            row.append(cell(r, c));
+        lines.append(row.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace mokuji

@@ -1,0 +1,211 @@
+#include "core/text/code_page.h"
+
+#include "core/platform/failure.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <map>
+
+namespace mokuji {
+
+namespace {
+
+// Control bytes are single-byte characters in every ANSI code page, never
+// trail bytes, and Windows maps them to themselves. ICU's windows-31j swaps
+// three of them (0x1A, 0x1C, 0x7F) the IBM way, so those are done here.
+bool is_swapped_control(char16_t ch)
+{
+    return ch == 0x1A || ch == 0x1C || ch == 0x7F;
+}
+
+// Decodes a run without swapped control bytes. A lead byte left at the end is
+// pushed out by a line feed (never a trail byte); the converter marks what it
+// cannot map with U+001A, which such a run cannot hold for real.
+QString decode_run(QStringDecoder &decoder, QByteArrayView run)
+{
+    QString text = decoder.decode(run);
+    QString tail = decoder.decode(QByteArrayView("\n", 1));
+    tail.chop(1);
+    text += tail;
+    text.replace(QChar(0x1A), QChar(0xFFFD));
+    return text;
+}
+
+bool lone_surrogate_in(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// What the converter cannot map comes out as a NUL byte, told apart from a
+// real U+0000 below.
+QStringEncoder ansi_encoder(int code_page)
+{
+    QStringEncoder encoder(code_page_name(code_page).constData(),
+                           QStringConverter::Flag::ConvertInvalidToNull);
+    if (!encoder.isValid())
+        encoder = QStringEncoder(QStringConverter::Latin1,
+                                 QStringConverter::Flag::ConvertInvalidToNull);
+    return encoder;
+}
+
+// Encodes a run without swapped control characters; a character the code
+// page cannot hold becomes "?", as Windows writes it. Once the converter has
+// met such a character it keeps saying so, and the runs go one by one.
+QByteArray encode_run(QStringEncoder &encoder, QStringView run)
+{
+    if (!encoder.hasError() && !lone_surrogate_in(run)) {
+        const QByteArray out = encoder.encode(run);
+        if (!encoder.hasError() && !out.contains('\0'))
+            return out;
+    }
+    QByteArray out;
+    for (qsizetype i = 0; i < run.size();) {
+        const bool pair = run[i].isHighSurrogate() && i + 1 < run.size()
+                          && run[i + 1].isLowSurrogate();
+        const QStringView one = run.sliced(i, pair ? 2 : 1);
+        i += one.size();
+        if (one[0].isSurrogate() && !pair) {
+            out += '?';
+            continue;
+        }
+        const QByteArray bytes = encoder.encode(one);
+        const bool unmapped = bytes.isEmpty() || (bytes == QByteArray(1, '\0') && one[0] != u'\0');
+        out += unmapped ? QByteArray("?") : bytes;
+    }
+    return out;
+}
+
+} // namespace
+
+int code_page_for_locale(const QString &locale_name)
+{
+    QString lang = locale_name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    const QString territory = lang.section(QLatin1Char('_'), 1, 1).toUpper();
+    lang = lang.section(QLatin1Char('_'), 0, 0).toLower();
+    if (lang.isEmpty() || lang == QLatin1String("c") || lang == QLatin1String("posix"))
+        return 932;
+    if (lang == QLatin1String("zh")) {
+        if (territory == QLatin1String("TW") || territory == QLatin1String("HK")
+            || territory == QLatin1String("MO"))
+            return 950;
+        return 936;
+    }
+    static const std::map<QString, int> by_language = {
+        {"ja", 932}, {"ko", 949}, {"th", 874},
+        {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"hr", 1250},
+        {"sk", 1250}, {"sl", 1250}, {"sq", 1250}, {"bs", 1250},
+        {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251},
+        {"sr", 1251}, {"kk", 1251}, {"ky", 1251}, {"mn", 1251}, {"tt", 1251},
+        {"el", 1253}, {"tr", 1254}, {"az", 1254}, {"uz", 1254},
+        {"he", 1255}, {"iw", 1255}, {"yi", 1255},
+        {"ar", 1256}, {"fa", 1256}, {"ur", 1256},
+        {"et", 1257}, {"lv", 1257}, {"lt", 1257}, {"vi", 1258},
+    };
+    const auto it = by_language.find(lang);
+    return it != by_language.end() ? it->second : 1252;
+}
+
+int ansi_code_page()
+{
+    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QString value = qEnvironmentVariable(var);
+        if (!value.isEmpty())
+            return code_page_for_locale(value);
+    }
+    return 932;
+}
+
+QByteArray code_page_name(int code_page)
+{
+    switch (code_page) {
+    case 932: return "windows-31j";
+    case 936: return "windows-936";
+    case 949: return "windows-949";
+    case 950: return "windows-950";
+    case 874: return "windows-874";
+    default: return "windows-" + QByteArray::number(code_page);
+    }
+}
+
+Ansi_Decoder::Ansi_Decoder(int code_page) : decoder_(code_page_name(code_page).constData())
+{
+    if (!decoder_.isValid())
+        decoder_ = QStringDecoder(QStringConverter::Latin1);
+}
+
+QString Ansi_Decoder::decode(const QByteArray &bytes)
+{
+    return failing_on_bad_alloc([this, &bytes] { return decode_line(bytes); });
+}
+
+QString Ansi_Decoder::decode_line(const QByteArray &bytes)
+{
+    const auto swapped = [](char b) { return is_swapped_control(static_cast<unsigned char>(b)); };
+    if (std::none_of(bytes.begin(), bytes.end(), swapped))
+        return decode_run(decoder_, bytes);
+    QString out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && !swapped(bytes[i]))
+            continue;
+        out += decode_run(decoder_, QByteArrayView(bytes).sliced(start, i - start));
+        if (i < bytes.size())
+            out += QChar(static_cast<unsigned char>(bytes[i]));
+        start = i + 1;
+    }
+    return out;
+}
+
+QString decode_ansi(const QByteArray &bytes, int code_page)
+{
+    return Ansi_Decoder(code_page).decode(bytes);
+}
+
+Ansi_Encoder::Ansi_Encoder(int code_page) : code_page_(code_page), encoder_(ansi_encoder(code_page))
+{
+}
+
+QByteArray Ansi_Encoder::encode(QStringView text)
+{
+    // A converter that met an unmappable character stays in error; a fresh
+    // one keeps the next texts on the fast path.
+    if (encoder_.hasError())
+        encoder_ = ansi_encoder(code_page_);
+    QByteArray out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (!is_swapped_control(ch))
+            continue;
+        out += encode_run(encoder_, text.sliced(start, i - start));
+        out += char(ch);
+        start = i + 1;
+    }
+    out += encode_run(encoder_, text.sliced(start));
+    return out;
+}
+
+bool encodable(const QString &text, int code_page)
+{
+    if (lone_surrogate_in(text))
+        return false;
+    QStringEncoder encoder = ansi_encoder(code_page);
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+QByteArray encode_ansi(const QString &text, int code_page)
+{
+    return failing_on_bad_alloc([&text, code_page] { return Ansi_Encoder(code_page).encode(text); });
+}
+
+} // namespace mokuji

@@ -1,0 +1,300 @@
+#include "core/text/line_decoder.h"
+
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mokuji {
+
+namespace {
+
+// What a lead byte and the byte after it give: `bytes` is 1 when that byte
+// is no trail byte and starts afresh.
+struct Pair {
+    char16_t text[2];
+    quint8 length;
+    quint8 bytes;
+};
+
+enum class Kind : quint8 { Char, Lead, Tab, Line_End };
+
+// Line ends and the control bytes Ansi_Decoder keeps apart are never trail
+// bytes (nor lead bytes).
+bool never_trail(int b)
+{
+    return b == '\r' || b == '\n' || b == 0x1A || b == 0x1C || b == 0x7F;
+}
+
+} // namespace
+
+struct Code_Page_Table {
+    std::array<Kind, 256> kind{};
+    std::array<char16_t, 256> single{}; // a lead byte: alone at the end of a line
+    std::array<int, 256> lead_row{};    // a lead byte's 256 entries in `pairs`
+    std::vector<Pair> pairs;
+    // Every byte alone gives one character and every pair at most two; else
+    // lines go through Ansi_Decoder one by one.
+    bool regular = true;
+    // Printable ASCII and DEL give themselves, so they are copied 16 at a
+    // time.
+    bool ascii = false;
+};
+
+namespace {
+
+std::unique_ptr<Code_Page_Table> build_table(int code_page)
+{
+    auto table = std::make_unique<Code_Page_Table>();
+    Ansi_Decoder reference(code_page);
+    for (int b = 0; b < 256; ++b) {
+        const QString text = reference.decode(QByteArray(1, char(b)));
+        if (text.size() != 1) {
+            table->regular = false;
+            return table;
+        }
+        table->single[b] = text[0].unicode();
+        table->kind[b] = b == '\r' || b == '\n' ? Kind::Line_End
+                         : b == '\t'            ? Kind::Tab
+                                                : Kind::Char;
+    }
+
+    // A lead byte alone cannot decode, so only bytes that give U+FFFD alone
+    // are asked about: each followed by every possible trail byte and a line
+    // feed, all in one call.
+    std::vector<int> candidates;
+    for (int b = 0; b < 256; ++b) {
+        if (!never_trail(b) && table->single[b] == 0xFFFD)
+            candidates.push_back(b);
+    }
+    QByteArray batch;
+    batch.reserve(qsizetype(candidates.size()) * 256 * 3);
+    for (int lead : candidates) {
+        for (int trail = 0; trail < 256; ++trail) {
+            if (never_trail(trail))
+                continue;
+            batch.append(char(lead));
+            batch.append(char(trail));
+            batch.append('\n');
+        }
+    }
+    const QString answers = reference.decode(batch);
+
+    qsizetype pos = 0;
+    for (int lead : candidates) {
+        std::array<Pair, 256> row;
+        bool is_lead = false;
+        for (int trail = 0; trail < 256; ++trail) {
+            row[trail] = Pair{{table->single[lead], 0}, 1, 1};
+            if (never_trail(trail))
+                continue;
+            const qsizetype end = answers.indexOf(QLatin1Char('\n'), pos);
+            if (end < 0) {
+                table->regular = false;
+                return table;
+            }
+            const QStringView piece = QStringView(answers).sliced(pos, end - pos);
+            pos = end + 1;
+            if (piece.size() == 2 && piece[0] == table->single[lead]
+                && piece[1] == table->single[trail])
+                continue;
+            if (piece.size() > 2) {
+                table->regular = false;
+                return table;
+            }
+            Pair &pair = row[trail];
+            pair.length = quint8(piece.size());
+            pair.bytes = 2;
+            for (qsizetype k = 0; k < piece.size(); ++k)
+                pair.text[k] = piece[k].unicode();
+            is_lead = true;
+        }
+        if (!is_lead)
+            continue;
+        table->kind[lead] = Kind::Lead;
+        table->lead_row[lead] = int(table->pairs.size());
+        table->pairs.insert(table->pairs.end(), row.begin(), row.end());
+    }
+    table->ascii = true;
+    for (int b = 0x20; b < 0x80; ++b) {
+        if (table->kind[b] != Kind::Char || table->single[b] != b)
+            table->ascii = false;
+    }
+    return table;
+}
+
+// Copies the printable ASCII and DEL (0x20 to 0x7F) at the start of 16
+// bytes, widened, and gives how many there were. It writes 16 characters.
+int copy_printable_ascii(const uchar *bytes, char16_t *out)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+    // Compared as signed bytes, 0x80 and above are below 0x1F too.
+    const auto printable = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F))));
+    return printable == 0xFFFF ? 16 : __builtin_ctz(~printable);
+#else
+    int k = 0;
+    for (; k < 16 && bytes[k] >= 0x20 && bytes[k] < 0x80; ++k)
+        out[k] = bytes[k];
+    return k;
+#endif
+}
+
+std::mutex tables_mutex;
+std::map<int, std::unique_ptr<const Code_Page_Table>> tables;
+
+const Code_Page_Table &table_for(int code_page)
+{
+    const std::lock_guard<std::mutex> lock(tables_mutex);
+    std::unique_ptr<const Code_Page_Table> &slot = tables[code_page];
+    if (!slot)
+        slot = build_table(code_page);
+    return *slot;
+}
+
+bool table_built(int code_page)
+{
+    const std::lock_guard<std::mutex> lock(tables_mutex);
+    const auto found = tables.find(code_page);
+    return found != tables.end() && found->second;
+}
+
+// The lines as the converter gives them, line by line.
+void append_converted_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs tabs)
+{
+    Ansi_Decoder decoder(code_page);
+    for (const QByteArray &raw : split_lines(bytes.toByteArray())) {
+        const QString line = decoder.decode(raw);
+        lines.append(tabs == Tabs::Blanks_In_Front ? tabs_to_blanks_in_front(line) : line);
+    }
+}
+
+
+} // namespace
+
+Line_Decoder::Line_Decoder(int code_page) : code_page_(code_page), table_(&table_for(code_page))
+{
+}
+
+void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs tabs) const
+{
+    const bool expand = tabs == Tabs::Blanks_In_Front;
+    const Code_Page_Table &t = *table_;
+    if (!t.regular) {
+        append_converted_lines(bytes, code_page_, lines, tabs);
+        return;
+    }
+
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    // The line being decoded; kept at least 16 characters larger than what
+    // it holds, so a step needs no check of its own.
+    std::vector<char16_t> scratch(512);
+    qsizetype i = 0;
+    while (i < n) {
+        char16_t *out = scratch.data();
+        char16_t *limit = scratch.data() + scratch.size() - 16;
+        const auto make_room = [&] {
+            const qsizetype used = out - scratch.data();
+            scratch.resize(scratch.size() * 2);
+            out = scratch.data() + used;
+            limit = scratch.data() + scratch.size() - 16;
+        };
+        qsizetype tab_count = 0;
+        for (;; ++i) {
+            while (t.ascii && i + 16 <= n && uchar(p[i] - 0x20) < 0x60) {
+                if (out > limit)
+                    make_room();
+                const int k = copy_printable_ascii(p + i, out);
+                out += k;
+                i += k;
+                if (k < 16)
+                    break;
+            }
+            if (i >= n)
+                break;
+            if (out > limit)
+                make_room();
+            const uchar b = p[i];
+            const Kind kind = t.kind[b];
+            if (kind == Kind::Char) {
+                *out++ = t.single[b];
+            } else if (kind == Kind::Lead) {
+                if (i + 1 == n) {
+                    *out++ = t.single[b];
+                    continue;
+                }
+                const Pair &pair = t.pairs[size_t(t.lead_row[b]) + p[i + 1]];
+                out[0] = pair.text[0];
+                out[1] = pair.text[1];
+                out += pair.length;
+                i += pair.bytes - 1;
+            } else if (kind == Kind::Tab) {
+                if (expand)
+                    ++tab_count;
+                else
+                    *out++ = u'\t';
+            } else {
+                break;
+            }
+        }
+        if (i < n)
+            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+
+        const qsizetype length = out - scratch.data();
+        const qsizetype front = 4 * tab_count;
+        QString line;
+        if (length + front > 0) {
+            line = QString(length + front, Qt::Uninitialized);
+            auto *text = reinterpret_cast<char16_t *>(line.data());
+            std::fill_n(text, front, u' ');
+            std::memcpy(text + front, scratch.data(), size_t(length) * sizeof(char16_t));
+        }
+        lines.append(std::move(line));
+    }
+}
+
+QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs)
+{
+    QStringList lines;
+    Line_Decoder(code_page).append_lines(bytes, lines, tabs);
+    return lines;
+}
+
+QStringList decode_few_lines(QByteArrayView bytes, int code_page)
+{
+    // A settings or project file read at start-up is decoded sooner by the
+    // converter than the code page's table is built.
+    if (bytes.size() > 16 * 1024 || table_built(code_page))
+        return decode_lines(bytes, code_page);
+    QStringList lines;
+    append_converted_lines(bytes, code_page, lines, Tabs::Keep);
+    return lines;
+}
+
+QString tabs_to_blanks_in_front(const QString &line)
+{
+    const qsizetype tabs = line.count(QLatin1Char('\t'));
+    if (tabs == 0)
+        return line;
+    QString without = line;
+    without.remove(QLatin1Char('\t'));
+    return QString(tabs * 4, QLatin1Char(' ')) + without;
+}
+
+} // namespace mokuji

@@ -1,0 +1,116 @@
+#include "core/text/text_file.h"
+
+#include "core/text/code_page.h"
+#include "core/platform/failure.h"
+#include "core/text/line_decoder.h"
+#include "core/platform/win_path.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace mokuji {
+
+QByteArrayList split_lines(const QByteArray &bytes)
+{
+    return failing_on_bad_alloc([&bytes] {
+        QByteArrayList lines;
+        const char *data = bytes.constData();
+        const qsizetype n = bytes.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char ch = data[i];
+            if (ch != '\r' && ch != '\n')
+                continue;
+            lines.append(QByteArray(data + start, i - start));
+            if (ch == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < n)
+            lines.append(QByteArray(data + start, n - start));
+        return lines;
+    });
+}
+
+QByteArray read_file_bytes(const QString &path)
+{
+    const QString real = resolve_path(path);
+    const QFileInfo info(real);
+    if (info.isDir())
+        throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
+    // A pipe or a device would block the read or never end it.
+    if (info.exists() && !info.isFile())
+        throw Failure(QStringLiteral("%1 はファイルではありません。").arg(path));
+    const File_Too_Large too_large(
+        QStringLiteral("%1 は 64 MB を超えているため開けません。").arg(path));
+    if (info.size() > max_file_size)
+        throw too_large;
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("%1 を開けません。").arg(path));
+    return failing_on_bad_alloc([&] {
+        // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
+        QByteArray bytes;
+        bytes.reserve(info.size());
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = file.read(chunk.data(), chunk.size())) > 0) {
+            if (bytes.size() + got > max_file_size)
+                throw too_large;
+            bytes.append(chunk.constData(), got);
+        }
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            throw Failure(QStringLiteral("%1 を読めません。").arg(path));
+        return bytes;
+    });
+}
+
+QList<QStringView> split_text_lines(QStringView text)
+{
+    QList<QStringView> lines;
+    const QChar *data = text.data();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = data[i].unicode();
+        if (ch != '\r' && ch != '\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (ch == '\r' && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+QStringList read_text_lines(const QString &path, int code_page)
+{
+    return failing_on_bad_alloc(
+        [&path, code_page] { return decode_few_lines(read_file_bytes(path), code_page); });
+}
+
+void write_text_lines(const QString &path, const QStringList &lines, int code_page)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode_ansi(line, code_page);
+        bytes += "\r\n";
+    }
+    QSaveFile file(resolve_path(path));
+    // Qt 6.4's commit() reports success after a failed buffered flush, which
+    // would put an empty or partial file in place of the old one: the flush
+    // is checked first, and any failure drops the new file.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                         && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+    }
+    if (!file.commit())
+        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+}
+
+} // namespace mokuji

@@ -1,0 +1,42 @@
+// Text files in the ANSI code page: read whole and split into lines at
+// CR LF, a lone CR or a lone LF; written whole with CR LF after every line.
+#pragma once
+
+#include "core/platform/failure.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include "core/text/code_page.h"
+
+namespace mokuji {
+
+// Lines of raw bytes; the line ends are not part of them and no empty line
+// follows a final line end.
+QByteArrayList split_lines(const QByteArray &bytes);
+
+// No VB source or project comes near this; a larger file is refused unread.
+constexpr qint64 max_file_size = 64 * 1024 * 1024;
+
+class File_Too_Large : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// The file's bytes; throws Failure when it cannot be opened or read (a
+// missing file, a folder), File_Too_Large past max_file_size. The name is
+// resolved as written on Windows.
+QByteArray read_file_bytes(const QString &path);
+
+QStringList read_text_lines(const QString &path, int code_page);
+
+// The lines of decoded text, split at CR LF, a lone CR or a lone LF as
+// split_lines() splits bytes: views into text.
+QList<QStringView> split_text_lines(QStringView text);
+
+// Replaces the file atomically; throws Failure when it cannot be written.
+void write_text_lines(const QString &path, const QStringList &lines, int code_page);
+
+} // namespace mokuji

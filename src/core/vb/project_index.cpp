@@ -1,0 +1,237 @@
+#include "core/vb/project_index.h"
+
+#include "core/vb/source_indexer.h"
+#include "core/platform/failure.h"
+#include "core/platform/win_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace mokuji {
+
+namespace {
+
+bool is_word_char(QChar c)
+{
+    return c == u'_' || c.isLetterOrNumber();
+}
+
+// Calls `word(start, length)` for each identifier of the line outside
+// comments and strings until it returns true. Returns whether the line ends
+// inside a comment continued with " _".
+template <class Word> bool scan_words(const QString &line, bool in_comment, Word word)
+{
+    auto continued = [&line] {
+        const QString t = line.trimmed();
+        return t == QLatin1String("_") || t.endsWith(QLatin1String(" _"))
+               || t.endsWith(QLatin1String("\t_"));
+    };
+    if (in_comment)
+        return continued();
+    const qsizetype n = line.size();
+    bool statement_start = true;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = line[i];
+        if (c == u'"') {
+            // A doubled quote inside the literal reopens it at once.
+            ++i;
+            while (i < n && line[i] != u'"')
+                ++i;
+            ++i;
+            statement_start = false;
+        } else if (c == u'\'') {
+            return continued();
+        } else if (c == u':') {
+            statement_start = true;
+            ++i;
+        } else if (is_word_char(c)) {
+            qsizetype j = i;
+            while (j < n && is_word_char(line[j]))
+                ++j;
+            const QStringView w = QStringView(line).sliced(i, j - i);
+            if (statement_start && w.compare(QLatin1String("Rem"), Qt::CaseInsensitive) == 0)
+                return continued();
+            statement_start = false;
+            if (word(i, j - i))
+                return false;
+            i = j;
+        } else {
+            if (!c.isSpace())
+                statement_start = false;
+            ++i;
+        }
+    }
+    return false;
+}
+
+QString clean_path(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(resolve_path(path)).absoluteFilePath());
+}
+
+} // namespace
+
+QString shown_kind(const Definition &definition)
+{
+    if (definition.kind == Definition_Kind::Declare)
+        return QStringLiteral("Declare");
+    return definition.kind_word;
+}
+
+bool line_uses(const QString &line, const QString &name, bool *in_comment)
+{
+    bool found = false;
+    const bool comment_after =
+        scan_words(line, in_comment && *in_comment, [&](qsizetype start, qsizetype length) {
+            // On to the end: a comment after the match may go on below.
+            found =
+                found
+                || (length == name.size()
+                    && QStringView(line).sliced(start, length).compare(name, Qt::CaseInsensitive)
+                           == 0);
+            return false;
+        });
+    if (in_comment)
+        *in_comment = comment_after;
+    return found;
+}
+
+QStringList line_identifiers(const QString &line)
+{
+    QStringList out;
+    scan_words(line, false, [&](qsizetype start, qsizetype length) {
+        out.append(line.mid(start, length));
+        return false;
+    });
+    return out;
+}
+
+Project_Index Project_Index::build(const QString &vbp_path, int code_page)
+{
+    Project_Contents contents = read_project_sources(vbp_path, code_page, true);
+    Project_Index index;
+    index.files_ = std::move(contents.files);
+    index.failures_ = std::move(contents.failures);
+    index.sort_entries();
+    return index;
+}
+
+void Project_Index::sort_entries()
+{
+    entries_.clear();
+    names_.clear();
+    for (int f = 0; f < int(files_.size()); ++f) {
+        const QList<Definition> &defs = files_[f].definitions;
+        for (int d = 0; d < int(defs.size()); ++d) {
+            entries_.append({f, d});
+            names_.insert(defs[d].name.toCaseFolded());
+        }
+    }
+    // Stable: equal names stay in project-file order, then line order.
+    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) {
+        return definition(a).name.compare(definition(b).name, Qt::CaseInsensitive) < 0;
+    });
+    folded_names_.clear();
+    folded_names_.reserve(entries_.size());
+    for (const Entry &e : std::as_const(entries_))
+        folded_names_.append(definition(e).name.toCaseFolded());
+}
+
+const Definition &Project_Index::definition(const Entry &entry) const
+{
+    return files_[entry.file].definitions[entry.definition];
+}
+
+QList<int> Project_Index::filter(const QString &text) const
+{
+    const QString folded = text.toCaseFolded();
+    QList<int> first;
+    QList<int> rest;
+    for (int i = 0; i < int(folded_names_.size()); ++i) {
+        const qsizetype at = folded_names_[i].indexOf(folded);
+        if (at == 0)
+            first.append(i);
+        else if (at > 0)
+            rest.append(i);
+    }
+    first.append(rest);
+    return first;
+}
+
+QList<Reference> Project_Index::references(const QString &name) const
+{
+    QList<Reference> out;
+    if (name.isEmpty())
+        return out;
+    for (int f = 0; f < int(files_.size()); ++f) {
+        const QStringList &lines = files_[f].lines;
+        bool in_comment = false;
+        for (int j = 0; j < int(lines.size()); ++j) {
+            const QString &line = lines[j];
+            // Most lines do not hold the name at all; only those that go on
+            // a comment need scanning for the next line's sake.
+            if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
+                if (line.contains(QLatin1Char('\''))
+                    || line.contains(QLatin1String("Rem"), Qt::CaseInsensitive))
+                    line_uses(line, name, &in_comment);
+                continue;
+            }
+            if (line_uses(line, name, &in_comment))
+                out.append({f, j + 1, Tab_Expand(line)});
+        }
+    }
+    return out;
+}
+
+QString Project_Index::first_definition_name(const QString &line) const
+{
+    QString found;
+    scan_words(line, false, [&](qsizetype start, qsizetype length) {
+        const QString w = line.mid(start, length);
+        if (names_.contains(w.toCaseFolded()))
+            found = w;
+        return !found.isEmpty();
+    });
+    return found;
+}
+
+int Project_Index::file_of(const QString &path) const
+{
+    const QString wanted = clean_path(path);
+    for (int f = 0; f < int(files_.size()); ++f) {
+        if (files_[f].path == wanted)
+            return f;
+    }
+    return -1;
+}
+
+const Definition *Project_Index::definition_at(int file, int line) const
+{
+    if (file < 0 || file >= int(files_.size()))
+        return nullptr;
+    for (const Definition &d : files_[file].definitions) {
+        if (d.line == line)
+            return &d;
+    }
+    return nullptr;
+}
+
+void Project_Index::refresh(const QString &path, int code_page)
+{
+    const int f = file_of(path);
+    if (f < 0)
+        return;
+    const QString written = files_[f].written;
+    const QString named = files_[f].path;
+    try {
+        files_[f] = read_source_file(named, written, code_page, true);
+    } catch (const Failure &failure) {
+        files_.removeAt(f);
+        failures_.append({named, failure.text()});
+    }
+    sort_entries();
+}
+
+} // namespace mokuji

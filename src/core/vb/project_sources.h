@@ -1,0 +1,75 @@
+// The source files a VB project lists (forms, modules, classes, user
+// controls, property pages, user documents, designers) and reading them all
+// into their definitions: what mokuji-index writes and what a "go to
+// definition" list can show. QtCore only; nothing is printed.
+#pragma once
+
+#include "core/vb/definitions.h"
+#include "core/text/code_page.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mokuji {
+
+// Files larger than this are refused before they are read.
+constexpr qint64 max_input_bytes = qint64(64) * 1024 * 1024;
+
+// The file names of the Form=, Module=, Class=, UserControl=, PropertyPage=,
+// UserDocument= and Designer= lines, in the order of the project file, as
+// written there (relative to the project's folder, folders written with
+// "\"). The key is matched without regard to case; of "Name; file" the part
+// after the first ';' is taken; blanks around the name are dropped; a line
+// with an empty name is skipped.
+QStringList project_source_names(const QStringList &project_lines);
+
+struct Source_File {
+    QString written;      // the name as the project file writes it
+    QString path;         // absolute, clean, as found on disk ("/" separators)
+    QString module;       // its Attribute VB_Name; empty when it has none
+    QList<Definition> definitions;
+    QStringList lines;    // decoded, TABs kept, lines[0] is line 1; only when asked for
+};
+
+struct Read_Failure {
+    QString path;         // the file as named (the project path, or the project's
+                          // folder joined with the written name)
+    QString message;      // one line naming the file and what went wrong
+};
+
+struct Project_Contents {
+    QString project;      // absolute path of the project file as found on disk
+    QList<Source_File> files;     // the files that could be read, in project order
+    QList<Read_Failure> failures; // the project file or sources that could not
+};
+
+// Reads a file's bytes, refusing a missing file, a folder, a pipe or device,
+// an unreadable file and one over max_input_bytes (before reading it).
+// Throws Failure with a one-line message naming the file.
+QByteArray read_source_bytes(const QString &path);
+
+// The definitions of one source file's bytes, decoded in the code page with
+// the program's line rules (CR LF, CR, LF).
+// The bytes are let go once decoded, so a large file is not held twice.
+QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page,
+                                       QString *module = nullptr);
+// The same with a decoder kept for many files (looking one up costs).
+QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
+                                       QString *module = nullptr);
+
+// Reads one source file: `named` is the path to resolve, `written` the name
+// the project file gives. Throws Failure with a one-line message.
+Source_File read_source_file(const QString &named, const QString &written, int code_page,
+                             bool keep_lines = false);
+
+// Reads the project file at vbp_path (resolved without regard to case) and
+// every source file it lists, each resolved relative to the project's folder
+// without regard to case, decoded in code_page (ansi_code_page() for the
+// program's own). A file that cannot be read is recorded in failures and the
+// rest are still read; nothing is thrown for them.
+// With keep_lines, each file's decoded lines are kept too.
+Project_Contents read_project_sources(const QString &vbp_path, int code_page,
+                                      bool keep_lines = false);
+
+} // namespace mokuji

@@ -1,0 +1,41 @@
+// The tags file of a project's definitions, in the ctags format as
+// universal-ctags writes it or as its JSON lines. QtCore only.
+//
+// Names (tag names, module names) are written as they are: no byte of them
+// is escaped or doubled, so a CP932 trail byte 0x5C stays one byte. The
+// values of the extension fields follow tags(5): a backslash character is
+// written "\\", a TAB "\t", CR "\r", LF "\n", another control character
+// "\xHH". Escaping works on characters, before encoding, so the trail byte
+// of a double-byte character is never taken for a backslash. Lines end with
+// LF, as every ctags on Linux writes them.
+#pragma once
+
+#include "core/vb/project_sources.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mokuji {
+
+enum class Tags_Format { Ctags, Json };
+
+struct Tags_Options {
+    Tags_Format format = Tags_Format::Ctags;
+    bool ansi = false;      // the code page's bytes instead of UTF-8
+    int code_page = 932;    // the project's ANSI code page
+};
+
+// "utf-8", or "cp932", "cp1252", ...: the name the file's
+// !_TAG_FILE_ENCODING line gives, which Vim and iconv understand.
+QByteArray tags_encoding_name(const Tags_Options &options);
+
+// The whole file. Paths are relative to output_folder, with "/"
+// separators. A file whose path cannot be written (a TAB or a line end in
+// it, or, with ansi, a character the code page lacks) is left out with a
+// one-line message in problems. The same file listed twice is written once.
+QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
+                           const Tags_Options &options, QStringList *problems = nullptr);
+
+} // namespace mokuji

@@ -1,0 +1,251 @@
+// The main window: its controls, menus and resize rule.
+#include "gui/window/main_window.h"
+
+#include "core/state/grid.h"
+#include "gui/dialogs/program_picture.h"
+#include "core/vb/project_index.h"
+#include "gui/services/fonts.h"
+#include "core/platform/twips.h"
+#include "gui/services/win_color.h"
+#include "gui/grid/grid_view.h"
+#include "gui/grid/line_control.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTableView>
+
+namespace mokuji {
+
+main::main(const Services &services, const QString &command_text, QWidget *parent)
+    : QMainWindow(parent), services_(services), command_text_(command_text)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("MOKUJI"));
+    setWindowIcon(QIcon(program_picture()));
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+    set_back_color(16777215);
+
+    // Created in this order: later controls lie on top where they overlap.
+    view_sync_ = new View_Sync(this);
+    Grid_frm = new Grid(QStringLiteral("Grid_frm"), 2, 1, this);
+    Grid_frm_View = new Grid_View(Grid_frm, client_, view_sync_);
+    Grid_frm_View->Move(0, 0, 1815, 1935);
+    Grid_frm_View->set_font(japanese_font(9));
+    Grid_frm->setVisible(false);
+    Grid_frm->setBackColor(16744576);
+    Grid_frm->setForeColor(16777215);
+    Grid_frm->setBackColorFixed(12648447);
+    Grid_frm->setForeColorFixed(0);
+
+    Grid2 = new Grid(QStringLiteral("Grid2"), 2, 1, this);
+    Grid2_View = new Grid_View(Grid2, client_, view_sync_);
+    Grid2_View->Move(0, 1920, 8535, 4695);
+    Grid2_View->set_font(japanese_font(12));
+    Grid2->setBackColor(16777215);
+    Grid2->setForeColor(0);
+    Grid2->setBackColorFixed(16761087);
+    Grid2->setForeColorFixed(-2147483630);
+
+    Grid1 = new Grid(QStringLiteral("Grid1"), 2, 2, this);
+    Grid1_View = new Grid_View(Grid1, client_, view_sync_);
+    Grid1_View->Move(1800, 0, 6720, 1935);
+    Grid1_View->set_font(japanese_font(9.75));
+    Grid1->setBackColor(0);
+    Grid1->setForeColor(65535);
+    Grid1->setBackColorFixed(16777152);
+    Grid1->setForeColorFixed(0);
+
+    Line1 = new Line_Control(client_, -2147483645, 2);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setX2(9000);
+
+    QWidget::setTabOrder(Grid1_View, Grid2_View);
+    QWidget::setTabOrder(Grid2_View, Grid_frm_View);
+
+    build_menus();
+
+    panes_.Grid_frm = Grid_frm;
+    panes_.Grid1 = Grid1;
+    panes_.Grid2 = Grid2;
+    panes_.window = this;
+
+    connect(Grid_frm, &Grid::RowColChange, this, &main::Grid_frm_RowColChange);
+    connect(Grid_frm, &Grid::DblClick, this, &main::Grid_frm_DblClick);
+    connect(Grid_frm, &Grid::KeyPress, this, &main::Grid_frm_KeyPress);
+    connect(Grid1, &Grid::RowColChange, this, &main::Grid1_RowColChange);
+    connect(Grid1, &Grid::KeyPress, this, &main::Grid1_KeyPress);
+    connect(Grid2, &Grid::KeyPress, this, &main::Grid2_KeyPress);
+    // Grid2's RowColChange does nothing: left unconnected, writing the code
+    // view row by row raises no signal.
+
+    // Client area 9015 x 6600, the menu bar above it; centred on the screen.
+    const int w = twips_to_pixels(9015, dpi());
+    const int h = twips_to_pixels(6600, dpi()) + menuBar()->sizeHint().height();
+    resize(w, h);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(w / 2, h / 2));
+    }
+}
+
+main::~main() = default;
+
+void main::build_menus()
+{
+    auto action = [this](QMenu *menu, const char *name, const QString &caption, bool enabled,
+                         void (main::*handler)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        QAction *a = menu->addSeparator();
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menu_bar"));
+
+    Menu_file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    Menu_file->setObjectName(QStringLiteral("Menu_file"));
+    Menu_open = action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true, &main::menu_open_Click);
+    Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true, &main::Menu_close_Click);
+    Menu_Step1 = separator(Menu_file, "Menu_Step1");
+    Menu_make = action(Menu_file, "Menu_make", QStringLiteral("Exe作成(&K)"), false, &main::Menu_make_Click);
+    menu_step2 = separator(Menu_file, "menu_step2");
+    Menu_Exit = action(Menu_file, "Menu_Exit", QStringLiteral("終了(&X)"), true, &main::menu_exit_Click);
+
+    menu_go = bar->addMenu(QStringLiteral("実行(&R)"));
+    menu_go->setObjectName(QStringLiteral("menu_go"));
+    menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true, &main::menu_compile_Click);
+    menu_step3 = separator(menu_go, "menu_step3");
+    menu_vb_go = action(menu_go, "menu_vb_go", QStringLiteral("Visual Basic起動(&F)"), false, &main::menu_vb_go_Click);
+
+    menu_tool = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
+    menu_tool->setObjectName(QStringLiteral("menu_tool"));
+    Menu_op = action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true, &main::Menu_op_Click);
+    menu_step5 = separator(menu_tool, "menu_step5");
+    menu_goto = action(menu_tool, "menu_goto", QStringLiteral("定義へ移動(&G)..."), false,
+                       &main::menu_goto_Click);
+    menu_refs = action(menu_tool, "menu_refs", QStringLiteral("参照の検索(&R)..."), false,
+                       &main::menu_refs_Click);
+
+    hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    hlp->setObjectName(QStringLiteral("hlp"));
+    menu_hlp = action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true, &main::menu_hlp_Click);
+    menustep4 = separator(hlp, "menustep4");
+    menu_info = action(hlp, "menu_info", QStringLiteral("バージョン情報(&A)"), true, &main::menu_info_Click);
+}
+
+qreal main::dpi() const
+{
+    return logicalDpiX();
+}
+
+int main::outer_width() const
+{
+    return pixels_to_twips(frameGeometry().width(), dpi());
+}
+
+int main::outer_height() const
+{
+    return pixels_to_twips(frameGeometry().height(), logicalDpiY());
+}
+
+void main::set_back_color(qint32 value)
+{
+    const QColor color = windows_color(value);
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, color);
+    client_->setPalette(pal);
+    back_color_ = value;
+}
+
+void main::startup_layout()
+{
+    const int w = outer_width();
+    Grid_frm_View->setColWidth(0, 1700);
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+    Grid1_View->setWidth(w - 1900);
+    Grid1_View->setColWidth(0, 700);
+    Grid1_View->setColWidth(1, Grid1_View->Width() - 850);
+    Grid2_View->setWidth(w - 100);
+    Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
+}
+
+void main::Form_Resize()
+{
+    laid_out_for_ = frameGeometry().size();
+    if (isMinimized())
+        return;
+    const int w = outer_width();
+    const int h = outer_height();
+    Grid_frm_View->setColWidth(0, 1700);
+    Grid1_View->setWidth(w - 1900);
+    Grid1_View->setColWidth(0, 700);
+    Grid1_View->setColWidth(1, Grid1_View->Width() - 850);
+    Grid2_View->setWidth(w - 100);
+    Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
+    Grid2_View->setHeight(h - 2595);
+    Line1->setX2(w);
+}
+
+void main::set_menu_state(Menu_State state)
+{
+    const Menu_Enables e = menu_enables(state);
+    const std::pair<const std::optional<bool> &, QAction *> items[] = {
+        {e.Menu_open, Menu_open},       {e.Menu_close, Menu_close}, {e.Menu_make, Menu_make},
+        {e.menu_compile, menu_compile}, {e.menu_vb_go, menu_vb_go},
+        {e.menu_goto, menu_goto},       {e.menu_refs, menu_refs},
+    };
+    for (const auto &[enabled, action] : items) {
+        if (enabled)
+            action->setEnabled(*enabled);
+    }
+    // A project opens or closes exactly where these states are set: the
+    // index of the one before must not serve the next.
+    if (state != Menu_State::Form_Open)
+        index_.reset();
+}
+
+void main::set_caption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void main::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void main::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager frames the window after it is shown: the client area
+    // stays, the outer size grows, and the rule must run again for it.
+    if (frameGeometry().size() != laid_out_for_)
+        Form_Resize();
+}
+
+void main::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+} // namespace mokuji

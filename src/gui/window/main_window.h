@@ -1,0 +1,133 @@
+// The main window: the three grids, the separator line and the menus, with
+// the event handlers of the window and its grids.
+#pragma once
+
+#include "core/state/main_state.h"
+#include "core/state/panes.h"
+#include "core/launch/vb_commands.h"
+#include "gui/window/services.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace mokuji {
+
+class Grid;
+class Grid_View;
+class Line_Control;
+class Project_Index;
+class View_Sync;
+
+class main : public QMainWindow, public Window_Surface {
+    Q_OBJECT
+public:
+    // `command_text` is the text that followed the program's name.
+    main(const Services &services, const QString &command_text, QWidget *parent = nullptr);
+    ~main() override;
+
+    Main_State &state() { return st_; }
+    const Services &services() const { return services_; }
+    const Panes &panes() const { return panes_; }
+    QWidget *client() const { return client_; }
+
+    // Start-up, before the window is first shown.
+    void Form_Load();
+    void Form_Resize();
+
+    // Start-up layout and the colour of the window's background.
+    void startup_layout();
+    qint32 back_color() const { return back_color_; }
+
+    // What the program's procedures change in the window.
+    void set_menu_state(Menu_State state) override;
+    void set_caption(const QString &caption) override;
+    void set_back_color(qint32 value) override;
+
+    // Menu commands.
+    void menu_open_Click();
+    void Menu_close_Click();
+    void Menu_make_Click();
+    void menu_exit_Click();
+    void menu_compile_Click();
+    void menu_vb_go_Click();
+    void Menu_op_Click();
+    void menu_goto_Click();
+    void menu_refs_Click();
+    void menu_hlp_Click();
+    void menu_info_Click();
+
+    // Grid events.
+    void Grid_frm_RowColChange();
+    void Grid_frm_DblClick();
+    void Grid_frm_KeyPress(int key_ascii);
+    void Grid1_RowColChange();
+    void Grid1_KeyPress(int key_ascii);
+    void Grid2_KeyPress(int key_ascii);
+
+    Grid *Grid_frm = nullptr;
+    Grid *Grid1 = nullptr;
+    Grid *Grid2 = nullptr;
+    Grid_View *Grid_frm_View = nullptr;
+    Grid_View *Grid1_View = nullptr;
+    Grid_View *Grid2_View = nullptr;
+    Line_Control *Line1 = nullptr;
+
+    QMenu *Menu_file = nullptr;
+    QAction *Menu_open = nullptr;
+    QAction *Menu_close = nullptr;
+    QAction *Menu_Step1 = nullptr;
+    QAction *Menu_make = nullptr;
+    QAction *menu_step2 = nullptr;
+    QAction *Menu_Exit = nullptr;
+    QMenu *menu_go = nullptr;
+    QAction *menu_compile = nullptr;
+    QAction *menu_step3 = nullptr;
+    QAction *menu_vb_go = nullptr;
+    QMenu *menu_tool = nullptr;
+    QAction *Menu_op = nullptr;
+    QAction *menu_step5 = nullptr;
+    QAction *menu_goto = nullptr;
+    QAction *menu_refs = nullptr;
+    QMenu *hlp = nullptr;
+    QAction *menu_hlp = nullptr;
+    QAction *menustep4 = nullptr;
+    QAction *menu_info = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build_menus();
+    void vb_command(Vb_Command command);
+    // Steps of opening the chosen form file; false when it failed (reported).
+    bool open_chosen_form();
+    void code_view_fill();
+    void refill_code_view();
+    void enter_no_project_state();
+    // The project's index, read on first use after the project opened.
+    const Project_Index &project_index();
+    // Shows a definition that is a form's procedure-list entry as choosing
+    // it in the panes would; false when it is none.
+    bool show_form_entry(const QString &file, int line);
+    void start_editor_on(const QString &file, int line);
+    qreal dpi() const;
+    int outer_width() const;
+    int outer_height() const;
+
+    Main_State st_;
+    Services services_;
+    Panes panes_;
+    QString command_text_;
+    QWidget *client_ = nullptr;
+    View_Sync *view_sync_ = nullptr;
+    qint32 back_color_ = 16777215;
+    QSize laid_out_for_; // the outer size the resize rule last ran for
+    std::unique_ptr<Project_Index> index_;
+};
+
+} // namespace mokuji

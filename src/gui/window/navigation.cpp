@@ -1,0 +1,229 @@
+// The event handlers of the three grids: moving from pane to pane.
+#include "gui/window/main_window.h"
+
+#include "core/state/grid.h"
+#include "core/launch/edit_jump.h"
+#include "core/vb/body_extraction.h"
+#include "core/vb/project_index.h"
+#include "core/vb/source_indexer.h"
+#include "core/text/code_page.h"
+#include "core/platform/failure.h"
+#include "core/platform/int16.h"
+#include "core/platform/message_service.h"
+#include "core/text/text_file.h"
+#include "gui/grid/grid_view.h"
+
+namespace mokuji {
+
+namespace {
+
+const QString editor_message = QStringLiteral("Editer path を確認してください。");
+
+// Puts Grid_Flag back to "on" however the handler ends.
+class Flag_Off {
+public:
+    explicit Flag_Off(Main_State &st) : st_(st) { st_.Grid_Flag = QStringLiteral("off"); }
+    ~Flag_Off() { st_.Grid_Flag = QStringLiteral("on"); }
+    Flag_Off(const Flag_Off &) = delete;
+    Flag_Off &operator=(const Flag_Off &) = delete;
+
+private:
+    Main_State &st_;
+};
+
+} // namespace
+
+void main::code_view_fill()
+{
+    if (Grid1->Text() == QLatin1String("General Declarations"))
+        General_Read(st_, panes_);
+    else
+        Frm_Read(st_, panes_);
+}
+
+void main::refill_code_view()
+{
+    Grid2->setVisible(false);
+    code_view_fill();
+    Grid2->setVisible(true);
+}
+
+bool main::open_chosen_form()
+{
+    const QString previous_file = st_.Open_File;
+    const QString previous_count = st_.Line_Cnt;
+    st_.Open_File = st_.File_path + Grid_frm->Text();
+    st_.Line_Cnt = QStringLiteral("0");
+    try {
+        Frm_Open(st_, panes_);
+    } catch (const File_Too_Long &failure) {
+        // Refused before anything was read in: everything stays as it was.
+        st_.Open_File = previous_file;
+        st_.Line_Cnt = previous_count;
+        services_.messages->show_message(this, app_title(), failure.text());
+        return false;
+    } catch (const File_Too_Large &failure) {
+        st_.Open_File = previous_file;
+        st_.Line_Cnt = previous_count;
+        services_.messages->show_message(this, app_title(), failure.text());
+        return false;
+    } catch (const Failure &) {
+        services_.messages->show_message(
+            this, app_title(), QStringLiteral("%1 を開けません。").arg(st_.Open_File));
+        Grid1->setVisible(false);
+        Grid2->setVisible(false);
+        return false;
+    }
+    code_view_fill();
+    Grid1->setVisible(true);
+    Grid2->setVisible(true);
+    return true;
+}
+
+void main::Grid_frm_RowColChange()
+{
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+}
+
+void main::Grid_frm_DblClick()
+{
+    bool opened = false;
+    {
+        Flag_Off guard(st_);
+        Grid1->setCol(1);
+        Grid1->setRow(0);
+        if (Grid_frm->Text() != Grid1->Text())
+            opened = open_chosen_form();
+    }
+    if (opened)
+        Grid1_View->SetFocus();
+}
+
+void main::Grid_frm_KeyPress(int key_ascii)
+{
+    if (key_ascii == 13) {
+        if (open_chosen_form())
+            Grid1_View->SetFocus();
+    } else if (key_ascii == 27) {
+        Menu_close_Click();
+    }
+}
+
+void main::Grid1_RowColChange()
+{
+    if (!Grid1->Visible()) {
+        Grid2->setVisible(false);
+        return;
+    }
+    if (st_.Grid_Flag == QLatin1String("off"))
+        return;
+    refill_code_view();
+}
+
+void main::Grid1_KeyPress(int key_ascii)
+{
+    try {
+        switch (key_ascii) {
+        case 8:
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+            Grid_frm_View->SetFocus();
+            break;
+        case 13:
+            if (Grid1->Col() == 0) {
+                // The empty row of a file without entries has no line.
+                if (!st_.Edit_Path.isEmpty() && !Grid1->Text().isEmpty())
+                    Edit_Jump(st_, *services_.processes, Grid1->Text());
+            } else {
+                refill_code_view();
+                Grid2->setRow(1);
+                Grid2->setTopRow(1);
+                Grid2_View->SetFocus();
+            }
+            break;
+        case 27:
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+            Grid_frm_View->SetFocus();
+            break;
+        default:
+            break;
+        }
+    } catch (const Failure &) {
+        services_.messages->show_message(this, app_title(), editor_message);
+    }
+}
+
+void main::Grid2_KeyPress(int key_ascii)
+{
+    try {
+        switch (key_ascii) {
+        case 8:
+            Grid1_View->SetFocus();
+            break;
+        case 13: {
+            if (st_.Edit_Path.isEmpty() || Grid1->TextMatrix(Grid1->Row(), 0).isEmpty())
+                break;
+            Flag_Off guard(st_);
+            Grid1->setCol(0);
+            const std::int16_t n = text_to_int16(Grid1->Text());
+            const std::int16_t line = add16(n, to_int16(Grid2->Row()));
+            Grid1->setCol(1);
+            Edit_Jump(st_, *services_.processes, QString::number(line));
+            break;
+        }
+        case 27:
+            Grid2->setVisible(false);
+            Grid1_View->SetFocus();
+            break;
+        case 82:
+        case 114: {
+            const std::int16_t a = to_int16(Grid_frm->Row());
+            const std::int16_t b = to_int16(Grid1->Row());
+            const std::int16_t c = to_int16(Grid2->Row());
+            Grid1->setVisible(false);
+            Grid2->setVisible(false);
+            try {
+                Frm_Open(st_, panes_);
+            } catch (const File_Too_Long &failure) {
+                Grid1->setVisible(true);
+                Grid2->setVisible(true);
+                services_.messages->show_message(this, app_title(), failure.text());
+                return;
+            } catch (const File_Too_Large &failure) {
+                Grid1->setVisible(true);
+                Grid2->setVisible(true);
+                services_.messages->show_message(this, app_title(), failure.text());
+                return;
+            }
+            Grid1->setVisible(true);
+            Grid2->setVisible(true);
+            if (index_)
+                index_->refresh(st_.Open_File, ansi_code_page());
+            Grid_frm->setRow(a);
+            if (Grid1->TextMatrix(1, 0).isEmpty()) {
+                // No entries any more: none of the old lines may stay.
+                refill_code_view();
+                Grid2_View->SetFocus();
+                break;
+            }
+            if (Grid1->Row() == b) {
+                // No row change to refill the view: show the lines just read.
+                refill_code_view();
+            } else {
+                Grid1->setRow(b);
+            }
+            Grid2->setRow(c);
+            Grid2_View->SetFocus();
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const Failure &) {
+        services_.messages->show_message(this, app_title(), editor_message);
+    }
+}
+
+} // namespace mokuji

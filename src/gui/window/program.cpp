@@ -1,0 +1,24 @@
+#include "gui/window/program.h"
+
+#include "gui/services/fonts.h"
+#include "core/platform/translation.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace mokuji {
+
+void set_up_application(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("MOKUJI"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    install_font_substitutions();
+    install_qt_translation(app);
+}
+
+Program_Services::Program_Services()
+    : services_{&messages_, &processes_, &colors_, &help_, [] { QCoreApplication::exit(0); }}
+{
+}
+
+} // namespace mokuji
