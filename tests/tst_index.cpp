@@ -17,9 +17,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <fcntl.h>
+#include <csignal>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
@@ -283,6 +285,7 @@ private slots:
     void output_written_never_replaced_data();
     void output_written_never_replaced();
     void killed_run_leftover_removed();
+    void killed_runs_leave_old_or_new_file();
     void read_project_sources_collects_failures();
     void readtags_round_trip();
     void editors_find_every_name_data();
@@ -870,6 +873,56 @@ void tst_index::killed_run_leftover_removed()
     QCOMPARE(r.status, 0);
     QCOMPARE(entries_of(d), (QStringList{".tags.mokuji-5eed0002.tmp", "Ok.vbp", "ok.bas", "tags"}));
     QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), QByteArray("OK1 ok.bas 1;\""));
+}
+
+// Real kills at moments spread over a run: the tags file is always the old
+// one or the new one, whole; what a kill leaves is only our temporary file,
+// and the next run into the folder removes it.
+void tst_index::killed_runs_leave_old_or_new_file()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QStringList module{"Attribute VB_Name = \"Big\""};
+    for (int i = 0; i < 20000; ++i)
+        module << QStringLiteral("Public Sub Procedure%1(ByVal a As Long)").arg(i) << "End Sub";
+    write_bytes(d + "/big.bas", cp932_lines(module));
+    write_bytes(d + "/Big.vbp", "Module=Big; big.bas\r\n");
+    const QByteArray old = "OLD\n";
+    write_bytes(d + "/tags", old);
+    QCOMPARE(run({"-o", "whole", "Big.vbp"}, d).status, 0);
+    const QByteArray whole = read_bytes(d + "/whole");
+    QFile::remove(d + "/whole");
+    const QStringList before = entries_of(d);
+
+    int left = 0;
+    for (int delay_ms = 0; delay_ms < 400; delay_ms += 20) {
+        QProcess p;
+        p.setWorkingDirectory(d);
+        p.start(program, {"Big.vbp"});
+        QVERIFY(p.waitForStarted());
+        QThread::msleep(delay_ms);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished();
+        const QByteArray now = read_bytes(d + "/tags");
+        QVERIFY2(now == old || now == whole, qPrintable(QString::number(now.size())));
+        for (const QString &e : entries_of(d)) {
+            if (before.contains(e))
+                continue;
+            QVERIFY2(e.startsWith(".tags.mokuji-") && e.endsWith(".tmp"), qPrintable(e));
+            ++left;
+            // Old enough to be taken for a killed run's.
+            struct timeval times[2];
+            gettimeofday(&times[0], nullptr);
+            times[0].tv_sec -= 600;
+            times[1] = times[0];
+            QCOMPARE(utimes(QFile::encodeName(d + '/' + e).constData(), times), 0);
+        }
+        write_bytes(d + "/tags", old);
+    }
+    qInfo("%d of the kills left a temporary file", left);
+    QCOMPARE(run({"Big.vbp"}, d).status, 0);
+    QCOMPARE(read_bytes(d + "/tags"), whole);
+    QCOMPARE(entries_of(d), before);
 }
 
 void tst_index::read_project_sources_collects_failures()
