@@ -640,7 +640,7 @@ void tst_search::file_deleted_after_the_list_was_made()
     });
     test::trigger(w(), "menu_goto");
     QCOMPARE(f->messages.texts(),
-             QStringList{QStringLiteral("ファイル %1 が見つかりません。").arg(mod)});
+             QStringList{QStringLiteral("%1 が見つかりません。").arg(mod)});
     QVERIFY(f->processes.entries.isEmpty());
     // The next search leaves it out and names it once in the status line.
     QString status, listed;
@@ -664,7 +664,7 @@ void tst_search::file_deleted_after_the_list_was_made()
     });
     test::trigger(w(), "menu_refs");
     QCOMPARE(f->messages.texts().last(),
-             QStringLiteral("ファイル %1 が見つかりません。").arg(main_frm));
+             QStringLiteral("%1 が見つかりません。").arg(main_frm));
     QVERIFY(f->processes.entries.isEmpty());
 }
 

@@ -132,6 +132,7 @@ Search_Dialog::Search_Dialog(QWidget *parent, const char *name, const QString &t
     details_button_->hide();
     details_ = new QListWidget(this);
     details_->setObjectName(QStringLiteral("List2"));
+    details_->setMaximumHeight(details_->fontMetrics().height() * 8);
     details_->hide();
     connect(details_button_, &QToolButton::toggled, details_, &QWidget::setVisible);
 

@@ -45,7 +45,8 @@ int same_line(const Source_File &file, int line, const QString &text)
 
 QString file_gone_message(const QString &path)
 {
-    return QStringLiteral("ファイル %1 が見つかりません。").arg(path);
+    // Worded as reading a missing file is.
+    return QStringLiteral("%1 が見つかりません。").arg(path);
 }
 
 } // namespace
