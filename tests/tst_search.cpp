@@ -632,6 +632,19 @@ void tst_search::edits_on_disk_are_followed()
 void tst_search::file_deleted_after_the_list_was_made()
 {
     const QString mod = folder() + QStringLiteral("/Mod.bas");
+    // Renamed while the dialog is open: Enter says the definition is gone.
+    QStringList renamed = module;
+    renamed[6] = QStringLiteral("Public Sub Reset_All()");
+    test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
+        QTest::keyClicks(d.text_box(), QStringLiteral("Reset_Counter"));
+        test::write_cp932(mod, renamed);
+        QTest::keyClick(d.text_box(), Qt::Key_Return);
+    });
+    test::trigger(w(), "menu_goto");
+    QCOMPARE(f->messages.texts(),
+             QStringList{QStringLiteral("Mod.bas に Reset_Counter が見つかりません。")});
+    QVERIFY(f->processes.entries.isEmpty());
+    f->messages.entries.clear();
     // Deleted while the dialog is open: Enter says so and starts nothing.
     test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
         QTest::keyClicks(d.text_box(), QStringLiteral("Counter"));
