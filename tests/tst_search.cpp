@@ -755,7 +755,7 @@ void tst_search::private_names_keywords_and_keys()
          {QStringLiteral("Shared.bas"), shared}});
     test::Window_Fixture g(vbp, QStringList{QStringLiteral("editor=") + editor});
     g.start();
-    main &win = g.window();
+    auto &win = g.window();
 
     // The text the dialog starts with, then the rows for it or for `typed`.
     auto refs_by_shift_f12 = [&](QWidget *focus, const QString &typed) {
@@ -832,7 +832,7 @@ void tst_search::chosen_form_is_scrolled_into_view()
                                             QStringLiteral("Many.vbp"), project, forms);
     test::Window_Fixture g(vbp, QStringList{QStringLiteral("editor=") + editor});
     g.start();
-    main &win = g.window();
+    auto &win = g.window();
     test::on_dialog<Goto_Dialog>([&](Goto_Dialog &d) {
         QTest::keyClicks(d.text_box(), QStringLiteral("F70.Proc"));
         QTest::keyClick(d.text_box(), Qt::Key_Return);
