@@ -23,12 +23,12 @@ struct Reference {
     QString text;
 };
 
-// Whether `name` occurs in `line` as a whole word, without regard to case,
-// outside comments and string literals. `in_comment` carries a comment that
+// Whether `name` occurs in `line` as a whole name (as the Lexer reads
+// names), without regard to case, outside comments, literals and numbers. `in_comment` carries a comment that
 // a " _" at the end of the line continues onto the next line.
 bool line_uses(const QString &line, const QString &name, bool *in_comment = nullptr);
 
-// The identifiers of a line outside comments and string literals, in order.
+// The names and numbers of a line outside comments and literals, in order.
 QStringList line_identifiers(const QString &line);
 
 class Project_Index {
