@@ -122,27 +122,35 @@ QList<int> Project_Index::filter(const QString &text) const
     return first;
 }
 
+QList<int> lines_using(const QStringList &lines, const QString &name)
+{
+    QList<int> out;
+    if (name.isEmpty())
+        return out;
+    bool in_comment = false;
+    for (int j = 0; j < int(lines.size()); ++j) {
+        const QString &line = lines[j];
+        // Most lines do not hold the name at all; only those that go on a
+        // comment need reading for the next line's sake.
+        if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
+            if (line.contains(QLatin1Char('\''))
+                || line.contains(QLatin1String("Rem"), Qt::CaseInsensitive))
+                line_uses(line, name, &in_comment);
+            continue;
+        }
+        if (line_uses(line, name, &in_comment))
+            out.append(j + 1);
+    }
+    return out;
+}
+
 QList<Reference> Project_Index::references(const QString &name) const
 {
     QList<Reference> out;
-    if (name.isEmpty())
-        return out;
     for (int f = 0; f < int(files_.size()); ++f) {
         const QStringList &lines = files_[f].lines;
-        bool in_comment = false;
-        for (int j = 0; j < int(lines.size()); ++j) {
-            const QString &line = lines[j];
-            // Most lines do not hold the name at all; only those that go on
-            // a comment need scanning for the next line's sake.
-            if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
-                if (line.contains(QLatin1Char('\''))
-                    || line.contains(QLatin1String("Rem"), Qt::CaseInsensitive))
-                    line_uses(line, name, &in_comment);
-                continue;
-            }
-            if (line_uses(line, name, &in_comment))
-                out.append({f, j + 1, Tab_Expand(line)});
-        }
+        for (const int line : lines_using(lines, name))
+            out.append({f, line, Tab_Expand(lines[line - 1])});
     }
     return out;
 }

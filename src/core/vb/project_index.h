@@ -28,6 +28,10 @@ struct Reference {
 // a " _" at the end of the line continues onto the next line.
 bool line_uses(const QString &line, const QString &name, bool *in_comment = nullptr);
 
+// The 1-based numbers of the lines that use `name`, a comment continued
+// with " _" carried from line to line. Nothing for an empty name.
+QList<int> lines_using(const QStringList &lines, const QString &name);
+
 // The names and numbers of a line outside comments and literals, in order.
 QStringList line_identifiers(const QString &line);
 
