@@ -171,9 +171,11 @@ QString Project_Index::first_definition_name(const QString &line) const
 
 int Project_Index::file_of(const QString &path) const
 {
+    // By the file itself: a form listed through a link is the file it links to.
     const QString wanted = clean_path(path);
+    const std::optional<File_Identity> identity = file_identity(wanted);
     for (int f = 0; f < int(files_.size()); ++f) {
-        if (files_[f].path == wanted)
+        if (files_[f].path == wanted || (identity && files_[f].identity == identity))
             return f;
     }
     return -1;

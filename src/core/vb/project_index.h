@@ -65,7 +65,7 @@ public:
     // The first identifier of `line` that is a definition's name, or empty.
     QString first_definition_name(const QString &line) const;
 
-    // The file whose path is `path` once resolved, or -1.
+    // The file that `path` names once resolved (by whatever path), or -1.
     int file_of(const QString &path) const;
 
     // The definition of file `file` that starts at `line`, or nullptr.
