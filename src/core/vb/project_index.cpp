@@ -130,11 +130,11 @@ QList<int> lines_using(const QStringList &lines, const QString &name)
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
         const QString &line = lines[j];
-        // Most lines do not hold the name at all; only those that go on a
-        // comment need reading for the next line's sake.
+        // Most lines do not hold the name at all; only one that ends with a
+        // continuation may go on a comment, and needs reading for the next
+        // line's sake.
         if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
-            if (line.contains(QLatin1Char('\''))
-                || line.contains(QLatin1String("Rem"), Qt::CaseInsensitive))
+            if (Lexer::continued_length(line) >= 0)
                 line_uses(line, name, &in_comment);
             continue;
         }
