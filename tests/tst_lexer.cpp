@@ -37,6 +37,17 @@ QString tokens(const QString &line, bool in_comment, bool *continues)
     return out.join(QLatin1Char('|'));
 }
 
+// The colons and comments, as next_break() reads them.
+QString breaks(const QString &line, bool in_comment)
+{
+    Lexer lexer(line, in_comment);
+    Token token;
+    QStringList out;
+    while (lexer.next_break(token))
+        out << kind_letter(token.kind) + lexer.text(token).toString();
+    return out.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 class tst_lexer : public QObject {
@@ -113,6 +124,12 @@ void tst_lexer::tokens_of_a_line()
     bool continued = false;
     QCOMPARE(tokens(line, in_comment, &continued), expected);
     QCOMPARE(continued, continues);
+    QStringList colons_and_comments;
+    for (const QString &t : expected.split(QLatin1Char('|'))) {
+        if (t == QLatin1String(":") || t.startsWith(QLatin1Char('C')))
+            colons_and_comments << t;
+    }
+    QCOMPARE(breaks(line, in_comment), colons_and_comments.join(QLatin1Char('|')));
 }
 
 void tst_lexer::name_characters_data()

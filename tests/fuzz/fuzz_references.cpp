@@ -7,10 +7,12 @@
 // not after a name character) and numbers (a run that begins with a digit,
 // &H, &O or & and a digit, its fraction and exponent sign); a comment that
 // ends with " _" goes on over the next line. Every name of the text is
-// searched for.
+// searched for. Skipping to the colons and comments finds those that
+// reading token by token finds.
 #include "fuzz_support.h"
 
 #include "core/text/code_page.h"
+#include "core/vb/lexer.h"
 #include "core/vb/project_index.h"
 
 #include <QRegularExpression>
@@ -99,6 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QStringList lines;
     for (const QByteArray &line : fuzz::reference_split(bytes))
         lines.append(decode_ansi(line, code_page));
+
+    for (const QString &line : lines) {
+        QList<qsizetype> by_token, by_break;
+        Lexer all(line);
+        Lexer breaks(line);
+        Token token;
+        while (all.next(token)) {
+            if (token.kind == Token_Kind::Colon || token.kind == Token_Kind::Comment)
+                by_token << token.start;
+        }
+        while (breaks.next_break(token))
+            by_break << token.start;
+        FUZZ_CHECK(by_token == by_break);
+    }
 
     QList<Plain_Line> plain;
     QSet<QString> names;

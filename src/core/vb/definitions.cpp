@@ -13,11 +13,6 @@ namespace {
 // longer is not VB, and joining it all would only cost memory.
 constexpr int max_continuations = 24;
 
-bool is_ascii_letter(char16_t u)
-{
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
 bool is_type_suffix(QChar c)
 {
     switch (c.unicode()) {
@@ -107,7 +102,7 @@ Statements statements_of(QStringView line)
     Lexer lexer(line);
     Token token;
     qsizetype start = 0;
-    while (lexer.next(token)) {
+    while (lexer.next_break(token)) {
         if (token.kind == Token_Kind::Colon) {
             out.append(line.sliced(start, token.start - start));
             start = token.start + 1;

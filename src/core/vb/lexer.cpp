@@ -4,20 +4,9 @@ namespace mokuji {
 
 namespace {
 
-bool is_ascii_letter(char16_t u)
-{
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
 bool is_digit(char16_t u)
 {
     return u >= '0' && u <= '9';
-}
-
-bool is_wide_name_char(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0xA0 && u != 0xFFFD && !c.isSpace();
 }
 
 // What may stand between the hashes of a date literal: "1/2/2000",
@@ -35,22 +24,6 @@ bool is_rem(QStringView word)
 }
 
 } // namespace
-
-bool is_blank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-bool is_name_start(QChar c)
-{
-    return is_ascii_letter(c.unicode()) || is_wide_name_char(c);
-}
-
-bool is_name_char(QChar c)
-{
-    const char16_t u = c.unicode();
-    return is_ascii_letter(u) || is_digit(u) || u == '_' || is_wide_name_char(c);
-}
 
 Lexer::Lexer(QStringView line, bool in_comment) : s_(line), comment_(in_comment) {}
 
@@ -187,6 +160,41 @@ bool Lexer::next(Token &token)
         return make(Token_Kind::Name, j);
     }
     return make(Token_Kind::Other, i_ + 1);
+}
+
+bool Lexer::next_break(Token &token)
+{
+    const qsizetype n = s_.size();
+    for (;;) {
+        // Where a statement starts, a Rem or a line number is told apart by
+        // its whole word.
+        while (comment_ || statement_start_) {
+            if (!next(token))
+                return false;
+            if (token.kind == Token_Kind::Colon || token.kind == Token_Kind::Comment)
+                return true;
+        }
+        // Inside a statement only quotes, hashes and colons matter: no name,
+        // number or other token holds one.
+        while (i_ < n) {
+            const char16_t u = s_[i_].unicode();
+            if (u == '"' || u == '\'' || u == ':')
+                break;
+            if (u == '#') {
+                const qsizetype end = date_end(i_);
+                i_ = end > 0 ? end : i_ + 1;
+            } else {
+                ++i_;
+            }
+        }
+        if (i_ >= n)
+            return false;
+        line_start_ = false;
+        if (!next(token))
+            return false;
+        if (token.kind == Token_Kind::Colon || token.kind == Token_Kind::Comment)
+            return true;
+    }
 }
 
 } // namespace mokuji

@@ -9,14 +9,38 @@
 namespace mokuji {
 
 // A blank between words: a space or a TAB.
-bool is_blank(QChar c);
+inline bool is_blank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+inline bool is_ascii_letter(char16_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
 
 // A name is ASCII letters, digits and "_", and any character from U+00A0 on
 // that is no space and not U+FFFD (double-byte characters, Japanese names,
 // symbols like "○" or "・" are letters to VB; U+FFFD is what undecodable
 // bytes became). A defined name begins with a letter.
-bool is_name_char(QChar c);
-bool is_name_start(QChar c);
+inline bool is_wide_name_char(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0xA0 && u != 0xFFFD && !c.isSpace();
+}
+
+inline bool is_name_char(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return is_ascii_letter(u) || (u >= '0' && u <= '9') || u == '_';
+    return is_wide_name_char(c);
+}
+
+inline bool is_name_start(QChar c)
+{
+    return is_ascii_letter(c.unicode()) || is_wide_name_char(c);
+}
 
 enum class Token_Kind {
     Name,    // a run of name characters not starting with a digit
@@ -45,6 +69,10 @@ public:
 
     // The next token; false at the end of the line.
     bool next(Token &token);
+
+    // The next token that is a Colon or a Comment; false when the line ends
+    // first. What lies between is read as next() reads it, only faster.
+    bool next_break(Token &token);
 
     QStringView text(const Token &token) const { return s_.sliced(token.start, token.length); }
 
