@@ -56,6 +56,7 @@ class tst_lexer : public QObject {
 private slots:
     void tokens_of_a_line_data();
     void tokens_of_a_line();
+    void inside_a_statement();
     void name_characters_data();
     void name_characters();
     void reference_search_reads_the_same_names_data();
@@ -130,6 +131,17 @@ void tst_lexer::tokens_of_a_line()
             colons_and_comments << t;
     }
     QCOMPARE(breaks(line, in_comment), colons_and_comments.join(QLatin1Char('|')));
+}
+
+// What follows Const, or a parameter list: no line number, no Rem comment.
+void tst_lexer::inside_a_statement()
+{
+    Lexer lexer = Lexer::inside_statement(u"10 Rem = 1, B");
+    Token token;
+    QStringList out;
+    while (lexer.next(token))
+        out << kind_letter(token.kind) + lexer.text(token).toString();
+    QCOMPARE(out.join(QLatin1Char('|')), QStringLiteral("#10|NRem|o=|#1|o,|NB"));
 }
 
 void tst_lexer::name_characters_data()

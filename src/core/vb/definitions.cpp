@@ -122,7 +122,7 @@ Statements statements_of(QStringView line)
 QStringView parenthesised(QStringView s, qsizetype open)
 {
     const QStringView list = s.sliced(open);
-    Lexer lexer(list);
+    Lexer lexer = Lexer::inside_statement(list);
     Token token;
     int depth = 0;
     while (lexer.next(token)) {
@@ -142,7 +142,7 @@ QStringView parenthesised(QStringView s, qsizetype open)
 // The first '(' outside literals from s[from] on, or -1.
 qsizetype first_open_paren(QStringView s, qsizetype from)
 {
-    Lexer lexer(s.sliced(from));
+    Lexer lexer = Lexer::inside_statement(s.sliced(from));
     Token token;
     while (lexer.next(token)) {
         if (token.kind == Token_Kind::Other && s[from + token.start] == QLatin1Char('('))
@@ -484,7 +484,7 @@ private:
     void constants(Cursor &c, int line, const QString &access)
     {
         const QStringView s = c.s.sliced(c.i);
-        Lexer lexer(s);
+        Lexer lexer = Lexer::inside_statement(s);
         Token token;
         int depth = 0;
         qsizetype start = 0;

@@ -27,6 +27,14 @@ bool is_rem(QStringView word)
 
 Lexer::Lexer(QStringView line, bool in_comment) : s_(line), comment_(in_comment) {}
 
+Lexer Lexer::inside_statement(QStringView piece)
+{
+    Lexer lexer(piece);
+    lexer.statement_start_ = false;
+    lexer.line_start_ = false;
+    return lexer;
+}
+
 qsizetype Lexer::continued_length(QStringView line)
 {
     qsizetype n = line.size();

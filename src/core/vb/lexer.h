@@ -67,6 +67,10 @@ public:
     // all comment.
     explicit Lexer(QStringView line, bool in_comment = false);
 
+    // Reads a piece from inside a statement (a parameter list, what follows
+    // Const): no Rem there begins a comment, no number is a line number.
+    static Lexer inside_statement(QStringView piece);
+
     // The next token; false at the end of the line.
     bool next(Token &token);
 
