@@ -107,7 +107,7 @@ Statements statements_of(QStringView line)
             out.append(line.sliced(start, token.start - start));
             start = token.start + 1;
         } else if (token.kind == Token_Kind::Comment) {
-            // A Rem is a statement of its own, and no statement is left of it.
+            // A Rem begins a statement of its own: nothing of one stands before it.
             if (line[token.start] == QLatin1Char('\''))
                 out.append(line.sliced(start, token.start - start));
             return out;
