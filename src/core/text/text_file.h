@@ -26,11 +26,11 @@ public:
     using Failure::Failure;
 };
 
-// The file's bytes; throws Failure with a one-line message naming the file
+// The file's bytes; throws Failure with a one-line message naming `path`
 // when it cannot be opened or read (a missing file, a folder, a pipe or
 // device), File_Too_Large past max_file_size, before reading it. The name is
-// resolved as written on Windows.
-QByteArray read_file_bytes(const QString &path);
+// resolved as written on Windows (with `written`, as resolve_path does).
+QByteArray read_file_bytes(const QString &path, const QString &written = QString());
 
 // The one reading of a text file into its lines: read_file_bytes() and its
 // failures, then decode_lines(): lines[0] is line 1, decoded in the code
