@@ -25,25 +25,13 @@ QString kind_letter(Token_Kind kind)
     return QString();
 }
 
-// Each token as kind letter and text, "|" between them.
-QString tokens(const QString &line, bool in_comment, bool *continues)
+// Each token as kind letter and text, "|" between them; with breaks_only,
+// as next_break() reads them.
+QString tokens(Lexer &lexer, bool breaks_only = false)
 {
-    Lexer lexer(line, in_comment);
     Token token;
     QStringList out;
-    while (lexer.next(token))
-        out << kind_letter(token.kind) + lexer.text(token).toString();
-    *continues = lexer.comment_continues();
-    return out.join(QLatin1Char('|'));
-}
-
-// The colons and comments, as next_break() reads them.
-QString breaks(const QString &line, bool in_comment)
-{
-    Lexer lexer(line, in_comment);
-    Token token;
-    QStringList out;
-    while (lexer.next_break(token))
+    while (breaks_only ? lexer.next_break(token) : lexer.next(token))
         out << kind_letter(token.kind) + lexer.text(token).toString();
     return out.join(QLatin1Char('|'));
 }
@@ -122,26 +110,23 @@ void tst_lexer::tokens_of_a_line()
     QFETCH(bool, in_comment);
     QFETCH(QString, expected);
     QFETCH(bool, continues);
-    bool continued = false;
-    QCOMPARE(tokens(line, in_comment, &continued), expected);
-    QCOMPARE(continued, continues);
+    Lexer lexer(line, in_comment);
+    QCOMPARE(tokens(lexer), expected);
+    QCOMPARE(lexer.comment_continues(), continues);
     QStringList colons_and_comments;
     for (const QString &t : expected.split(QLatin1Char('|'))) {
         if (t == QLatin1String(":") || t.startsWith(QLatin1Char('C')))
             colons_and_comments << t;
     }
-    QCOMPARE(breaks(line, in_comment), colons_and_comments.join(QLatin1Char('|')));
+    Lexer skipping(line, in_comment);
+    QCOMPARE(tokens(skipping, true), colons_and_comments.join(QLatin1Char('|')));
 }
 
 // What follows Const, or a parameter list: no line number, no Rem comment.
 void tst_lexer::inside_a_statement()
 {
     Lexer lexer = Lexer::inside_statement(u"10 Rem = 1, B");
-    Token token;
-    QStringList out;
-    while (lexer.next(token))
-        out << kind_letter(token.kind) + lexer.text(token).toString();
-    QCOMPARE(out.join(QLatin1Char('|')), QStringLiteral("#10|NRem|o=|#1|o,|NB"));
+    QCOMPARE(tokens(lexer), QStringLiteral("#10|NRem|o=|#1|o,|NB"));
 }
 
 void tst_lexer::name_characters_data()
