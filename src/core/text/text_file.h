@@ -37,7 +37,8 @@ QByteArray read_file_bytes(const QString &path, const QString &written = QString
 // page, TABs kept or put in front as blanks.
 QStringList read_text_lines(const QString &path, int code_page, Tabs tabs = Tabs::Keep);
 
-// Replaces the file atomically; throws Failure when it cannot be written.
+// Writes the file as write_file_bytes() does; throws Failure when it cannot
+// be written.
 void write_text_lines(const QString &path, const QStringList &lines, int code_page);
 
 } // namespace mokuji

@@ -6,6 +6,7 @@
 #include "core/text/text_file.h"
 #include "core/platform/win_path.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ QString absolute_clean(const QString &path)
 // What a listing of a project's files says of one too large to read.
 QString too_large(const QString &path)
 {
-    return QStringLiteral("%1 は 64 MiB を超えるので読みません。").arg(path);
+    return QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path);
 }
 
 } // namespace
@@ -107,7 +108,8 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         } catch (const Failure &f) {
             out.failures.append({named, f.text()});
         } catch (const std::bad_alloc &) {
-            out.failures.append({named, QStringLiteral("%1 を読むメモリが足りません。").arg(named)});
+            out.failures.append({named, QCoreApplication::translate(
+                "mokuji", "%1 を読むメモリが足りません。").arg(named)});
         }
     }
     return out;
