@@ -4,11 +4,19 @@
 #include "core/platform/failure.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
+#include "core/platform/folder_names.h"
 #include "core/platform/win_path.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace mokuji {
 
@@ -97,39 +105,100 @@ Source_File read_source_file(const QString &named, const QString &written, int c
     return file;
 }
 
-Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines)
+namespace {
+
+// One listed file, read by whichever thread takes it.
+struct Source_Slot {
+    QString named;
+    Source_File file;
+    QString failure;      // empty when the file was read
+};
+
+void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Ansi_Decoder &decoder)
+{
+    try {
+        if (keep_lines) {
+            slot.file = read_source_file(slot.file.path, slot.file.written, code_page, true);
+        } else {
+            slot.file.definitions = definitions_of_bytes(read_source_bytes(slot.file.path),
+                                                         decoder, &slot.file.module);
+        }
+    } catch (const Failure &f) {
+        slot.failure = f.text();
+    } catch (const std::bad_alloc &) {
+        slot.failure = QStringLiteral("%1 を読むメモリが足りません。").arg(slot.named);
+    }
+}
+
+int usable_threads(int threads, qsizetype files)
+{
+    if (threads <= 0)
+        threads = QThread::idealThreadCount();
+    return int(std::clamp<qsizetype>(files, 1, std::max(threads, 1)));
+}
+
+// Every slot read, spread over the threads; each thread takes the next
+// unread file, so one large file does not hold up the rest.
+void read_slots(std::vector<Source_Slot> &sources, int code_page, bool keep_lines, int threads,
+                const Source_Hook &each)
+{
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        Ansi_Decoder decoder(code_page);
+        for (size_t k = next++; k < sources.size(); k = next++) {
+            Source_Slot &slot = sources[k];
+            read_slot(slot, code_page, keep_lines, decoder);
+            if (each && slot.failure.isEmpty())
+                each(qsizetype(k), slot.file);
+        }
+    };
+    const int count = usable_threads(threads, qsizetype(sources.size()));
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < count; ++t)
+            helpers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // Fewer threads than asked for: the ones started and this one do it all.
+    }
+    work();
+    for (std::thread &h : helpers)
+        h.join();
+}
+
+} // namespace
+
+Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines,
+                                      int threads, const Source_Hook &each)
 {
     Project_Contents out;
-    Ansi_Decoder decoder(code_page);
-    out.project = absolute_clean(resolve_path(vbp_path));
+    Folder_Names folder_names;
+    out.project = absolute_clean(resolve_path(vbp_path, folder_names));
     QStringList names;
     try {
-        names = project_source_names(decode_lines(read_source_bytes(vbp_path), code_page));
+        names = project_source_names(decode_few_lines(read_source_bytes(vbp_path),
+                                                      code_page));
     } catch (const Failure &f) {
         out.failures.append({vbp_path, f.text()});
         return out;
     }
     const QString folder = QFileInfo(out.project).absolutePath();
-    for (const QString &name : names) {
+    // The names are resolved here, each folder listed once; the reading and
+    // parsing, which cost, on every core.
+    std::vector<Source_Slot> sources(size_t(names.size()));
+    for (qsizetype k = 0; k < names.size(); ++k) {
         // Written as on Windows; an absolute Windows path (C:\...) is left
         // to fail as missing.
-        const QString named = folder + QLatin1Char('/') + name;
-        try {
-            if (keep_lines) {
-                out.files.append(read_source_file(named, name, code_page, true));
-                continue;
-            }
-            Source_File file;
-            file.written = name;
-            file.path = absolute_clean(resolve_path(named));
-            file.definitions = definitions_of_bytes(read_source_bytes(file.path), decoder,
-                                                    &file.module);
-            out.files.append(std::move(file));
-        } catch (const Failure &f) {
-            out.failures.append({named, f.text()});
-        } catch (const std::bad_alloc &) {
-            out.failures.append({named, QStringLiteral("%1 を読むメモリが足りません。").arg(named)});
-        }
+        Source_Slot &slot = sources[size_t(k)];
+        slot.named = folder + QLatin1Char('/') + names[k];
+        slot.file.written = names[k];
+        slot.file.path = absolute_clean(resolve_path(slot.named, folder_names));
+    }
+    read_slots(sources, code_page, keep_lines, threads, each);
+    for (Source_Slot &slot : sources) {
+        if (slot.failure.isEmpty())
+            out.files.append(std::move(slot.file));
+        else
+            out.failures.append({slot.named, slot.failure});
     }
     return out;
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mokuji {
 
 // Files larger than this are refused before they are read.
@@ -68,8 +70,14 @@ Source_File read_source_file(const QString &named, const QString &written, int c
 // without regard to case, decoded in code_page (ansi_code_page() for the
 // program's own). A file that cannot be read is recorded in failures and the
 // rest are still read; nothing is thrown for them.
-// With keep_lines, each file's decoded lines are kept too.
+// With keep_lines, each file's decoded lines are kept too. The files are
+// read on `threads` threads (0: as many as the process may use); what comes
+// back does not depend on how many. `each`, when given, is called on the
+// reading thread for every file read, with its place among the listed names,
+// and may take from the file what it needs and let go of the rest.
+using Source_Hook = std::function<void(qsizetype listed, Source_File &file)>;
 Project_Contents read_project_sources(const QString &vbp_path, int code_page,
-                                      bool keep_lines = false);
+                                      bool keep_lines = false, int threads = 0,
+                                      const Source_Hook &each = {});
 
 } // namespace mokuji

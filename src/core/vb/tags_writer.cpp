@@ -106,12 +106,6 @@ bool writable_name(const QString &name)
     });
 }
 
-struct Entry {
-    QByteArray name;
-    qsizetype file;       // index into the written paths
-    const Definition *def;
-};
-
 void ctags_header(QByteArray &out, const Tags_Options &options)
 {
     const QByteArray version = QByteArray::number(version_major) + '.'
@@ -136,108 +130,153 @@ QByteArray tags_encoding_name(const Tags_Options &options)
     return "cp" + QByteArray::number(options.code_page);
 }
 
-QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
-                           const Tags_Options &options, QStringList *problems)
+File_Tags file_tags(const Source_File &file, const QString &output_folder,
+                    const Tags_Options &options)
 {
     const Output_Encoder encode(options);
-    const QDir base(output_folder);
-    QList<QByteArray> paths;
-    QList<QByteArray> json_paths;
-    QList<Entry> entries;
+    File_Tags tags;
+    tags.path = file.path;
+    const QString relative = QDir(output_folder).relativeFilePath(file.path);
+    const bool breaks_line = relative.contains(QLatin1Char('\t'))
+        || relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
+    if (breaks_line || !encode.holds(relative, options.code_page)) {
+        tags.problem = breaks_line
+            ? QStringLiteral("%1 の名前はタグファイルに書けません。").arg(file.path)
+            : QStringLiteral("%1 の名前はコードページ %2 で書けません。")
+                  .arg(file.path).arg(options.code_page);
+        return tags;
+    }
+    tags.written_path = encode(relative);
+    const QByteArray json_path =
+        options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
+    tags.lines.reserve(size_t(file.definitions.size()));
+    QByteArray &out = tags.bytes;
+    for (const Definition &d : file.definitions) {
+        if (!writable_name(d.name))
+            continue;
+        Tag_Line t;
+        t.line = d.line;
+        const QByteArray number = QByteArray::number(d.line);
+        const QByteArray kind = kind_name(d.kind).toLatin1();
+        const QByteArray name = encode(d.name);
+        t.name_start = out.size();
+        t.name_length = int(name.size());
+        if (options.format == Tags_Format::Ctags) {
+            t.text_start = out.size();
+            out += name;
+            out += '\t';
+            out += tags.written_path;
+            out += '\t';
+            out += number;
+            out += QByteArrayView(";\"\tkind:");
+            out += kind;
+            out += QByteArrayView("\tline:");
+            out += number;
+            if (!d.scope.isEmpty()) {
+                out += QByteArrayView("\tscope:module:");
+                out += encode(field_escaped(d.scope));
+            }
+            if (!d.access.isEmpty()) {
+                out += QByteArrayView("\taccess:");
+                out += d.access.toLatin1();
+            }
+            if (!d.signature.isEmpty()) {
+                out += QByteArrayView("\tsignature:");
+                out += encode(field_escaped(d.signature));
+            }
+            out += '\n';
+        } else {
+            // Sorted by the name's bytes as the ctags lines are; they are
+            // kept in front of the line.
+            out += name;
+            t.text_start = out.size();
+            out += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
+            out += encode(json_escaped(d.name));
+            out += QByteArrayView(", \"path\": ");
+            out += json_path;
+            out += QByteArrayView(", \"line\": ");
+            out += number;
+            out += QByteArrayView(", \"kind\": \"");
+            out += kind;
+            out += '"';
+            if (!d.scope.isEmpty()) {
+                out += QByteArrayView(", \"scope\": ");
+                out += encode(json_escaped(d.scope));
+                out += QByteArrayView(", \"scopeKind\": \"module\"");
+            }
+            if (!d.access.isEmpty()) {
+                out += QByteArrayView(", \"access\": \"");
+                out += d.access.toLatin1();
+                out += '"';
+            }
+            if (!d.signature.isEmpty()) {
+                out += QByteArrayView(", \"signature\": ");
+                out += encode(json_escaped(d.signature));
+            }
+            out += QByteArrayView("}\n");
+        }
+        t.text_length = int(out.size() - t.text_start);
+        tags.lines.push_back(t);
+    }
+    out.squeeze();
+    return tags;
+}
+
+QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
+                           QStringList *problems)
+{
+    struct Entry {
+        QByteArrayView name;
+        qsizetype file;
+        const Tag_Line *line;
+    };
+    std::vector<Entry> entries;
     QSet<QString> seen;
-    for (const Source_File &file : files) {
+    qsizetype total = 0;
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        const File_Tags &file = files[f];
         if (seen.contains(file.path))
             continue;
         seen.insert(file.path);
-        const QString relative = base.relativeFilePath(file.path);
-        const bool breaks_line = relative.contains(QLatin1Char('\t'))
-            || relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
-        if (breaks_line || !encode.holds(relative, options.code_page)) {
+        if (!file.problem.isEmpty()) {
             if (problems)
-                problems->append(breaks_line
-                    ? QStringLiteral("%1 の名前はタグファイルに書けません。").arg(file.path)
-                    : QStringLiteral("%1 の名前はコードページ %2 で書けません。")
-                          .arg(file.path).arg(options.code_page));
+                problems->append(file.problem);
             continue;
         }
-        paths.append(encode(relative));
-        if (options.format == Tags_Format::Json)
-            json_paths.append(encode(json_escaped(relative)));
-        for (const Definition &d : file.definitions) {
-            if (writable_name(d.name))
-                entries.append({encode(d.name), paths.size() - 1, &d});
+        for (const Tag_Line &t : file.lines) {
+            entries.push_back({QByteArrayView(file.bytes).sliced(t.name_start, t.name_length),
+                               f, &t});
+            total += t.text_length;
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (const int c = a.name.compare(b.name); c != 0)
             return c < 0;
         if (a.file != b.file) {
-            if (const int c = paths[a.file].compare(paths[b.file]); c != 0)
+            if (const int c = files[a.file].written_path.compare(files[b.file].written_path);
+                c != 0)
                 return c < 0;
         }
-        return a.def->line < b.def->line;
+        return a.line->line < b.line->line;
     });
 
     QByteArray out;
-    out.reserve(entries.size() * 96 + 1024);
-    if (options.format == Tags_Format::Ctags) {
+    if (options.format == Tags_Format::Ctags)
         ctags_header(out, options);
-        for (const Entry &e : entries) {
-            const Definition &d = *e.def;
-            const QByteArray line = QByteArray::number(d.line);
-            out += e.name;
-            out += '\t';
-            out += paths[e.file];
-            out += '\t';
-            out += line;
-            out += ";\"\tkind:";
-            out += kind_name(d.kind).toLatin1();
-            out += "\tline:";
-            out += line;
-            if (!d.scope.isEmpty()) {
-                out += "\tscope:module:";
-                out += encode(field_escaped(d.scope));
-            }
-            if (!d.access.isEmpty()) {
-                out += "\taccess:";
-                out += d.access.toLatin1();
-            }
-            if (!d.signature.isEmpty()) {
-                out += "\tsignature:";
-                out += encode(field_escaped(d.signature));
-            }
-            out += '\n';
-        }
-        return out;
-    }
-    for (const Entry &e : entries) {
-        const Definition &d = *e.def;
-        out += "{\"_type\": \"tag\", \"name\": ";
-        out += encode(json_escaped(d.name));
-        out += ", \"path\": ";
-        out += json_paths[e.file];
-        out += ", \"line\": ";
-        out += QByteArray::number(d.line);
-        out += ", \"kind\": \"";
-        out += kind_name(d.kind).toLatin1();
-        out += '"';
-        if (!d.scope.isEmpty()) {
-            out += ", \"scope\": ";
-            out += encode(json_escaped(d.scope));
-            out += ", \"scopeKind\": \"module\"";
-        }
-        if (!d.access.isEmpty()) {
-            out += ", \"access\": \"";
-            out += d.access.toLatin1();
-            out += '"';
-        }
-        if (!d.signature.isEmpty()) {
-            out += ", \"signature\": ";
-            out += encode(json_escaped(d.signature));
-        }
-        out += "}\n";
-    }
+    out.reserve(out.size() + total);
+    for (const Entry &e : entries)
+        out += QByteArrayView(files[e.file].bytes).sliced(e.line->text_start, e.line->text_length);
     return out;
+}
+
+QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
+                           const Tags_Options &options, QStringList *problems)
+{
+    QList<File_Tags> tags;
+    tags.reserve(files.size());
+    for (const Source_File &file : files)
+        tags.append(file_tags(file, output_folder, options));
+    return tags_file_bytes(tags, options, problems);
 }
 
 } // namespace mokuji
