@@ -33,6 +33,29 @@ private:
     const Code_Page_Table *table_;
 };
 
+// A whole file's text, line ends kept, decoded piece by piece as it is read,
+// so the bytes need not be held beside it; split at its line ends it gives
+// what Line_Decoder gives.
+class Text_Decoder {
+public:
+    // `size`: the bytes to come, for the one allocation of the text.
+    Text_Decoder(int code_page, qsizetype size);
+
+    // The next piece of the file.
+    void append(QByteArrayView piece);
+    QString take_text();
+
+private:
+    void append_regular(const uchar *p, qsizetype n);
+
+    int code_page_;
+    const Code_Page_Table *table_;
+    QString text_;
+    qsizetype used_ = 0;
+    int pending_lead_ = -1;   // a lead byte that ended the last piece
+    QByteArray irregular_;    // the bytes, for a code page without a table
+};
+
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);
 // The same lines, for a small file read once: no table is built for it.
 QStringList decode_few_lines(QByteArrayView bytes, int code_page);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace mokuji {
 
 QByteArrayList split_lines(const QByteArray &bytes)
@@ -33,7 +35,12 @@ QByteArrayList split_lines(const QByteArray &bytes)
     });
 }
 
-QByteArray read_file_bytes(const QString &path)
+namespace {
+
+// Reads the file in pieces, each handed to `piece`, after `size` is told
+// what the file's size is. Throws as read_file_bytes().
+template <class Size, class Piece>
+void read_file_pieces(const QString &path, Size size, Piece piece)
 {
     const QString real = resolve_path(path);
     const QFileInfo info(real);
@@ -49,21 +56,41 @@ QByteArray read_file_bytes(const QString &path)
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("%1 を開けません。").arg(path));
-    return failing_on_bad_alloc([&] {
+    failing_on_bad_alloc([&] {
+        size(info.size());
         // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
-        QByteArray bytes;
-        bytes.reserve(info.size());
         QByteArray chunk(64 * 1024, Qt::Uninitialized);
         qint64 got = 0;
+        qint64 total = 0;
         while ((got = file.read(chunk.data(), chunk.size())) > 0) {
-            if (bytes.size() + got > max_file_size)
+            total += got;
+            if (total > max_file_size)
                 throw too_large;
-            bytes.append(chunk.constData(), got);
+            piece(QByteArrayView(chunk.constData(), got));
         }
         if (got < 0 || file.error() != QFileDevice::NoError)
             throw Failure(QStringLiteral("%1 を読めません。").arg(path));
-        return bytes;
     });
+}
+
+} // namespace
+
+QByteArray read_file_bytes(const QString &path)
+{
+    QByteArray bytes;
+    read_file_pieces(
+        path, [&bytes](qint64 size) { bytes.reserve(size); },
+        [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+QString read_file_text(const QString &path, int code_page)
+{
+    std::optional<Text_Decoder> decoder;
+    read_file_pieces(
+        path, [&](qint64 size) { decoder.emplace(code_page, size); },
+        [&](QByteArrayView piece) { decoder->append(piece); });
+    return failing_on_bad_alloc([&] { return decoder->take_text(); });
 }
 
 QList<QStringView> split_text_lines(QStringView text)

@@ -30,6 +30,11 @@ public:
 // resolved as written on Windows.
 QByteArray read_file_bytes(const QString &path);
 
+// The whole text, line ends kept, decoded as it is read (the bytes are not
+// held whole); split by split_text_lines() it gives decode_lines()' lines.
+// Throws as read_file_bytes().
+QString read_file_text(const QString &path, int code_page);
+
 QStringList read_text_lines(const QString &path, int code_page);
 
 // The lines of decoded text, split at CR LF, a lone CR or a lone LF as

@@ -62,13 +62,35 @@ QStringList project_source_names(const QStringList &project_lines)
     return names;
 }
 
-QByteArray read_source_bytes(const QString &path)
+namespace {
+
+void check_source(const QString &path)
 {
     const QFileInfo info(resolve_path(path));
     if (info.exists() && info.isFile() && info.size() > max_input_bytes)
         throw Failure(QStringLiteral("%1 は 64 MiB を超えるので読みません。").arg(path));
     if (!info.exists())
         throw Failure(QStringLiteral("%1 が見つかりません。").arg(path));
+}
+
+// The definitions of a file read and decoded piece by piece: the bytes and
+// the text are never held together.
+QList<Definition> definitions_of_file(const QString &path, int code_page, QString *module)
+{
+    check_source(path);
+    const QString text = read_file_text(path, code_page);
+    const QList<QStringView> lines = split_text_lines(text);
+    QList<Definition> found = find_definitions(lines);
+    if (module)
+        *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
+    return found;
+}
+
+} // namespace
+
+QByteArray read_source_bytes(const QString &path)
+{
+    check_source(path);
     return read_file_bytes(path);
 }
 
@@ -114,14 +136,14 @@ struct Source_Slot {
     QString failure;      // empty when the file was read
 };
 
-void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Ansi_Decoder &decoder)
+void read_slot(Source_Slot &slot, int code_page, bool keep_lines)
 {
     try {
         if (keep_lines) {
             slot.file = read_source_file(slot.file.path, slot.file.written, code_page, true);
         } else {
-            slot.file.definitions = definitions_of_bytes(read_source_bytes(slot.file.path),
-                                                         decoder, &slot.file.module);
+            slot.file.definitions = definitions_of_file(slot.file.path, code_page,
+                                                        &slot.file.module);
         }
     } catch (const Failure &f) {
         slot.failure = f.text();
@@ -144,10 +166,9 @@ void read_slots(std::vector<Source_Slot> &sources, int code_page, bool keep_line
 {
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        Ansi_Decoder decoder(code_page);
         for (size_t k = next++; k < sources.size(); k = next++) {
             Source_Slot &slot = sources[k];
-            read_slot(slot, code_page, keep_lines, decoder);
+            read_slot(slot, code_page, keep_lines);
             if (each && slot.failure.isEmpty())
                 each(qsizetype(k), slot.file);
         }
