@@ -40,9 +40,9 @@ namespace {
 // Reads the file in pieces, each handed to `piece`, after `size` is told
 // what the file's size is. Throws as read_file_bytes().
 template <class Size, class Piece>
-void read_file_pieces(const QString &path, Size size, Piece piece)
+void read_file_pieces(const QString &path, const QString &written, Size size, Piece piece)
 {
-    const QString real = resolve_path(path);
+    const QString real = resolve_path(path, written);
     const QFileInfo info(real);
     if (info.isDir())
         throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
@@ -75,11 +75,11 @@ void read_file_pieces(const QString &path, Size size, Piece piece)
 
 } // namespace
 
-QByteArray read_file_bytes(const QString &path)
+QByteArray read_file_bytes(const QString &path, const QString &written)
 {
     QByteArray bytes;
     read_file_pieces(
-        path, [&bytes](qint64 size) { bytes.reserve(size); },
+        path, written, [&bytes](qint64 size) { bytes.reserve(size); },
         [&bytes](QByteArrayView piece) { bytes.append(piece); });
     return bytes;
 }
@@ -88,7 +88,7 @@ QString read_file_text(const QString &path, int code_page)
 {
     std::optional<Text_Decoder> decoder;
     read_file_pieces(
-        path, [&](qint64 size) { decoder.emplace(code_page, size); },
+        path, QString(), [&](qint64 size) { decoder.emplace(code_page, size); },
         [&](QByteArrayView piece) { decoder->append(piece); });
     return failing_on_bad_alloc([&] { return decoder->take_text(); });
 }
