@@ -52,10 +52,7 @@ namespace {
 void write_rows(Grid &view, const Main_State &st, const QStringList &rows)
 {
     view.setRows(text_to_int16(st.Line_Cnt));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        view.setRow(i);
-        view.setText(rows[i]);
-    }
+    view.write_rows_from_top(rows);
 }
 
 } // namespace
