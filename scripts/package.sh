@@ -11,3 +11,7 @@ cd "$ROOT/build"
 rm -f mokuji_*.deb
 cpack -G DEB
 ls -l "$ROOT"/build/mokuji_*.deb
+# Debian's own check of the package, where it is installed (scripts/test.sh installs it).
+if command -v lintian >/dev/null 2>&1; then
+  lintian "$ROOT"/build/mokuji_*.deb
+fi

@@ -36,7 +36,7 @@ struct Result {
 };
 
 Result run(const QStringList &args, const QString &folder,
-           const std::function<void()> &in_child = {})
+           const std::function<void()> &in_child = {}, const QString &executable = program)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +45,7 @@ Result run(const QStringList &args, const QString &folder,
     p.setWorkingDirectory(folder);
     if (in_child)
         p.setChildProcessModifier(in_child);
-    p.start(program, args);
+    p.start(executable, args);
     Result r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -83,6 +83,21 @@ void open_to_all(const QString &folder)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                       | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+// Runs the program as "nobody" when run as root. The build folder may lie in
+// a checkout only its owner can enter (mode 0700), so that user runs a copy
+// of the program in a folder every user may enter.
+Result run_as_nobody(const QStringList &args, const QString &folder)
+{
+    QTemporaryDir copy;
+    open_to_all(copy.path());
+    const QString executable = copy.filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, executable))
+        return {};
+    QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return run(args, folder, run_unprivileged, executable);
 }
 
 QByteArray read_bytes(const QString &path)
@@ -520,7 +535,7 @@ void tst_index::unreadable_files()
     write_bytes(dir.filePath("Locked.vbp"), "Module=M; ok.bas\r\n");
     QFile::setPermissions(dir.filePath("locked.bas"), QFileDevice::WriteOwner);
     QFile::setPermissions(dir.filePath("Locked.vbp"), QFileDevice::WriteOwner);
-    const Result r = run({"-o", "-", "U.vbp", "Locked.vbp"}, dir.path(), run_unprivileged);
+    const Result r = run_as_nobody({"-o", "-", "U.vbp", "Locked.vbp"}, dir.path());
     QCOMPARE(r.status, 1);
     const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -607,7 +622,7 @@ void tst_index::read_only_folder_keeps_old_file()
     QFile::setPermissions(dir.filePath("out"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                    | QFileDevice::ReadOther
                                                    | QFileDevice::ExeOther);
-    const Result r = run({"-o", "out/tags", "Ok.vbp"}, dir.path(), run_unprivileged);
+    const Result r = run_as_nobody({"-o", "out/tags", "Ok.vbp"}, dir.path());
     open_to_all(dir.filePath("out"));
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("out/tags"), r.err.constData());
