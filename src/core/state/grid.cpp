@@ -81,18 +81,20 @@ void Grid::setText(const QString &text)
     tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
 }
 
-void Grid::write_rows_from_top(const QStringList &texts)
+void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizetype count)
 {
+    if (count < 0)
+        count = texts.size() - first;
     if (isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange))) {
-        for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             setRow(int(i));
-            setText(texts[i]);
+            setText(texts[first + i]);
         }
         return;
     }
-    const int fitting = int(std::min<qsizetype>(texts.size(), rows_));
+    const int fitting = int(std::min<qsizetype>(count, rows_));
     for (int i = 0; i < fitting; ++i)
-        cells_[index(i, col_)] = texts[i];
+        cells_[index(i, col_)] = texts[first + i];
     if (fitting > 0) {
         const bool moved = row_ != fitting - 1;
         row_ = fitting - 1;
@@ -103,7 +105,7 @@ void Grid::write_rows_from_top(const QStringList &texts)
             o.grid_text_changed(fitting - 1, col_);
         });
     }
-    if (fitting < texts.size())
+    if (fitting < count)
         setRow(fitting);
 }
 
