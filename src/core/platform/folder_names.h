@@ -6,10 +6,12 @@
 #include <QHash>
 #include <QString>
 
+#include <mutex>
+
 namespace mokuji {
 
 // Kept for one run or one index build; a folder changed meanwhile is not
-// listed again.
+// listed again. Threads may share it.
 class Folder_Names {
 public:
     // The entry of `folder` whose name upper-cased by upper_by_char is the
@@ -18,6 +20,7 @@ public:
     QString entry(const QString &folder, const QString &name);
 
 private:
+    std::mutex mutex_;
     QHash<QString, QHash<QString, QString>> folders_;
 };
 

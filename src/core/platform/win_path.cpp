@@ -53,8 +53,11 @@ QString resolve_path(const QString &path, Folder_Names &names)
         if (i > 0)
             done += QLatin1Char('/');
         QString next = part;
+        // The whole path as written is known not to exist.
+        const bool missing = i + 1 == parts.size() && done.size() + part.size() == path.size()
+                             && done + part == path;
         if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
-            && !QFileInfo::exists(done + part)) {
+            && (missing || !QFileInfo::exists(done + part))) {
             const QString base = done.isEmpty() ? QStringLiteral(".") : done;
             const QString entry = names.entry(base, part);
             if (!entry.isEmpty())

@@ -136,8 +136,9 @@ struct Source_Slot {
     QString failure;      // empty when the file was read
 };
 
-void read_slot(Source_Slot &slot, int code_page, bool keep_lines)
+void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &names)
 {
+    slot.file.path = absolute_clean(resolve_path(slot.named, names));
     try {
         if (keep_lines) {
             slot.file = read_source_file(slot.file.path, slot.file.written, code_page, true);
@@ -162,13 +163,13 @@ int usable_threads(int threads, qsizetype files)
 // Every slot read, spread over the threads; each thread takes the next
 // unread file, so one large file does not hold up the rest.
 void read_slots(std::vector<Source_Slot> &sources, int code_page, bool keep_lines, int threads,
-                const Source_Hook &each)
+                Folder_Names &names, const Source_Hook &each)
 {
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t k = next++; k < sources.size(); k = next++) {
             Source_Slot &slot = sources[k];
-            read_slot(slot, code_page, keep_lines);
+            read_slot(slot, code_page, keep_lines, names);
             if (each && slot.failure.isEmpty())
                 each(qsizetype(k), slot.file);
         }
@@ -203,8 +204,7 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         return out;
     }
     const QString folder = QFileInfo(out.project).absolutePath();
-    // The names are resolved here, each folder listed once; the reading and
-    // parsing, which cost, on every core.
+    // Resolved, read and parsed on every core, each folder listed once.
     std::vector<Source_Slot> sources(size_t(names.size()));
     for (qsizetype k = 0; k < names.size(); ++k) {
         // Written as on Windows; an absolute Windows path (C:\...) is left
@@ -212,9 +212,8 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         Source_Slot &slot = sources[size_t(k)];
         slot.named = folder + QLatin1Char('/') + names[k];
         slot.file.written = names[k];
-        slot.file.path = absolute_clean(resolve_path(slot.named, folder_names));
     }
-    read_slots(sources, code_page, keep_lines, threads, each);
+    read_slots(sources, code_page, keep_lines, threads, folder_names, each);
     for (Source_Slot &slot : sources) {
         if (slot.failure.isEmpty())
             out.files.append(std::move(slot.file));
