@@ -6,13 +6,13 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 MINUTES="${1:-1}"
-"$ROOT/scripts/ensure-packages.sh" qt6-base-dev cmake ninja-build clang libclang-rt-14-dev
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools cmake ninja-build clang libclang-rt-14-dev
 BUILD="$ROOT/build-fuzz"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMOKUJI_FUZZ=ON -DBUILD_TESTING=ON
 fi
-TARGETS=(fuzz_indexer fuzz_lines fuzz_project fuzz_settings)
+TARGETS=(fuzz_indexer fuzz_lines fuzz_project fuzz_references fuzz_settings)
 cmake --build "$BUILD" --parallel 8 --target "${TARGETS[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

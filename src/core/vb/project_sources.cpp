@@ -2,11 +2,12 @@
 
 #include "core/text/code_page.h"
 #include "core/platform/failure.h"
-#include "core/text/line_decoder.h"
+#include "core/vb/project_reader.h"
 #include "core/text/text_file.h"
 #include "core/platform/folder_names.h"
 #include "core/platform/win_path.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -42,16 +44,21 @@ QString absolute_clean(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// What a listing of a project's files says of one too large to read.
+QString too_large(const QString &path)
+{
+    return QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path);
+}
+
 } // namespace
 
 QStringList project_source_names(const QStringList &project_lines)
 {
     QStringList names;
-    for (const QString &line : project_lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !is_source_key(QStringView(line).first(eq).trimmed()))
+    for (const Project_Entry &entry : project_entries(project_lines)) {
+        if (!is_source_key(QStringView(entry.key).trimmed()))
             continue;
-        QStringView value = QStringView(line).sliced(eq + 1);
+        QStringView value = entry.value;
         const qsizetype semi = value.indexOf(QLatin1Char(';'));
         if (semi >= 0)
             value = value.sliced(semi + 1);
@@ -62,63 +69,14 @@ QStringList project_source_names(const QStringList &project_lines)
     return names;
 }
 
-namespace {
-
-void check_source(const QString &path)
-{
-    const QFileInfo info(resolve_path(path));
-    if (info.exists() && info.isFile() && info.size() > max_input_bytes)
-        throw Failure(QStringLiteral("%1 は 64 MiB を超えるので読みません。").arg(path));
-    if (!info.exists())
-        throw Failure(QStringLiteral("%1 が見つかりません。").arg(path));
-}
-
-// The definitions of a file read and decoded piece by piece: the bytes and
-// the text are never held together.
-QList<Definition> definitions_of_file(const QString &path, int code_page, QString *module)
-{
-    check_source(path);
-    const QString text = read_file_text(path, code_page);
-    const QList<QStringView> lines = split_text_lines(text);
-    QList<Definition> found = find_definitions(lines);
-    if (module)
-        *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
-    return found;
-}
-
-} // namespace
-
-QByteArray read_source_bytes(const QString &path)
-{
-    check_source(path);
-    return read_file_bytes(path);
-}
-
-QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
-                                       QString *module)
-{
-    const QString text = decoder.decode(bytes);
-    bytes = QByteArray();
-    const QList<QStringView> lines = split_text_lines(text);
-    QList<Definition> found = find_definitions(lines);
-    if (module)
-        *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
-    return found;
-}
-
-QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page, QString *module)
-{
-    Ansi_Decoder decoder(code_page);
-    return definitions_of_bytes(std::move(bytes), decoder, module);
-}
-
 Source_File read_source_file(const QString &named, const QString &written, int code_page,
                              bool keep_lines)
 {
     Source_File file;
     file.written = written;
     file.path = absolute_clean(resolve_path(named));
-    QStringList lines = decode_lines(read_source_bytes(file.path), code_page);
+    file.identity = file_identity(file.path);
+    QStringList lines = read_text_lines(file.path, code_page);
     file.definitions = find_definitions(lines);
     file.module = file.definitions.isEmpty() ? mokuji::module_name(lines)
                                              : file.definitions.first().scope;
@@ -129,7 +87,18 @@ Source_File read_source_file(const QString &named, const QString &written, int c
 
 namespace {
 
-// One listed file, read by whichever thread takes it.
+// The definitions of a file read and decoded piece by piece: the bytes and
+// the text are never held together.
+QList<Definition> definitions_of_file(const QString &path, int code_page, QString *module)
+{
+    const QString text = read_file_text(path, code_page);
+    const QList<QStringView> lines = split_text_lines(text);
+    QList<Definition> found = find_definitions(lines);
+    *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
+    return found;
+}
+
+// One listed file, resolved and read by whichever thread takes it.
 struct Source_Slot {
     QString named;
     Source_File file;
@@ -139,17 +108,24 @@ struct Source_Slot {
 void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &names)
 {
     slot.file.path = absolute_clean(resolve_path(slot.named, names));
+    slot.file.identity = file_identity(slot.file.path);
     try {
         if (keep_lines) {
-            slot.file = read_source_file(slot.file.path, slot.file.written, code_page, true);
+            Source_File file = read_source_file(slot.file.path, slot.file.written, code_page, true);
+            file.identity = slot.file.identity;
+            file.listed = slot.file.listed;
+            slot.file = std::move(file);
         } else {
             slot.file.definitions = definitions_of_file(slot.file.path, code_page,
                                                         &slot.file.module);
         }
+    } catch (const File_Too_Large &) {
+        slot.failure = too_large(slot.named);
     } catch (const Failure &f) {
         slot.failure = f.text();
     } catch (const std::bad_alloc &) {
-        slot.failure = QStringLiteral("%1 を読むメモリが足りません。").arg(slot.named);
+        slot.failure = QCoreApplication::translate("mokuji", "%1 を読むメモリが足りません。")
+                           .arg(slot.named);
     }
 }
 
@@ -160,8 +136,8 @@ int usable_threads(int threads, qsizetype files)
     return int(std::clamp<qsizetype>(files, 1, std::max(threads, 1)));
 }
 
-// Every slot read, spread over the threads; each thread takes the next
-// unread file, so one large file does not hold up the rest.
+// Every listed file read, spread over the threads; each thread takes the
+// next unread one, so one large file does not hold up the rest.
 void read_slots(std::vector<Source_Slot> &sources, int code_page, bool keep_lines, int threads,
                 Folder_Names &names, const Source_Hook &each)
 {
@@ -197,8 +173,10 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
     out.project = absolute_clean(resolve_path(vbp_path, folder_names));
     QStringList names;
     try {
-        names = project_source_names(decode_few_lines(read_source_bytes(vbp_path),
-                                                      code_page));
+        names = project_source_names(read_text_lines(vbp_path, code_page));
+    } catch (const File_Too_Large &) {
+        out.failures.append({vbp_path, too_large(vbp_path)});
+        return out;
     } catch (const Failure &f) {
         out.failures.append({vbp_path, f.text()});
         return out;
@@ -212,9 +190,15 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         Source_Slot &slot = sources[size_t(k)];
         slot.named = folder + QLatin1Char('/') + names[k];
         slot.file.written = names[k];
+        slot.file.listed = k;
     }
     read_slots(sources, code_page, keep_lines, threads, folder_names, each);
+    // A file listed again counts at its first listing only, whatever was
+    // read for the later ones.
+    std::set<File_Identity> seen;
     for (Source_Slot &slot : sources) {
+        if (slot.file.identity && !seen.insert(*slot.file.identity).second)
+            continue;
         if (slot.failure.isEmpty())
             out.files.append(std::move(slot.file));
         else

@@ -3,10 +3,12 @@
 #include "core/text/code_page.h"
 #include "core/platform/version.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace mokuji {
@@ -106,14 +108,106 @@ bool writable_name(const QString &name)
     });
 }
 
-void ctags_header(QByteArray &out, const Tags_Options &options)
+// A line of the file: its name (the bytes it sorts by) and where it is.
+struct Entry {
+    QByteArrayView name;
+    qsizetype file;       // index into the files
+    const Tag_Line *line;
+};
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A name as readtags reads it: it takes the escapes of tags(5) in names too
+// (\t \r \n \\ \a \b \v \f, \xHH below 0x80), so a CP932 name whose
+// trail byte 0x5C comes before one of those letters ("表t") reads as another
+// name there, while Vim takes the bytes as they are.
+QByteArray readtags_reading(const QByteArray &name)
+{
+    static const char escaped[] = "trn\\abvf";
+    static const char meant[] = "\t\r\n\\\a\b\v\f";
+    QByteArray out;
+    out.reserve(name.size());
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = name[i];
+        if (c == '\\' && i + 1 < n) {
+            const char next = name[i + 1];
+            if (const char *e = next ? std::strchr(escaped, next) : nullptr) {
+                out += meant[e - escaped];
+                ++i;
+                continue;
+            }
+            if (next == 'x' && i + 3 < n) {
+                const int high = hex_value(name[i + 2]);
+                const int low = hex_value(name[i + 3]);
+                if (high >= 0 && low >= 0 && high < 8) {
+                    out += char(high * 16 + low);
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Every backslash written "\\", so that readtags reads the name itself.
+QByteArray readtags_spelling(const QByteArray &name)
+{
+    QByteArray out = name;
+    return out.replace("\\", "\\\\");
+}
+
+// Whether each reader's binary search finds the lines in its order. The
+// lines are sorted by their bytes, which is the order of Vim with the file's
+// own encoding. readtags compares the names as it reads them (above); Vim
+// with another encoding (UTF-8, its default) converts every line from the
+// file's !_TAG_FILE_ENCODING before comparing, so for ANSI output the names'
+// UTF-8 must be in order too. Where the orders differ (in CP932 "Ａ" comes
+// before "あ", in UTF-8 after) the file says it is not sorted, and both
+// readers search it line by line.
+bool sorted_for_every_reader(const std::vector<Entry> &entries, const Tags_Options &options)
+{
+    std::unique_ptr<Ansi_Decoder> decoder;
+    if (options.ansi)
+        decoder = std::make_unique<Ansi_Decoder>(options.code_page);
+    QByteArray last_readtags;
+    QByteArray last_utf8;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QByteArray name = entries[i].name.toByteArray();
+        QByteArray readtags = readtags_reading(name);
+        if (i > 0 && readtags < last_readtags)
+            return false;
+        last_readtags = std::move(readtags);
+        if (decoder) {
+            QByteArray utf8 = decoder->decode(name).toUtf8();
+            if (i > 0 && utf8 < last_utf8)
+                return false;
+            last_utf8 = std::move(utf8);
+        }
+    }
+    return true;
+}
+
+void ctags_header(QByteArray &out, const Tags_Options &options, bool sorted)
 {
     const QByteArray version = QByteArray::number(version_major) + '.'
         + QByteArray::number(version_minor) + '.' + QByteArray::number(version_revision);
     // In byte order, as the lines below them.
     out += "!_TAG_FILE_ENCODING\t" + tags_encoding_name(options) + "\t//\n";
     out += "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n";
-    out += "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n";
+    out += sorted ? "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+                  : "!_TAG_FILE_SORTED\t0\t/0=unsorted, 1=sorted, 2=foldcase/\n";
     out += "!_TAG_OUTPUT_EXCMD\tnumber\t/number, pattern, mixed, or combineV2/\n";
     out += "!_TAG_OUTPUT_FILESEP\tslash\t/slash or backslash/\n";
     out += "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n";
@@ -141,8 +235,8 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         || relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
     if (breaks_line || !encode.holds(relative, options.code_page)) {
         tags.problem = breaks_line
-            ? QStringLiteral("%1 の名前はタグファイルに書けません。").arg(file.path)
-            : QStringLiteral("%1 の名前はコードページ %2 で書けません。")
+            ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。").arg(file.path)
+            : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
                   .arg(file.path).arg(options.code_page);
         return tags;
     }
@@ -151,72 +245,86 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
     tags.lines.reserve(size_t(file.definitions.size()));
     QByteArray &out = tags.bytes;
-    for (const Definition &d : file.definitions) {
-        if (!writable_name(d.name))
-            continue;
+    const auto ctags_line = [&](const Definition &d, const QByteArray &name) {
         Tag_Line t;
         t.line = d.line;
         const QByteArray number = QByteArray::number(d.line);
-        const QByteArray kind = kind_name(d.kind).toLatin1();
-        const QByteArray name = encode(d.name);
-        t.name_start = out.size();
+        t.name_start = t.text_start = out.size();
         t.name_length = int(name.size());
-        if (options.format == Tags_Format::Ctags) {
-            t.text_start = out.size();
-            out += name;
-            out += '\t';
-            out += tags.written_path;
-            out += '\t';
-            out += number;
-            out += QByteArrayView(";\"\tkind:");
-            out += kind;
-            out += QByteArrayView("\tline:");
-            out += number;
-            if (!d.scope.isEmpty()) {
-                out += QByteArrayView("\tscope:module:");
-                out += encode(field_escaped(d.scope));
-            }
-            if (!d.access.isEmpty()) {
-                out += QByteArrayView("\taccess:");
-                out += d.access.toLatin1();
-            }
-            if (!d.signature.isEmpty()) {
-                out += QByteArrayView("\tsignature:");
-                out += encode(field_escaped(d.signature));
-            }
-            out += '\n';
-        } else {
-            // Sorted by the name's bytes as the ctags lines are; they are
-            // kept in front of the line.
-            out += name;
-            t.text_start = out.size();
-            out += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
-            out += encode(json_escaped(d.name));
-            out += QByteArrayView(", \"path\": ");
-            out += json_path;
-            out += QByteArrayView(", \"line\": ");
-            out += number;
-            out += QByteArrayView(", \"kind\": \"");
-            out += kind;
-            out += '"';
-            if (!d.scope.isEmpty()) {
-                out += QByteArrayView(", \"scope\": ");
-                out += encode(json_escaped(d.scope));
-                out += QByteArrayView(", \"scopeKind\": \"module\"");
-            }
-            if (!d.access.isEmpty()) {
-                out += QByteArrayView(", \"access\": \"");
-                out += d.access.toLatin1();
-                out += '"';
-            }
-            if (!d.signature.isEmpty()) {
-                out += QByteArrayView(", \"signature\": ");
-                out += encode(json_escaped(d.signature));
-            }
-            out += QByteArrayView("}\n");
+        out += name;
+        out += '\t';
+        out += tags.written_path;
+        out += '\t';
+        out += number;
+        out += QByteArrayView(";\"\tkind:");
+        out += kind_name(d.kind).toLatin1();
+        out += QByteArrayView("\tline:");
+        out += number;
+        if (!d.scope.isEmpty()) {
+            out += QByteArrayView("\tscope:module:");
+            out += encode(field_escaped(d.scope));
         }
+        if (!d.access.isEmpty()) {
+            out += QByteArrayView("\taccess:");
+            out += d.access.toLatin1();
+        }
+        if (!d.signature.isEmpty()) {
+            out += QByteArrayView("\tsignature:");
+            out += encode(field_escaped(d.signature));
+        }
+        out += '\n';
         t.text_length = int(out.size() - t.text_start);
         tags.lines.push_back(t);
+    };
+    const auto json_line = [&](const Definition &d, const QByteArray &name) {
+        // Sorted by the name's bytes as the ctags lines are; they are kept
+        // in front of the line.
+        Tag_Line t;
+        t.line = d.line;
+        t.name_start = out.size();
+        t.name_length = int(name.size());
+        out += name;
+        t.text_start = out.size();
+        out += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
+        out += encode(json_escaped(d.name));
+        out += QByteArrayView(", \"path\": ");
+        out += json_path;
+        out += QByteArrayView(", \"line\": ");
+        out += QByteArray::number(d.line);
+        out += QByteArrayView(", \"kind\": \"");
+        out += kind_name(d.kind).toLatin1();
+        out += '"';
+        if (!d.scope.isEmpty()) {
+            out += QByteArrayView(", \"scope\": ");
+            out += encode(json_escaped(d.scope));
+            out += QByteArrayView(", \"scopeKind\": \"module\"");
+        }
+        if (!d.access.isEmpty()) {
+            out += QByteArrayView(", \"access\": \"");
+            out += d.access.toLatin1();
+            out += '"';
+        }
+        if (!d.signature.isEmpty()) {
+            out += QByteArrayView(", \"signature\": ");
+            out += encode(json_escaped(d.signature));
+        }
+        out += QByteArrayView("}\n");
+        t.text_length = int(out.size() - t.text_start);
+        tags.lines.push_back(t);
+    };
+    for (const Definition &d : file.definitions) {
+        if (!writable_name(d.name))
+            continue;
+        const QByteArray name = encode(d.name);
+        if (options.format == Tags_Format::Json) {
+            json_line(d, name);
+            continue;
+        }
+        // A name readtags would read as another gets a second line spelled
+        // for it; Vim finds the first.
+        if (readtags_reading(name) != name)
+            ctags_line(d, readtags_spelling(name));
+        ctags_line(d, name);
     }
     out.squeeze();
     return tags;
@@ -225,11 +333,6 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
 QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
                            QStringList *problems)
 {
-    struct Entry {
-        QByteArrayView name;
-        qsizetype file;
-        const Tag_Line *line;
-    };
     std::vector<Entry> entries;
     QSet<QString> seen;
     qsizetype total = 0;
@@ -262,7 +365,7 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
 
     QByteArray out;
     if (options.format == Tags_Format::Ctags)
-        ctags_header(out, options);
+        ctags_header(out, options, sorted_for_every_reader(entries, options));
     out.reserve(out.size() + total);
     for (const Entry &e : entries)
         out += QByteArrayView(files[e.file].bytes).sliced(e.line->text_start, e.line->text_length);
