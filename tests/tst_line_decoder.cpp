@@ -328,6 +328,18 @@ void tst_line_decoder::text_in_pieces()
     QList<QByteArray> files = every_byte_at_the_end();
     files << every_pair() << random_lines(quint32(code_page), 300, 35, 48)
           << QByteArray("\x81") << QByteArray();
+    // Long runs of ASCII, copied 16 bytes at a time, cut by the pieces too.
+    const QByteArray ascii = random_lines(quint32(code_page) + 7u, 400, 90, 160);
+    for (const qsizetype piece : {qsizetype(17), qsizetype(4096)}) {
+        Text_Decoder decoder(code_page, ascii.size());
+        for (qsizetype at = 0; at < ascii.size(); at += piece)
+            decoder.append(QByteArrayView(ascii).sliced(at, std::min(piece, ascii.size() - at)));
+        const QString text = decoder.take_text();
+        QStringList lines;
+        for (const QStringView line : split_text_lines(text))
+            lines.append(line.toString());
+        QCOMPARE(lines, reference_lines(ascii, code_page, Tabs::Keep));
+    }
     for (const QByteArray &file : files) {
         const QStringList expected = reference_lines(file, code_page, Tabs::Keep);
         const qsizetype step = file.size() > 4096 ? 997 : 1;

@@ -281,7 +281,7 @@ Text_Decoder::Text_Decoder(int code_page, qsizetype size)
         table_ = nullptr;
     // No byte gives more than one character, no pair more than two.
     if (table_)
-        text_ = QString(size, Qt::Uninitialized);
+        text_ = QString(size + 16, Qt::Uninitialized);
 }
 
 void Text_Decoder::append(QByteArrayView piece)
@@ -323,10 +323,17 @@ void Text_Decoder::append(QByteArrayView piece)
 void Text_Decoder::append_regular(const uchar *p, qsizetype n)
 {
     const Code_Page_Table &t = *table_;
-    if (text_.size() < used_ + n)
-        text_.resize(used_ + n);
+    // Room for 16 characters more: the ASCII copy writes 16 at a time.
+    if (text_.size() < used_ + n + 16)
+        text_.resize(used_ + n + 16);
     auto *out = reinterpret_cast<char16_t *>(text_.data()) + used_;
     for (qsizetype i = 0; i < n; ++i) {
+        if (t.ascii && i + 16 <= n && uchar(p[i] - 0x20) < 0x60) {
+            const int k = copy_printable_ascii(p + i, out);
+            out += k;
+            i += k - 1;
+            continue;
+        }
         const uchar b = p[i];
         const Kind kind = t.kind[b];
         if (kind == Kind::Lead) {
