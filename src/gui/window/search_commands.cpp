@@ -153,19 +153,16 @@ void main::menu_goto_Click()
 void main::menu_refs_Click()
 {
     Project_Index &index = project_index();
+    const QString open_file = resolve_path(st_.Open_File, st_.Open_File_Written);
     QString initial;
     if (Grid1->Visible() && Grid1->Row() >= 1) {
         bool ok = false;
         const int line = Grid1->TextMatrix(Grid1->Row(), 0).toInt(&ok);
-        if (const Definition *d =
-                ok ? index.definition_at(
-                         index.file_of(resolve_path(st_.Open_File, st_.Open_File_Written)), line)
-                   : nullptr)
+        if (const Definition *d = ok ? index.definition_at(index.file_of(open_file), line) : nullptr)
             initial = d->name;
     }
     // From the form shown in the panes: its Private names are its own.
-    References_Dialog dialog(this, index, initial,
-                             Grid1->Visible() ? st_.Open_File : QString());
+    References_Dialog dialog(this, index, initial, Grid1->Visible() ? open_file : QString());
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Reference found = *dialog.chosen();
