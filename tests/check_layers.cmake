@@ -18,7 +18,8 @@ set(layers
   gui/dialogs mokuji_gui
   gui/window mokuji_gui
   apps/mokuji mokuji
-  apps/mokuji-index mokuji-index)
+  apps/mokuji-index mokuji-index
+  apps/mokuji-lsp mokuji-lsp)
 
 set(order "")
 set(targets "")

@@ -108,6 +108,27 @@ QStringList line_identifiers(const QString &line)
     return out;
 }
 
+QList<qsizetype> word_positions(const QString &line, const QString &name)
+{
+    QList<qsizetype> out;
+    scan_words(line, false, [&](qsizetype start, qsizetype length) {
+        if (length == name.size()
+            && QStringView(line).sliced(start, length).compare(name, Qt::CaseInsensitive) == 0)
+            out.append(start);
+        return false;
+    });
+    return out;
+}
+
+Project_Index Project_Index::of_files(QList<Source_File> files, QList<Read_Failure> failures)
+{
+    Project_Index index;
+    index.files_ = std::move(files);
+    index.failures_ = std::move(failures);
+    index.sort_entries();
+    return index;
+}
+
 Project_Index Project_Index::build(const QString &vbp_path, int code_page)
 {
     Project_Contents contents = read_project_sources(vbp_path, code_page, true);
@@ -231,6 +252,14 @@ void Project_Index::refresh(const QString &path, int code_page)
         files_.removeAt(f);
         failures_.append({named, failure.text()});
     }
+    sort_entries();
+}
+
+void Project_Index::replace_file(int file, Source_File source)
+{
+    if (file < 0 || file >= int(files_.size()))
+        return;
+    files_[file] = std::move(source);
     sort_entries();
 }
 

@@ -1,0 +1,33 @@
+// mokuji-lsp: the language server of VB5/VB6 projects, over standard input
+// and output.
+#include "apps/mokuji-lsp/server.h"
+#include "apps/mokuji-lsp/transport.h"
+#include "core/platform/version.h"
+#include "core/text/code_page.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    for (const QString &argument : app.arguments().mid(1)) {
+        if (argument == QLatin1String("--version")) {
+            std::printf("mokuji-lsp %d.%d.%d\n", mokuji::version_major, mokuji::version_minor,
+                        mokuji::version_revision);
+            return 0;
+        }
+        // Clients often say how they talk; standard input and output is the one way.
+        if (argument != QLatin1String("--stdio")) {
+            std::fprintf(stderr, "usage: mokuji-lsp [--stdio] [--version]\n");
+            return 2;
+        }
+    }
+    // A client gone is the end of the input, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    mokuji::lsp::Stream_Transport transport(0, 1);
+    mokuji::lsp::Server server(transport, mokuji::ansi_code_page());
+    return server.run();
+}

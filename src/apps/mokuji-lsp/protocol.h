@@ -1,0 +1,68 @@
+// The Language Server Protocol's types that this server uses and their
+// JSON: error codes, positions in either encoding, file URIs, ranges,
+// locations and symbol kinds. Nothing else.
+#pragma once
+
+#include "core/vb/definitions.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace mokuji::lsp {
+
+namespace error_code {
+constexpr int parse_error = -32700;
+constexpr int invalid_request = -32600;
+constexpr int method_not_found = -32601;
+constexpr int invalid_params = -32602;
+constexpr int internal_error = -32603;
+constexpr int server_not_initialized = -32002;
+constexpr int request_cancelled = -32800;
+} // namespace error_code
+
+// A failed request: answered with this code and message.
+struct Request_Error {
+    int code;
+    QString message;
+};
+
+// How a position's character counts: UTF-16 code units (the default) or
+// UTF-8 bytes.
+enum class Position_Encoding { Utf16, Utf8 };
+
+QString encoding_name(Position_Encoding encoding);
+
+// The UTF-16 offset in `line` of a position's character, or -1 past the end
+// (or inside a character).
+qsizetype column_of(const QString &line, qint64 character, Position_Encoding encoding);
+// The character of a UTF-16 offset in `line`.
+qint64 character_of(const QString &line, qsizetype column, Position_Encoding encoding);
+
+// The local path of a file: URI, or empty for any other URI.
+QString path_of_uri(const QString &uri);
+QString uri_of_path(const QString &path);
+
+struct Position {
+    qint64 line = 0;
+    qint64 character = 0;
+};
+
+// textDocument.uri and position of a request's params; throws Request_Error
+// when they are missing or not a file: URI.
+QString document_path(const QJsonObject &params);
+Position position_of(const QJsonObject &params);
+
+QJsonObject position_json(qint64 line, qint64 character);
+QJsonObject range_json(qint64 line0, qint64 character0, qint64 line1, qint64 character1);
+QJsonObject location_json(const QString &path, const QJsonObject &range);
+
+// The SymbolKind of a definition kind.
+int symbol_kind(Definition_Kind kind);
+
+QJsonObject response(const QJsonValue &id, const QJsonValue &result);
+QJsonObject error_response(const QJsonValue &id, int code, const QString &message);
+QJsonObject notification(const QString &method, const QJsonValue &params);
+
+} // namespace mokuji::lsp
