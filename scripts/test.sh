@@ -4,7 +4,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic qt6-translations-l10n desktop-file-utils appstream shared-mime-info \
-  xdg-utils xvfb xauth twm
+  xdg-utils xvfb xauth twm neovim
 "$ROOT/scripts/build.sh"
 cd "$ROOT/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"

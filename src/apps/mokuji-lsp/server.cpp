@@ -450,7 +450,8 @@ bool Server::word_at_position(const QJsonObject &params, At &at)
     at.column = column_of(*line, position.character, encoding_);
     if (at.column < 0)
         return false;
-    const Word_Span span = word_at(*line, at.column);
+    const Word_Span span =
+        word_at(at.places.first().index->files()[at.places.first().file].lines, at.line, at.column);
     at.word = span.text;
     at.qualifier = span.qualifier;
     at.word_start = span.start;

@@ -57,10 +57,21 @@ bool is_procedure(Definition_Kind kind)
 
 } // namespace
 
-Word_Span word_at(const QString &line, qsizetype column)
+Word_Span word_at(const QStringList &lines, int line_index, qsizetype column)
 {
     Word_Span span;
+    if (line_index < 0 || line_index >= int(lines.size()))
+        return span;
+    const QString &line = lines[line_index];
     if (column < 0 || column > line.size())
+        return span;
+    int first = line_index;
+    while (first > 0 && is_continued(lines[first - 1]))
+        --first;
+    bool in_comment = false;
+    for (int j = first; j < line_index; ++j)
+        line_uses(lines[j], QString(), &in_comment);
+    if (in_comment)
         return span;
     qsizetype start = column;
     while (start > 0 && is_word_char(line[start - 1]))

@@ -21,9 +21,10 @@ struct Word_Span {
     QString qualifier;
 };
 
-// The identifier that `column` (a UTF-16 offset) is on, or that ends just
-// before it; none inside a comment or a string literal, nor past the end.
-Word_Span word_at(const QString &line, qsizetype column);
+// The identifier of line `line` (0-based) that `column` (a UTF-16 offset)
+// is on, or that ends just before it; none inside a string literal or a
+// comment (one that a line above continues with " _" too), nor past the end.
+Word_Span word_at(const QStringList &lines, int line, qsizetype column);
 
 // The definitions `name` names when written in file `file` of the index, as
 // VB finds them: one of that file (a Private one hides the others), else the
