@@ -326,6 +326,9 @@ int main(int argc, char **argv)
         qFatal("no temporary folder");
     folder = dir.filePath("売上");
     generate();
+    // Keeps the generated project for a look with other tools.
+    if (!qEnvironmentVariableIsEmpty("MOKUJI_BENCH_KEEP"))
+        dir.setAutoRemove(false);
     ctags_program = qEnvironmentVariable("MOKUJI_CTAGS");
     if (ctags_program.isEmpty())
         ctags_program = QStandardPaths::findExecutable("ctags");

@@ -1,6 +1,7 @@
 #include "apps/mokuji-lsp/protocol.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QUrl>
 
 namespace mokuji::lsp {
@@ -111,6 +112,72 @@ int symbol_kind(Definition_Kind kind)
     case Definition_Kind::Constant: return 14;  // Constant
     }
     return 13; // Variable
+}
+
+QByteArray json_text(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray in_array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return in_array.mid(1, in_array.size() - 2);
+}
+
+QByteArray json_string(const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(text.size() * 3 + 2);
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void Json_List::append_text(const QByteArray &text)
+{
+    if (text_.size() > 1)
+        text_ += ',';
+    text_ += text;
+}
+
+QByteArray range_text(qint64 line, qint64 character0, qint64 character1)
+{
+    const QByteArray l = QByteArray::number(line);
+    return "{\"start\":{\"line\":" + l + ",\"character\":" + QByteArray::number(character0)
+           + "},\"end\":{\"line\":" + l + ",\"character\":" + QByteArray::number(character1)
+           + "}}";
+}
+
+QByteArray location_text(const QByteArray &uri_text, const QByteArray &range)
+{
+    return "{\"uri\":" + uri_text + ",\"range\":" + range + '}';
+}
+
+QByteArray response_text(const QJsonValue &id, const QByteArray &result_text)
+{
+    return "{\"jsonrpc\":\"2.0\",\"id\":" + json_text(id) + ",\"result\":" + result_text + '}';
 }
 
 QJsonObject response(const QJsonValue &id, const QJsonValue &result)

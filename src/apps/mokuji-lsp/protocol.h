@@ -61,6 +61,34 @@ QJsonObject location_json(const QString &path, const QJsonObject &range);
 // The SymbolKind of a definition kind.
 int symbol_kind(Definition_Kind kind);
 
+// A value as JSON text, written by QJsonDocument.
+QByteArray json_text(const QJsonValue &value);
+// A string as JSON text, quoted and escaped as QJsonDocument writes it
+// (without going through a document: a long answer has thousands).
+QByteArray json_string(const QString &text);
+
+// Long answers (thousands of locations or symbols) are put together as JSON
+// text: strings by json_string(), objects by QJsonDocument, only brackets,
+// commas and numbers are joined here. Building as many QJsonObjects would cost more
+// time and memory than finding what they hold.
+class Json_List {
+public:
+    void append(const QJsonObject &object) { append_text(json_text(object)); }
+    void append_text(const QByteArray &text);
+    QByteArray text() const { return text_ + ']'; }
+    bool isEmpty() const { return text_.size() == 1; }
+
+private:
+    QByteArray text_ = QByteArrayLiteral("[");
+};
+
+// {"start":{"line":..,"character":..},"end":{..}} on one line.
+QByteArray range_text(qint64 line, qint64 character0, qint64 character1);
+// {"uri":..,"range":..}; uri_text is json_text(uri).
+QByteArray location_text(const QByteArray &uri_text, const QByteArray &range);
+
+// The whole messages, as JSON text; result_text is JSON text already.
+QByteArray response_text(const QJsonValue &id, const QByteArray &result_text);
 QJsonObject response(const QJsonValue &id, const QJsonValue &result);
 QJsonObject error_response(const QJsonValue &id, int code, const QString &message);
 QJsonObject notification(const QString &method, const QJsonValue &params);

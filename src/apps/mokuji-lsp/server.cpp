@@ -208,8 +208,9 @@ void Server::answer(const QJsonValue &id, const QString &method, const QJsonObje
             ensure_loaded();
             workspace_.check_times();
         }
-        const QJsonValue result = (this->*found.value())(params);
-        send(response(id, result));
+        const QByteArray result = (this->*found.value())(params);
+        if (!output_gone_ && !transport_.write(response_text(id, result)))
+            output_gone_ = true;
     } catch (const Request_Error &e) {
         send(error_response(id, e.code, e.message));
     } catch (const std::bad_alloc &) {
@@ -231,7 +232,7 @@ bool Server::cancelled(const QJsonValue &id)
 
 void Server::send(const QJsonObject &message)
 {
-    if (!output_gone_ && !transport_.write(message))
+    if (!output_gone_ && !transport_.write(json_text(message)))
         output_gone_ = true;
 }
 
@@ -262,7 +263,7 @@ void Server::ensure_loaded()
 
 // ---- lifecycle ----
 
-QJsonValue Server::initialize(const QJsonObject &params)
+QByteArray Server::initialize(const QJsonObject &params)
 {
     if (state_ != State::Uninitialized)
         throw Request_Error{error_code::invalid_request, QStringLiteral("initialized already")};
@@ -335,7 +336,7 @@ QJsonValue Server::initialize(const QJsonObject &params)
     };
     if (offset_encoding)
         result.insert(QStringLiteral("offsetEncoding"), encoding_name(encoding_));
-    return result;
+    return json_text(result);
 }
 
 void Server::initialized(const QJsonObject &)
@@ -358,10 +359,10 @@ void Server::initialized(const QJsonObject &)
     send(request);
 }
 
-QJsonValue Server::shutdown(const QJsonObject &)
+QByteArray Server::shutdown(const QJsonObject &)
 {
     state_ = State::Shut_Down;
-    return QJsonValue();
+    return QByteArrayLiteral("null");
 }
 
 void Server::exit(const QJsonObject &)
@@ -465,12 +466,27 @@ QJsonObject Server::name_range(const QString &line_text, int line, const QString
                       character_of(line_text, start + name.size(), encoding_));
 }
 
-QJsonValue Server::document_symbol(const QJsonObject &params)
+QByteArray Server::name_range_text(const QString &line_text, int line, const QString &name,
+                                   qsizetype start) const
+{
+    return range_text(line, character_of(line_text, start, encoding_),
+                      character_of(line_text, start + name.size(), encoding_));
+}
+
+const QByteArray &Server::uri_text(const QString &path)
+{
+    auto found = uri_texts_.find(path);
+    if (found == uri_texts_.end())
+        found = uri_texts_.insert(path, json_string(uri_of_path(path)));
+    return found.value();
+}
+
+QByteArray Server::document_symbol(const QJsonObject &params)
 {
     const QList<Workspace::Place> places = workspace_.places(document_path(params));
     QJsonArray out;
     if (places.isEmpty())
-        return out;
+        return json_text(out);
     const Source_File &file = places.first().index->files()[places.first().file];
     const QString uri = uri_of_path(file.path);
     QJsonArray children;
@@ -521,10 +537,10 @@ QJsonValue Server::document_symbol(const QJsonObject &params)
             out.append(symbol);
     }
     flush_parent();
-    return out;
+    return json_text(out);
 }
 
-QJsonValue Server::workspace_symbol(const QJsonObject &params)
+QByteArray Server::workspace_symbol(const QJsonObject &params)
 {
     const QString query = params.value(QLatin1String("query")).toString();
     const QString folded = query.toCaseFolded();
@@ -547,33 +563,34 @@ QJsonValue Server::workspace_symbol(const QJsonObject &params)
         }
     }
     // Each index gives those beginning with the query first; so must all.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+    if (workspace_.indexes().size() > 1)
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
         if (a.begins != b.begins)
             return a.begins;
         return a.index->definition(a.entry).name.compare(b.index->definition(b.entry).name,
                                                          Qt::CaseInsensitive) < 0;
     });
-    QJsonArray out;
+    Json_List out;
     for (const Hit &hit : std::as_const(hits)) {
         const Source_File &file = hit.index->files()[hit.entry.file];
         const Definition &d = hit.index->definition(hit.entry);
         const QString &text = file.lines.value(d.line - 1);
         const qsizetype start = word_positions(text, d.name).value(0, 0);
-        out.append(QJsonObject{
-            {QStringLiteral("name"), d.name},
-            {QStringLiteral("kind"), symbol_kind(d.kind)},
-            {QStringLiteral("location"),
-             location_json(file.path, name_range(text, d.line - 1, d.name, start))},
-            {QStringLiteral("containerName"), d.parent.isEmpty() ? file.module : d.parent}});
+        out.append_text("{\"name\":" + json_string(d.name) + ",\"kind\":"
+                        + QByteArray::number(symbol_kind(d.kind)) + ",\"location\":"
+                        + location_text(uri_text(file.path),
+                                        name_range_text(text, d.line - 1, d.name, start))
+                        + ",\"containerName\":"
+                        + json_string(d.parent.isEmpty() ? file.module : d.parent) + '}');
     }
-    return out;
+    return out.text();
 }
 
-QJsonValue Server::definition(const QJsonObject &params)
+QByteArray Server::definition(const QJsonObject &params)
 {
     At at;
     if (!word_at_position(params, at))
-        return QJsonValue();
+        return QByteArrayLiteral("null");
     QJsonArray out;
     QSet<Found> seen;
     for (const Workspace::Place &place : std::as_const(at.places)) {
@@ -590,20 +607,22 @@ QJsonValue Server::definition(const QJsonObject &params)
             out.append(location_json(file.path, name_range(text, d.line - 1, d.name, start)));
         }
     }
-    return out.isEmpty() ? QJsonValue() : QJsonValue(out);
+    return out.isEmpty() ? QByteArrayLiteral("null") : json_text(out);
 }
 
-QJsonValue Server::references(const QJsonObject &params)
+QByteArray Server::references(const QJsonObject &params)
 {
     At at;
     if (!word_at_position(params, at))
-        return QJsonValue();
+        return QByteArrayLiteral("null");
     const bool declarations = params.value(QLatin1String("context"))
                                   .toObject()
                                   .value(QLatin1String("includeDeclaration"))
                                   .toBool(true);
-    QJsonArray out;
+    Json_List out;
     QSet<Found> seen;
+    // Only a file in several projects can be found twice.
+    const bool once = at.places.size() == 1;
     for (const Workspace::Place &place : std::as_const(at.places)) {
         const Project_Index &index = *place.index;
         for (const Reference &r : index.references(at.word)) {
@@ -616,28 +635,30 @@ QJsonValue Server::references(const QJsonObject &params)
                 // The declaration is the name's first use on its header line.
                 if (!declarations && declares && k == 0)
                     continue;
-                const Found key{file.path, r.line, starts[k]};
-                if (seen.contains(key))
-                    continue;
-                seen.insert(key);
-                out.append(location_json(file.path,
-                                         name_range(text, r.line - 1, at.word, starts[k])));
+                if (!once) {
+                    const Found key{file.path, r.line, starts[k]};
+                    if (seen.contains(key))
+                        continue;
+                    seen.insert(key);
+                }
+                out.append_text(location_text(
+                    uri_text(file.path), name_range_text(text, r.line - 1, at.word, starts[k])));
             }
         }
     }
-    return out;
+    return out.text();
 }
 
-QJsonValue Server::hover(const QJsonObject &params)
+QByteArray Server::hover(const QJsonObject &params)
 {
     At at;
     if (!word_at_position(params, at))
-        return QJsonValue();
+        return QByteArrayLiteral("null");
     const Workspace::Place &place = at.places.first();
     const QList<Project_Index::Entry> found =
         resolve_definitions(*place.index, place.file, at.word, at.qualifier);
     if (found.isEmpty())
-        return QJsonValue();
+        return QByteArrayLiteral("null");
     QStringList parts;
     for (const Project_Index::Entry &e : found)
         parts.append(hover_text(place.index->files()[e.file], place.index->definition(e)));
@@ -645,33 +666,33 @@ QJsonValue Server::hover(const QJsonObject &params)
     if (!markdown_)
         text.remove(QStringLiteral("```vb\n")).remove(QStringLiteral("\n```"));
     const QString &line = *line_of(place, at.line);
-    return QJsonObject{
+    return json_text(QJsonObject{
         {QStringLiteral("contents"),
          QJsonObject{{QStringLiteral("kind"),
                       markdown_ ? QStringLiteral("markdown") : QStringLiteral("plaintext")},
                      {QStringLiteral("value"), text}}},
-        {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}};
+        {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}});
 }
 
-QJsonValue Server::folding_range(const QJsonObject &params)
+QByteArray Server::folding_range(const QJsonObject &params)
 {
     const QList<Workspace::Place> places = workspace_.places(document_path(params));
     QJsonArray out;
     if (places.isEmpty())
-        return out;
+        return json_text(out);
     for (const Line_Span &span : procedure_spans(places.first().index->files()[places.first().file])) {
         if (span.last > span.first)
             out.append(QJsonObject{{QStringLiteral("startLine"), span.first - 1},
                                    {QStringLiteral("endLine"), span.last - 1}});
     }
-    return out;
+    return json_text(out);
 }
 
-QJsonValue Server::document_highlight(const QJsonObject &params)
+QByteArray Server::document_highlight(const QJsonObject &params)
 {
     At at;
     if (!word_at_position(params, at))
-        return QJsonValue();
+        return QByteArrayLiteral("null");
     const QStringList &lines = at.places.first().index->files()[at.places.first().file].lines;
     QJsonArray out;
     bool in_comment = false;
@@ -682,7 +703,7 @@ QJsonValue Server::document_highlight(const QJsonObject &params)
             out.append(QJsonObject{{QStringLiteral("range"), name_range(lines[j], j, at.word, start)},
                                    {QStringLiteral("kind"), 1}});
     }
-    return out;
+    return json_text(out);
 }
 
 } // namespace mokuji::lsp

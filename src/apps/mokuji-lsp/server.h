@@ -24,7 +24,8 @@ public:
     int run();
 
 private:
-    using Request = QJsonValue (Server::*)(const QJsonObject &params);
+    // A request's handler gives its result as JSON text.
+    using Request = QByteArray (Server::*)(const QJsonObject &params);
     using Notification = void (Server::*)(const QJsonObject &params);
 
     void take(const Incoming &incoming);
@@ -37,15 +38,15 @@ private:
     void ensure_loaded();
 
     // The requests.
-    QJsonValue initialize(const QJsonObject &params);
-    QJsonValue shutdown(const QJsonObject &params);
-    QJsonValue document_symbol(const QJsonObject &params);
-    QJsonValue workspace_symbol(const QJsonObject &params);
-    QJsonValue definition(const QJsonObject &params);
-    QJsonValue references(const QJsonObject &params);
-    QJsonValue hover(const QJsonObject &params);
-    QJsonValue folding_range(const QJsonObject &params);
-    QJsonValue document_highlight(const QJsonObject &params);
+    QByteArray initialize(const QJsonObject &params);
+    QByteArray shutdown(const QJsonObject &params);
+    QByteArray document_symbol(const QJsonObject &params);
+    QByteArray workspace_symbol(const QJsonObject &params);
+    QByteArray definition(const QJsonObject &params);
+    QByteArray references(const QJsonObject &params);
+    QByteArray hover(const QJsonObject &params);
+    QByteArray folding_range(const QJsonObject &params);
+    QByteArray document_highlight(const QJsonObject &params);
 
     // The notifications.
     void initialized(const QJsonObject &params);
@@ -70,6 +71,10 @@ private:
     bool word_at_position(const QJsonObject &params, At &at);
     QJsonObject name_range(const QString &line_text, int line, const QString &name,
                            qsizetype start) const;
+    QByteArray name_range_text(const QString &line_text, int line, const QString &name,
+                               qsizetype start) const;
+    // json_text(uri) of a file, kept: every answer names the same few files.
+    const QByteArray &uri_text(const QString &path);
 
     Transport &transport_;
     Drafts drafts_;
@@ -79,6 +84,7 @@ private:
     QList<QJsonObject> queued_;
     QList<QJsonValue> cancelled_;
     QStringList roots_pending_;
+    QHash<QString, QByteArray> uri_texts_;
 
     enum class State { Uninitialized, Running, Shut_Down };
     State state_ = State::Uninitialized;

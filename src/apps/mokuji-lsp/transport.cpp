@@ -1,6 +1,5 @@
 #include "apps/mokuji-lsp/transport.h"
 
-#include <QJsonDocument>
 #include <QList>
 
 #include <cerrno>
@@ -147,9 +146,8 @@ Incoming Stream_Transport::read()
     return in;
 }
 
-bool Stream_Transport::write(const QJsonObject &message)
+bool Stream_Transport::write(const QByteArray &body)
 {
-    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
     const QByteArray bytes =
         "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     qsizetype done = 0;

@@ -31,8 +31,8 @@ public:
     // Whether read() would return at once: a whole message (or the end) is
     // already there. Reads what has arrived without waiting.
     virtual bool ready() = 0;
-    // Sends one message; false when the output is gone.
-    virtual bool write(const QJsonObject &message) = 0;
+    // Sends one message, already JSON; false when the output is gone.
+    virtual bool write(const QByteArray &body) = 0;
     // After a body that was no JSON its length may have been wrong: drop
     // what follows up to the next header.
     virtual void resynchronise() = 0;
@@ -44,7 +44,7 @@ public:
     Stream_Transport(int in, int out);
     Incoming read() override;
     bool ready() override;
-    bool write(const QJsonObject &message) override;
+    bool write(const QByteArray &body) override;
     void resynchronise() override { resyncing_ = true; }
 
 private:

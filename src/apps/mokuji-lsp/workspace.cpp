@@ -8,7 +8,12 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "core/text/line_decoder.h"
+
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace mokuji::lsp {
 
@@ -32,6 +37,56 @@ QStringList projects_under(const QStringList &folders)
     found.sort();
     found.removeDuplicates();
     return found;
+}
+
+// A project's files read on several threads: a project of hundreds of
+// files is read in a fraction of the time, and each file is read as
+// read_project_sources() reads it. Failures stay in the project's order.
+Project_Index read_project_in_parallel(const QString &vbp, int code_page)
+{
+    QStringList names;
+    try {
+        names = project_source_names(decode_lines(read_source_bytes(vbp), code_page));
+    } catch (const Failure &f) {
+        return Project_Index::of_files({}, {{vbp, f.text()}});
+    }
+    const QString folder = QFileInfo(Workspace::clean(vbp)).absolutePath();
+    struct Result {
+        std::optional<Source_File> file;
+        QString failure;
+    };
+    std::vector<Result> results(size_t(names.size()));
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < names.size(); i = next++) {
+            const QString named = folder + QLatin1Char('/') + names[i];
+            try {
+                results[size_t(i)].file = read_source_file(named, names[i], code_page, true);
+            } catch (const Failure &f) {
+                results[size_t(i)].failure = f.text();
+            } catch (const std::bad_alloc &) {
+                results[size_t(i)].failure =
+                    QStringLiteral("%1 を読むメモリが足りません。").arg(named);
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < unsigned(names.size()); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    QList<Source_File> files;
+    QList<Read_Failure> failures;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Result &r = results[size_t(i)];
+        if (r.file)
+            files.append(std::move(*r.file));
+        else
+            failures.append({folder + QLatin1Char('/') + names[i], r.failure});
+    }
+    return Project_Index::of_files(std::move(files), std::move(failures));
 }
 
 } // namespace
@@ -84,7 +139,7 @@ void Workspace::set_roots(const QStringList &folders)
 void Workspace::read_project(Project &project)
 {
     project.stamp = file_stamp(project.vbp);
-    project.index = Project_Index::build(project.vbp, code_page_);
+    project.index = read_project_in_parallel(project.vbp, code_page_);
     note_failures(project.index);
     for (int f = 0; f < int(project.index.files().size()); ++f) {
         const QString &path = project.index.files()[f].path;

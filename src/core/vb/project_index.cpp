@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringMatcher>
 #include <algorithm>
+#include <numeric>
 
 namespace mokuji {
 
@@ -143,21 +145,31 @@ void Project_Index::sort_entries()
 {
     entries_.clear();
     names_.clear();
+    QList<Entry> unsorted;
+    QStringList folded;
     for (int f = 0; f < int(files_.size()); ++f) {
         const QList<Definition> &defs = files_[f].definitions;
         for (int d = 0; d < int(defs.size()); ++d) {
-            entries_.append({f, d});
-            names_.insert(defs[d].name.toCaseFolded());
+            unsorted.append({f, d});
+            folded.append(defs[d].name.toCaseFolded());
+            names_.insert(folded.last());
         }
     }
-    // Stable: equal names stay in project-file order, then line order.
-    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) {
-        return definition(a).name.compare(definition(b).name, Qt::CaseInsensitive) < 0;
-    });
+    // Sorted on the names folded once: comparing without regard to case
+    // folds both names at every comparison, a third of a large project's
+    // indexing. Stable: equal names stay in project-file order, then line
+    // order.
+    QList<int> order(unsorted.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&folded](int a, int b) { return folded[a] < folded[b]; });
+    entries_.reserve(order.size());
     folded_names_.clear();
-    folded_names_.reserve(entries_.size());
-    for (const Entry &e : std::as_const(entries_))
-        folded_names_.append(definition(e).name.toCaseFolded());
+    folded_names_.reserve(order.size());
+    for (int i : std::as_const(order)) {
+        entries_.append(unsorted[i]);
+        folded_names_.append(folded[i]);
+    }
 }
 
 const Definition &Project_Index::definition(const Entry &entry) const
@@ -186,6 +198,10 @@ QList<Reference> Project_Index::references(const QString &name) const
     QList<Reference> out;
     if (name.isEmpty())
         return out;
+    // Matchers built once: a case-insensitive contains() folds its needle
+    // on every line.
+    const QStringMatcher name_matcher(name, Qt::CaseInsensitive);
+    const QStringMatcher rem_matcher(QStringLiteral("Rem"), Qt::CaseInsensitive);
     for (int f = 0; f < int(files_.size()); ++f) {
         const QStringList &lines = files_[f].lines;
         bool in_comment = false;
@@ -193,9 +209,8 @@ QList<Reference> Project_Index::references(const QString &name) const
             const QString &line = lines[j];
             // Most lines do not hold the name at all; only those that go on
             // a comment need scanning for the next line's sake.
-            if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
-                if (line.contains(QLatin1Char('\''))
-                    || line.contains(QLatin1String("Rem"), Qt::CaseInsensitive))
+            if (!in_comment && name_matcher.indexIn(line) < 0) {
+                if (line.contains(QLatin1Char('\'')) || rem_matcher.indexIn(line) >= 0)
                     line_uses(line, name, &in_comment);
                 continue;
             }
