@@ -60,6 +60,10 @@ check_tree() {
     [ -x "$bin/mokuji-index" ] || fail "no executable $bin/mokuji-index"
   fi
   [ -f "$MOKUJI_SOURCE/doc/mokuji-index.1" ] && pages+=(mokuji-index)
+  if [ -f "$MOKUJI_SOURCE/doc/mokuji-lsp.1" ]; then
+    [ -x "$bin/mokuji-lsp" ] || fail "no executable $bin/mokuji-lsp"
+    pages+=(mokuji-lsp)
+  fi
   for page in "${pages[@]}"; do
     gz=$man1/$page.1.gz
     if gzip -t "$gz" 2>/dev/null; then
