@@ -275,6 +275,7 @@ private slots:
     void lifecycle_data();
     void lifecycle();
     void after_shutdown();
+    void cancel_request();
     void definition_data();
     void definition();
     void definition_in_utf8();
@@ -367,6 +368,23 @@ void tst_lsp::after_shutdown()
                  .value("error").toObject().value("code").toInt(),
              -32600);
     QCOMPARE(lsp.finish(false), 0);
+}
+
+void tst_lsp::cancel_request()
+{
+    Lsp lsp(root);
+    lsp.initialize();
+    // The cancellation comes in the same write, before the request is answered.
+    const QJsonObject symbol{{"jsonrpc", "2.0"}, {"id", 41}, {"method", "workspace/symbol"},
+                             {"params", QJsonObject{{"query", "印刷"}}}};
+    const QJsonObject cancel{{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"},
+                             {"params", QJsonObject{{"id", 41}}}};
+    lsp.send_raw(frame(json(symbol)) + frame(json(cancel)));
+    QCOMPARE(lsp.answer(41).value("error").toObject().value("code").toInt(), -32800);
+    // A cancellation of what was answered already changes nothing.
+    lsp.notify("$/cancelRequest", {{"id", 41}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 3);
+    QCOMPARE(lsp.finish(), 0);
 }
 
 void tst_lsp::definition_data()

@@ -92,6 +92,7 @@ int Server::run()
             continue;
         }
         const QJsonObject message = queued_.takeFirst();
+        current_id_ = message.value(QLatin1String("id"));
         // Messages that have arrived meanwhile may cancel this one.
         while (transport_.ready()) {
             const Incoming in = transport_.read();
@@ -374,7 +375,12 @@ void Server::exit(const QJsonObject &)
 void Server::cancel_request(const QJsonObject &params)
 {
     const QJsonValue id = params.value(QLatin1String("id"));
-    if (id.isString() || id.isDouble())
+    // Only a request not answered yet can be cancelled; the rest are kept
+    // from piling up.
+    bool waiting = id == current_id_;
+    for (const QJsonObject &m : std::as_const(queued_))
+        waiting = waiting || m.value(QLatin1String("id")) == id;
+    if ((id.isString() || id.isDouble()) && waiting)
         cancelled_.append(id);
 }
 

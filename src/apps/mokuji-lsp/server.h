@@ -83,6 +83,7 @@ private:
     QHash<QString, Notification> notifications_;
     QList<QJsonObject> queued_;
     QList<QJsonValue> cancelled_;
+    QJsonValue current_id_; // of the request being answered
     QStringList roots_pending_;
     QHash<QString, QByteArray> uri_texts_;
 
