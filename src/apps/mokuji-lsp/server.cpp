@@ -557,9 +557,16 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
     };
     QList<Hit> hits;
     QSet<Found> seen;
-    for (const Project_Index *index : workspace_.indexes()) {
+    const QList<const Project_Index *> indexes = workspace_.indexes();
+    // One index gives them in order already, each once.
+    const bool one = indexes.size() == 1;
+    for (const Project_Index *index : indexes) {
         for (int position : index->filter(query)) {
             const Project_Index::Entry &e = index->entries()[position];
+            if (one) {
+                hits.append({true, index, e});
+                continue;
+            }
             const Definition &d = index->definition(e);
             const Found key{index->files()[e.file].path, d.line, 0};
             if (seen.contains(key))
@@ -569,13 +576,13 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
         }
     }
     // Each index gives those beginning with the query first; so must all.
-    if (workspace_.indexes().size() > 1)
+    if (!one)
         std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
-        if (a.begins != b.begins)
-            return a.begins;
-        return a.index->definition(a.entry).name.compare(b.index->definition(b.entry).name,
-                                                         Qt::CaseInsensitive) < 0;
-    });
+            if (a.begins != b.begins)
+                return a.begins;
+            return a.index->definition(a.entry).name.compare(b.index->definition(b.entry).name,
+                                                             Qt::CaseInsensitive) < 0;
+        });
     Json_List out;
     for (const Hit &hit : std::as_const(hits)) {
         const Source_File &file = hit.index->files()[hit.entry.file];

@@ -42,7 +42,9 @@ QStringList projects_under(const QStringList &folders)
 // A project's files read on several threads: a project of hundreds of
 // files is read in a fraction of the time, and each file is read as
 // read_project_sources() reads it. Failures stay in the project's order.
-Project_Index read_project_in_parallel(const QString &vbp, int code_page)
+// The files' stamps are taken on the same threads.
+Project_Index read_project_in_parallel(const QString &vbp, int code_page,
+                                       QHash<QString, qint64> &stamps)
 {
     QStringList names;
     try {
@@ -53,6 +55,7 @@ Project_Index read_project_in_parallel(const QString &vbp, int code_page)
     const QString folder = QFileInfo(Workspace::clean(vbp)).absolutePath();
     struct Result {
         std::optional<Source_File> file;
+        qint64 stamp = 0;
         QString failure;
     };
     std::vector<Result> results(size_t(names.size()));
@@ -62,6 +65,7 @@ Project_Index read_project_in_parallel(const QString &vbp, int code_page)
             const QString named = folder + QLatin1Char('/') + names[i];
             try {
                 results[size_t(i)].file = read_source_file(named, names[i], code_page, true);
+                results[size_t(i)].stamp = file_stamp(results[size_t(i)].file->path);
             } catch (const Failure &f) {
                 results[size_t(i)].failure = f.text();
             } catch (const std::bad_alloc &) {
@@ -81,8 +85,10 @@ Project_Index read_project_in_parallel(const QString &vbp, int code_page)
     QList<Read_Failure> failures;
     for (qsizetype i = 0; i < names.size(); ++i) {
         Result &r = results[size_t(i)];
-        if (r.file)
+        if (r.file) {
+            stamps.insert(r.file->path, r.stamp);
             files.append(std::move(*r.file));
+        }
         else
             failures.append({folder + QLatin1Char('/') + names[i], r.failure});
     }
@@ -139,14 +145,11 @@ void Workspace::set_roots(const QStringList &folders)
 void Workspace::read_project(Project &project)
 {
     project.stamp = file_stamp(project.vbp);
-    project.index = read_project_in_parallel(project.vbp, code_page_);
+    project.index = read_project_in_parallel(project.vbp, code_page_, stamps_);
     note_failures(project.index);
     for (int f = 0; f < int(project.index.files().size()); ++f) {
-        const QString &path = project.index.files()[f].path;
-        if (drafts_.text(path))
+        if (drafts_.text(project.index.files()[f].path))
             take_draft(project.index, f);
-        else
-            stamp(path);
     }
 }
 
