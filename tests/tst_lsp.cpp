@@ -286,6 +286,7 @@ private slots:
     void document_symbols_follow_drafts();
     void folding_and_highlight();
     void file_of_no_project();
+    void workspace_folders_followed();
     void file_changed_on_disk();
     void unreadable_file_reported_once();
     void bad_input_data();
@@ -569,6 +570,21 @@ void tst_lsp::file_of_no_project()
              QString("一人 12 2-2\n呼ぶ 12 4-4\n"));
     QCOMPARE(places(lsp.call("textDocument/definition", at(loose, 4, 5))),
              QString("単独.bas:2:12-14"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::workspace_folders_followed()
+{
+    Lsp lsp; // no root at first
+    lsp.initialize();
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 0);
+    const QJsonObject folder{{"uri", Lsp::uri(root)}, {"name", "prj"}};
+    lsp.notify("workspace/didChangeWorkspaceFolders",
+               {{"event", QJsonObject{{"added", QJsonArray{folder}}, {"removed", QJsonArray()}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 3);
+    lsp.notify("workspace/didChangeWorkspaceFolders",
+               {{"event", QJsonObject{{"added", QJsonArray()}, {"removed", QJsonArray{folder}}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 0);
     QCOMPARE(lsp.finish(), 0);
 }
 
