@@ -33,9 +33,9 @@ QByteArrayList split_lines(const QByteArray &bytes)
     });
 }
 
-QByteArray read_file_bytes(const QString &path)
+QByteArray read_file_bytes(const QString &path, const QString &written)
 {
-    const QString real = resolve_path(path);
+    const QString real = resolve_path(path, written);
     const QFileInfo info(real);
     if (info.isDir())
         throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
