@@ -9,6 +9,9 @@
 
 #include <csignal>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +28,11 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+#ifdef __GLIBC__
+    // Reading a project makes a hundred thousand small strings: the heap is
+    // grown in large steps, not by a system call every few pages.
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+#endif
     // A client gone is the end of the input, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     mokuji::lsp::Stream_Transport transport(0, 1);

@@ -126,9 +126,14 @@ QByteArray json_text(const QJsonValue &value)
 
 QByteArray json_string(const QString &text)
 {
-    static const char hex[] = "0123456789abcdef";
     QByteArray out;
-    out.reserve(text.size() * 3 + 2);
+    append_json_string(out, text);
+    return out;
+}
+
+void append_json_string(QByteArray &out, QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
     out += '"';
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
@@ -152,27 +157,27 @@ QByteArray json_string(const QString &text)
         }
     }
     out += '"';
-    return out;
 }
 
-void Json_List::append_text(const QByteArray &text)
+QByteArray &Json_List::next()
 {
     if (text_.size() > 1)
         text_ += ',';
-    text_ += text;
+    return text_;
 }
 
-QByteArray range_text(qint64 line, qint64 character0, qint64 character1)
+void append_range(QByteArray &out, qint64 line, qint64 character0, qint64 character1)
 {
     const QByteArray l = QByteArray::number(line);
-    return "{\"start\":{\"line\":" + l + ",\"character\":" + QByteArray::number(character0)
-           + "},\"end\":{\"line\":" + l + ",\"character\":" + QByteArray::number(character1)
-           + "}}";
-}
-
-QByteArray location_text(const QByteArray &uri_text, const QByteArray &range)
-{
-    return "{\"uri\":" + uri_text + ",\"range\":" + range + '}';
+    out += "{\"start\":{\"line\":";
+    out += l;
+    out += ",\"character\":";
+    out += QByteArray::number(character0);
+    out += "},\"end\":{\"line\":";
+    out += l;
+    out += ",\"character\":";
+    out += QByteArray::number(character1);
+    out += "}}";
 }
 
 QByteArray response_text(const QJsonValue &id, const QByteArray &result_text)

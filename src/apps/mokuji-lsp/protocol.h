@@ -66,15 +66,17 @@ QByteArray json_text(const QJsonValue &value);
 // A string as JSON text, quoted and escaped as QJsonDocument writes it
 // (without going through a document: a long answer has thousands).
 QByteArray json_string(const QString &text);
+void append_json_string(QByteArray &out, QStringView text);
 
 // Long answers (thousands of locations or symbols) are put together as JSON
 // text: strings by json_string(), objects by QJsonDocument, only brackets,
-// commas and numbers are joined here. Building as many QJsonObjects would cost more
-// time and memory than finding what they hold.
+// commas and numbers are joined here. Building as many QJsonObjects would
+// cost more time and memory than finding what they hold.
 class Json_List {
 public:
-    void append(const QJsonObject &object) { append_text(json_text(object)); }
-    void append_text(const QByteArray &text);
+    void append(const QJsonObject &object) { next() += json_text(object); }
+    // The text to append the next element to, after its comma.
+    QByteArray &next();
     QByteArray text() const { return text_ + ']'; }
     bool isEmpty() const { return text_.size() == 1; }
 
@@ -82,10 +84,8 @@ private:
     QByteArray text_ = QByteArrayLiteral("[");
 };
 
-// {"start":{"line":..,"character":..},"end":{..}} on one line.
-QByteArray range_text(qint64 line, qint64 character0, qint64 character1);
-// {"uri":..,"range":..}; uri_text is json_text(uri).
-QByteArray location_text(const QByteArray &uri_text, const QByteArray &range);
+// {"start":{"line":..,"character":..},"end":{..}} of a part of one line.
+void append_range(QByteArray &out, qint64 line, qint64 character0, qint64 character1);
 
 // The whole messages, as JSON text; result_text is JSON text already.
 QByteArray response_text(const QJsonValue &id, const QByteArray &result_text);

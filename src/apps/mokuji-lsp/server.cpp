@@ -209,6 +209,8 @@ void Server::answer(const QJsonValue &id, const QString &method, const QJsonObje
             ensure_loaded();
             workspace_.check_times();
         }
+        // Files may have moved in the indexes since the last answer.
+        last_file_ = nullptr;
         const QByteArray result = (this->*found.value())(params);
         if (!output_gone_ && !transport_.write(response_text(id, result)))
             output_gone_ = true;
@@ -472,11 +474,26 @@ QJsonObject Server::name_range(const QString &line_text, int line, const QString
                       character_of(line_text, start + name.size(), encoding_));
 }
 
-QByteArray Server::name_range_text(const QString &line_text, int line, const QString &name,
-                                   qsizetype start) const
+void Server::append_name_range(QByteArray &out, const QString &line_text, int line,
+                               const QString &name, qsizetype start) const
 {
-    return range_text(line, character_of(line_text, start, encoding_),
-                      character_of(line_text, start + name.size(), encoding_));
+    append_range(out, line, character_of(line_text, start, encoding_),
+                 character_of(line_text, start + name.size(), encoding_));
+}
+
+void Server::append_location(QByteArray &out, const Source_File &file, int line,
+                             const QString &name, qsizetype start)
+{
+    // Answers list a file's places together, mostly.
+    if (&file != last_file_) {
+        last_file_ = &file;
+        last_uri_ = &uri_text(file.path);
+    }
+    out += "{\"uri\":";
+    out += *last_uri_;
+    out += ",\"range\":";
+    append_name_range(out, file.lines.value(line), line, name, start);
+    out += '}';
 }
 
 const QByteArray &Server::uri_text(const QString &path)
@@ -589,12 +606,16 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
         const Definition &d = hit.index->definition(hit.entry);
         const QString &text = file.lines.value(d.line - 1);
         const qsizetype start = word_positions(text, d.name).value(0, 0);
-        out.append_text("{\"name\":" + json_string(d.name) + ",\"kind\":"
-                        + QByteArray::number(symbol_kind(d.kind)) + ",\"location\":"
-                        + location_text(uri_text(file.path),
-                                        name_range_text(text, d.line - 1, d.name, start))
-                        + ",\"containerName\":"
-                        + json_string(d.parent.isEmpty() ? file.module : d.parent) + '}');
+        QByteArray &o = out.next();
+        o += "{\"name\":";
+        append_json_string(o, d.name);
+        o += ",\"kind\":";
+        o += QByteArray::number(symbol_kind(d.kind));
+        o += ",\"location\":";
+        append_location(o, file, d.line - 1, d.name, start);
+        o += ",\"containerName\":";
+        append_json_string(o, d.parent.isEmpty() ? file.module : d.parent);
+        o += '}';
     }
     return out.text();
 }
@@ -654,8 +675,7 @@ QByteArray Server::references(const QJsonObject &params)
                         continue;
                     seen.insert(key);
                 }
-                out.append_text(location_text(
-                    uri_text(file.path), name_range_text(text, r.line - 1, at.word, starts[k])));
+                append_location(out.next(), file, r.line - 1, at.word, starts[k]);
             }
         }
     }

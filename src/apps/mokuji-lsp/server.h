@@ -71,8 +71,11 @@ private:
     bool word_at_position(const QJsonObject &params, At &at);
     QJsonObject name_range(const QString &line_text, int line, const QString &name,
                            qsizetype start) const;
-    QByteArray name_range_text(const QString &line_text, int line, const QString &name,
-                               qsizetype start) const;
+    void append_name_range(QByteArray &out, const QString &line_text, int line,
+                           const QString &name, qsizetype start) const;
+    // {"uri":..,"range":..} of a name on a line of a file.
+    void append_location(QByteArray &out, const Source_File &file, int line, const QString &name,
+                         qsizetype start);
     // json_text(uri) of a file, kept: every answer names the same few files.
     const QByteArray &uri_text(const QString &path);
 
@@ -86,6 +89,8 @@ private:
     QJsonValue current_id_; // of the request being answered
     QStringList roots_pending_;
     QHash<QString, QByteArray> uri_texts_;
+    const Source_File *last_file_ = nullptr; // whose uri_text last_uri_ is
+    const QByteArray *last_uri_ = nullptr;
 
     enum class State { Uninitialized, Running, Shut_Down };
     State state_ = State::Uninitialized;

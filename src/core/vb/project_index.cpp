@@ -161,8 +161,9 @@ void Project_Index::sort_entries()
     // order.
     QList<int> order(unsorted.size());
     std::iota(order.begin(), order.end(), 0);
+    const QStringList &keys = folded;
     std::stable_sort(order.begin(), order.end(),
-                     [&folded](int a, int b) { return folded[a] < folded[b]; });
+                     [&keys](int a, int b) { return keys[a] < keys[b]; });
     entries_.reserve(order.size());
     folded_names_.clear();
     folded_names_.reserve(order.size());
