@@ -72,6 +72,10 @@ const QStringList class_lines = {
     "Attribute VB_Name = \"顧客\"", // 5
     "Public Sub 印刷()",             // 6
     "End Sub",                      // 7
+    "Private Sub 呼ぶ()",            // 8
+    "    ' 何も呼ばない _",            // 9
+    "    印刷",                      // 10: still the comment
+    "End Sub",                      // 11
 };
 
 const QStringList report_lines = {
@@ -444,19 +448,30 @@ void tst_lsp::definition_in_utf8()
 
 void tst_lsp::references_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line"); // 1-based
+    QTest::addColumn<int>("character");
     QTest::addColumn<bool>("declaration");
     QTest::addColumn<QString>("expected");
     QTest::newRow("with the declaration")
-        << true << "共通.bas:11:11-15 画面.frm:6:4-8 画面.frm:14:12-16";
-    QTest::newRow("without") << false << "画面.frm:6:4-8 画面.frm:14:12-16";
+        << "共通.bas" << 11 << 12 << true
+        << "共通.bas:11:11-15 画面.frm:6:4-8 画面.frm:14:12-16";
+    QTest::newRow("without") << "共通.bas" << 11 << 12 << false
+                             << "画面.frm:6:4-8 画面.frm:14:12-16";
+    QTest::newRow("a comment continued from a line without the name")
+        << "Classes/顧客.cls" << 6 << 12 << true
+        << "画面.frm:11:10-12 顧客.cls:6:11-13 帳票.bas:2:11-13";
 }
 
 void tst_lsp::references()
 {
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(int, character);
     QFETCH(bool, declaration);
     Lsp lsp(root);
     lsp.initialize();
-    QJsonObject params = at(common, 10, 12);
+    QJsonObject params = at(root + "/" + file, line - 1, character);
     params.insert("context", QJsonObject{{"includeDeclaration", declaration}});
     QTEST(places(lsp.call("textDocument/references", params)), "expected");
     QCOMPARE(lsp.finish(), 0);

@@ -68,6 +68,14 @@ template <class Word> bool scan_words(const QString &line, bool in_comment, Word
     return false;
 }
 
+bool ends_with_underscore(const QString &line)
+{
+    qsizetype i = line.size();
+    while (i > 0 && line[i - 1].isSpace())
+        --i;
+    return i > 0 && line[i - 1] == u'_';
+}
+
 QString clean_path(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(resolve_path(path)).absoluteFilePath());
@@ -209,9 +217,11 @@ QList<Reference> Project_Index::references(const QString &name) const
         for (int j = 0; j < int(lines.size()); ++j) {
             const QString &line = lines[j];
             // Most lines do not hold the name at all; only those that go on
-            // a comment need scanning for the next line's sake.
+            // a comment need scanning for the next line's sake, and only a
+            // line ending in "_" can go on.
             if (!in_comment && name_matcher.indexIn(line) < 0) {
-                if (line.contains(QLatin1Char('\'')) || rem_matcher.indexIn(line) >= 0)
+                if (ends_with_underscore(line)
+                    && (line.contains(QLatin1Char('\'')) || rem_matcher.indexIn(line) >= 0))
                     line_uses(line, name, &in_comment);
                 continue;
             }
