@@ -421,9 +421,14 @@ void tst_startup::settings_file_that_cannot_be_read()
     QCOMPARE(f.messages.entries[0].text, first_text);
     QCOMPARE(f.messages.entries[1].text, folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     if (kind == QLatin1String("pipe")) {
-        // The pipe is replaced by the default file.
-        QCOMPARE(f.messages.entries.size(), 2);
-        QCOMPARE(test::read_bytes(f.ini_path()), default_file_bytes);
+        // The pipe is written to, never replaced; with no reader nothing is
+        // written and the user is told.
+        QCOMPARE(f.messages.entries.size(), 3);
+        QVERIFY2(f.messages.entries[2].text.contains(folder + QStringLiteral("/mokuji.ini")),
+                 qPrintable(f.messages.entries[2].text));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(f.ini_path()).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     } else {
         QCOMPARE(f.messages.entries.size(), 3);
         QCOMPARE(f.messages.entries[2].title, QStringLiteral("MOKUJI"));

@@ -37,7 +37,8 @@ QStringList read_text_lines(const QString &path, int code_page);
 // split_lines() splits bytes: views into text.
 QList<QStringView> split_text_lines(QStringView text);
 
-// Replaces the file atomically; throws Failure when it cannot be written.
+// Writes the file as write_file_bytes() does; throws Failure when it cannot
+// be written.
 void write_text_lines(const QString &path, const QStringList &lines, int code_page);
 
 } // namespace mokuji

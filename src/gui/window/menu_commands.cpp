@@ -13,7 +13,27 @@
 #include "gui/dialogs/f_option.h"
 #include "gui/grid/grid_view.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace mokuji {
+
+namespace {
+
+// Beside the program first (a build tree), then where an install puts it:
+// ../share/mokuji/ from the program's folder. The first when neither exists.
+QString help_file()
+{
+    const QString beside = program_folder() + path_separator() + QStringLiteral("mokuji.hlp");
+    const QString installed = QDir::toNativeSeparators(QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/mokuji/mokuji.hlp")));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return installed;
+    return beside;
+}
+
+} // namespace
 
 void main::menu_open_Click()
 {
@@ -96,7 +116,7 @@ void main::Menu_op_Click()
 
 void main::menu_hlp_Click()
 {
-    const QString path = program_folder() + path_separator() + QStringLiteral("mokuji.hlp");
+    const QString path = help_file();
     try {
         services_.help->show_help(this, path, 3);
     } catch (const Failure &) {
