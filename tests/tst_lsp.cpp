@@ -99,8 +99,11 @@ QByteArray json(const QJsonObject &o)
 // The real server, spoken to through its pipes.
 class Lsp {
 public:
-    explicit Lsp(const QString &root = QString()) : root_(root)
+    explicit Lsp(const QString &root = QString(),
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+        : root_(root)
     {
+        process.setProcessEnvironment(env);
         process.start(program, QStringList());
         if (!process.waitForStarted(10000))
             throw std::runtime_error("mokuji-lsp did not start");
@@ -293,6 +296,7 @@ private slots:
     void workspace_folders_followed();
     void file_changed_on_disk();
     void unreadable_file_reported_once();
+    void failures_in_english();
     void bad_input_data();
     void bad_input();
     void neovim_client();
@@ -641,7 +645,26 @@ void tst_lsp::unreadable_file_reported_once()
             messages << n.value("params").toObject().value("message").toString();
     }
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains("消えた.cls"), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains("消えた.cls が見つかりません。"), qPrintable(messages.first()));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// Under another language the core's failures read in English, as
+// mokuji-index prints them.
+void tst_lsp::failures_in_english()
+{
+    QTemporaryDir folder;
+    write_cp932(folder.filePath("P.vbp"), {"Module=Gone; Gone.bas"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "en_US.UTF-8");
+    env.insert("LANG", "en_US.UTF-8");
+    env.remove("LANGUAGE");
+    Lsp lsp(folder.path(), env);
+    lsp.initialize();
+    lsp.call("workspace/symbol", {{"query", ""}});
+    QCOMPARE(lsp.notifications.size(), 1);
+    QCOMPARE(lsp.notifications.first().value("params").toObject().value("message").toString(),
+             folder.filePath("Gone.bas") + " not found");
     QCOMPARE(lsp.finish(), 0);
 }
 

@@ -2,6 +2,7 @@
 // and output.
 #include "apps/mokuji-lsp/server.h"
 #include "apps/mokuji-lsp/transport.h"
+#include "core/platform/translation.h"
 #include "core/platform/version.h"
 #include "core/text/code_page.h"
 
@@ -16,6 +17,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    mokuji::install_tool_translation(app);
     for (const QString &argument : app.arguments().mid(1)) {
         if (argument == QLatin1String("--version")) {
             std::printf("mokuji-lsp %d.%d.%d\n", mokuji::version_major, mokuji::version_minor,
