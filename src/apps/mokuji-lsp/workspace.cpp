@@ -4,15 +4,17 @@
 #include "core/platform/win_path.h"
 #include "core/vb/navigation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include "core/text/line_decoder.h"
+#include "core/text/text_file.h"
 
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace mokuji::lsp {
@@ -41,18 +43,29 @@ QStringList projects_under(const QStringList &folders)
 
 // A project's files read on several threads: a project of hundreds of
 // files is read in a fraction of the time, and each file is read as
-// read_project_sources() reads it. Failures stay in the project's order.
+// read_project_sources() reads it, once however often it is listed.
+// Failures stay in the project's order.
 // The files' stamps are taken on the same threads.
 Project_Index read_project_in_parallel(const QString &vbp, int code_page,
                                        QHash<QString, qint64> &stamps)
 {
-    QStringList names;
+    QStringList listed;
     try {
-        names = project_source_names(decode_lines(read_source_bytes(vbp), code_page));
+        listed = project_source_names(read_text_lines(vbp, code_page));
     } catch (const Failure &f) {
         return Project_Index::of_files({}, {{vbp, f.text()}});
     }
     const QString folder = QFileInfo(Workspace::clean(vbp)).absolutePath();
+    // A file listed twice (through a link, in another case) is read once,
+    // where it is first listed.
+    QStringList names;
+    std::set<File_Identity> seen;
+    for (const QString &name : std::as_const(listed)) {
+        const std::optional<File_Identity> identity =
+            file_identity(resolve_path(folder + QLatin1Char('/') + name));
+        if (!identity || seen.insert(*identity).second)
+            names.append(name);
+    }
     struct Result {
         std::optional<Source_File> file;
         qint64 stamp = 0;
@@ -66,6 +79,10 @@ Project_Index read_project_in_parallel(const QString &vbp, int code_page,
             try {
                 results[size_t(i)].file = read_source_file(named, names[i], code_page, true);
                 results[size_t(i)].stamp = file_stamp(results[size_t(i)].file->path);
+            } catch (const File_Too_Large &) {
+                // Named as mokuji-index names it.
+                results[size_t(i)].failure = QCoreApplication::translate(
+                    "mokuji", "%1 は 64 MiB を超えるので読みません。").arg(named);
             } catch (const Failure &f) {
                 results[size_t(i)].failure = f.text();
             } catch (const std::bad_alloc &) {

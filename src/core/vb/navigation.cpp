@@ -1,6 +1,6 @@
 #include "core/vb/navigation.h"
 
-#include "core/text/text_file.h"
+#include "core/vb/lexer.h"
 
 #include <QStringView>
 
@@ -8,9 +8,10 @@ namespace mokuji {
 
 namespace {
 
+// A name as the lexer reads it.
 bool is_word_char(QChar c)
 {
-    return c == u'_' || c.isLetterOrNumber();
+    return is_name_char(c);
 }
 
 bool same(const QString &a, const QString &b)
@@ -194,10 +195,20 @@ Source_File source_of_text(const QString &path, const QString &written, const QS
     Source_File file;
     file.path = path;
     file.written = written;
-    const QList<QStringView> views = split_text_lines(text);
-    file.lines.reserve(views.size());
-    for (QStringView v : views)
-        file.lines.append(v.toString());
+    // Split as the reader splits a file's bytes: at CR LF, a lone CR or a
+    // lone LF, no empty line after a final line end.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        file.lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        file.lines.append(text.mid(start));
+    file.identity = file_identity(path);
     file.definitions = find_definitions(file.lines);
     file.module = file.definitions.isEmpty() ? module_name(file.lines)
                                              : file.definitions.first().scope;
