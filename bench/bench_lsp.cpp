@@ -4,9 +4,8 @@
 // definition and a whole-project references request in the running server,
 // beside readtags on ctags's tags file and `grep -rwi` over the folder.
 // Every anchor is a whole process started the same way, in the same run.
-#include "core/text/code_page.h"
-
 #include "rows.h"
+#include "vb_sources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,16 +33,6 @@ constexpr int body_lines = 9;
 QString folder;
 QString ctags_program;
 
-void write_cp932(const QString &path, const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += mokuji::encode_ansi(line, 932) + "\r\n";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QString procedure_name(int module, int k)
 {
     switch (k % 3) {
@@ -53,8 +42,9 @@ QString procedure_name(int module, int k)
     }
 }
 
-// Forms, modules and classes in the proportions of a real project, each
-// procedure calling one of the next module's.
+// Forms (with the designer block of the other benchmarks), modules and
+// classes in the proportions of a real project, each procedure calling one
+// of the next module's.
 void generate()
 {
     QDir().mkpath(folder + "/Forms");
@@ -66,8 +56,7 @@ void generate()
             name = QStringLiteral("frm画面%1").arg(m);
             written = QStringLiteral("Forms\\%1.frm").arg(name);
             vbp << "Form=" + written;
-            l << "VERSION 5.00" << "Begin VB.Form " + name
-              << "   Caption         =   \"売上一覧\"" << "End";
+            l = designer_block(name);
         } else if (m % 7 < 5) {
             name = QStringLiteral("mod共通%1").arg(m);
             written = name + ".bas";
@@ -78,7 +67,9 @@ void generate()
             vbp << QStringLiteral("Class=%1; %2").arg(name, written);
             l << "VERSION 1.0 CLASS" << "BEGIN" << "  MultiUse = -1  'True" << "END";
         }
-        l << QStringLiteral("Attribute VB_Name = \"%1\"").arg(name) << "Option Explicit"
+        if (!written.endsWith(".frm"))
+            l << QStringLiteral("Attribute VB_Name = \"%1\"").arg(name);
+        l << "Option Explicit"
           << QStringLiteral("Private Const 最大件数%1 = 100\t' 最大の件数").arg(m);
         for (int k = 0; k < procedures_per_module; ++k) {
             const QString callee = procedure_name((m + 1) % module_count, k);
@@ -250,10 +241,11 @@ void lsp_first_symbol(benchmark::State &state)
     state.counters["figure_rss_MiB"] = median(rss);
 }
 
-// The form of module 0 calls GetCustomer1_1 of module 1 on its line 22
-// ("\tIf 合計 > 最大件数0 Then 合計 = GetCustomer1_1(合計)"); ASCII, so that
+// Module 1 (a .bas) calls GetCustomer2_1 of module 2 on its line 18
+// ("\tIf 合計 > 最大件数1 Then 合計 = GetCustomer2_1(合計)"); ASCII, so that
 // readtags is asked the same name whatever the tags file's encoding.
-const int calling_line = 21; // 0-based
+const int calling_line = 17; // 0-based
+const QString calling_file = QStringLiteral("mod共通1.bas");
 
 void lsp_definition(benchmark::State &state)
 {
@@ -264,7 +256,7 @@ void lsp_definition(benchmark::State &state)
     const QString readtags = QStandardPaths::findExecutable("readtags");
     const QString tags = folder + "/../ctags-R.tags";
     run_ms(ctags_program, {"-R", "-f", tags, folder});
-    const QString form = folder + "/Forms/frm画面0.frm";
+    const QString module = folder + "/" + calling_file;
     Server server;
     server.call("workspace/symbol", {{"query", "x"}});
     const int character = 27; // in the callee's name
@@ -272,13 +264,13 @@ void lsp_definition(benchmark::State &state)
     for (auto _ : state) {
         QJsonArray found;
         figures.push_back(time_ms([&] {
-            found = server.call("textDocument/definition", position(form, calling_line, character))
+            found = server.call("textDocument/definition", position(module, calling_line, character))
                         .toArray();
         }));
         if (found.size() != 1)
             state.SkipWithError("no definition found");
         if (!readtags.isEmpty())
-            anchors.push_back(run_ms(readtags, {"-t", tags, "-", "GetCustomer1_1"}));
+            anchors.push_back(run_ms(readtags, {"-t", tags, "-", "GetCustomer2_1"}));
     }
     if (readtags.isEmpty())
         report_row(state, figures);
@@ -290,15 +282,16 @@ void lsp_definition(benchmark::State &state)
 void lsp_references(benchmark::State &state)
 {
     const QString grep = QStandardPaths::findExecutable("grep");
-    const QString form = folder + "/Forms/frm画面0.frm";
+    const QString module = folder + "/" + calling_file;
     Server server;
     server.call("workspace/symbol", {{"query", "x"}});
     std::vector<double> figures, anchors;
     for (auto _ : state) {
         QJsonArray found;
-        // WriteLog: called from every procedure of the project.
+        // WriteLog ("\tCall WriteLog(...)", line 10): called from every
+        // procedure of the project.
         figures.push_back(time_ms([&] {
-            found = server.call("textDocument/references", position(form, 13, 7)).toArray();
+            found = server.call("textDocument/references", position(module, 9, 7)).toArray();
         }));
         if (found.size() != module_count * procedures_per_module + 1)
             state.SkipWithError("references found the wrong number");
