@@ -294,6 +294,7 @@ private slots:
     void folding_and_highlight();
     void file_of_no_project();
     void workspace_folders_followed();
+    void file_in_two_projects();
     void file_changed_on_disk();
     void unreadable_file_reported_once();
     void failures_in_english();
@@ -604,6 +605,31 @@ void tst_lsp::workspace_folders_followed()
     lsp.notify("workspace/didChangeWorkspaceFolders",
                {{"event", QJsonObject{{"added", QJsonArray()}, {"removed", QJsonArray{folder}}}}});
     QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 0);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// A module two projects list (a group's shared module) is answered once.
+void tst_lsp::file_in_two_projects()
+{
+    QTemporaryDir group;
+    write_cp932(group.filePath("A.vbp"), {"Module=帳票; 帳票.bas", "Module=共通; 共通.bas"});
+    write_cp932(group.filePath("B.vbp"), {"Class=顧客; 顧客.cls", "Module=帳票; 帳票.bas"});
+    write_cp932(group.filePath("帳票.bas"), report_lines);
+    write_cp932(group.filePath("共通.bas"), common_lines);
+    write_cp932(group.filePath("顧客.cls"), class_lines);
+    Lsp lsp(group.path());
+    lsp.initialize();
+    QStringList found;
+    for (const QJsonValue &v : lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray())
+        found << places(QJsonArray{v.toObject().value("location")});
+    QCOMPARE(found.join(' '), QString("帳票.bas:2:11-13 顧客.cls:6:11-13 帳票.bas:4:11-15"));
+    QJsonObject params = at(group.filePath("帳票.bas"), 1, 12);
+    params.insert("context", QJsonObject{{"includeDeclaration", true}});
+    QCOMPARE(places(lsp.call("textDocument/references", params)),
+             QString("帳票.bas:2:11-13 顧客.cls:6:11-13"));
+    // From 帳票.bas: its own, once, though both projects hold it.
+    QCOMPARE(places(lsp.call("textDocument/definition", at(group.filePath("帳票.bas"), 1, 12))),
+             QString("帳票.bas:2:11-13"));
     QCOMPARE(lsp.finish(), 0);
 }
 
