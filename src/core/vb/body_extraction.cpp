@@ -8,54 +8,73 @@
 
 namespace mokuji {
 
-Body procedure_body(const QStringList &src_line, const QString &head)
+Body_Range procedure_range(const QStringList &src_line, const QString &head)
 {
-    Body body;
-    bool found = false;
-    for (const QString &line : src_line) {
-        if (!found && line == head)
-            found = true;
-        if (!found)
-            continue;
-        body.rows.append(line);
+    Body_Range range;
+    const qsizetype n = src_line.size();
+    qsizetype i = 0;
+    while (i < n && src_line[i] != head)
+        ++i;
+    range.first = i;
+    for (; i < n; ++i) {
+        const QString &line = src_line[i];
         if (line == QLatin1String("End Sub") || line == QLatin1String("End Function")) {
-            body.ended = true;
+            range.ended = true;
+            ++i;
             break;
         }
     }
-    return body;
+    range.count = i - range.first;
+    return range;
+}
+
+Body_Range general_range(const QStringList &src_line)
+{
+    Body_Range range;
+    const qsizetype n = src_line.size();
+    qsizetype i = 0;
+    while (i < n && src_line[i] != QLatin1String("Option Explicit"))
+        ++i;
+    range.first = i;
+    for (; i < n; ++i) {
+        const QString &line = src_line[i];
+        if (line.startsWith(QLatin1String("Function"))
+            || line.startsWith(QLatin1String("Private Sub"))
+            || line.startsWith(QLatin1String("Public Function"))) {
+            range.ended = true;
+            break;
+        }
+    }
+    range.count = i - range.first;
+    return range;
+}
+
+namespace {
+
+Body body_of(const QStringList &src_line, const Body_Range &range)
+{
+    return {src_line.mid(range.first, range.count), range.ended};
+}
+
+} // namespace
+
+Body procedure_body(const QStringList &src_line, const QString &head)
+{
+    return body_of(src_line, procedure_range(src_line, head));
 }
 
 Body general_body(const QStringList &src_line)
 {
-    Body body;
-    bool started = false;
-    for (const QString &line : src_line) {
-        if (line == QLatin1String("Option Explicit"))
-            started = true;
-        if (!started)
-            continue;
-        if (line.startsWith(QLatin1String("Function"))
-            || line.startsWith(QLatin1String("Private Sub"))
-            || line.startsWith(QLatin1String("Public Function"))) {
-            body.ended = true;
-            break;
-        }
-        body.rows.append(line);
-    }
-    return body;
+    return body_of(src_line, general_range(src_line));
 }
 
 namespace {
 
 // Sizes the view to the whole file, then writes the rows from row 0.
-void write_rows(Grid &view, const Main_State &st, const QStringList &rows)
+void write_rows(Grid &view, const Main_State &st, const Body_Range &body)
 {
     view.setRows(text_to_int16(st.Line_Cnt));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        view.setRow(i);
-        view.setText(rows[i]);
-    }
+    view.write_rows_from_top(st.Src_Line, body.first, body.count);
 }
 
 } // namespace
@@ -81,10 +100,10 @@ void Frm_Read(const Main_State &st, const Panes &panes)
             }
             return;
         }
-        const Body body = procedure_body(st.Src_Line, st.Proc_Head[r]);
-        write_rows(view, st, body.rows);
+        const Body_Range body = procedure_range(st.Src_Line, st.Proc_Head[r]);
+        write_rows(view, st, body);
         if (body.ended)
-            view.setRows(int(body.rows.size()));
+            view.setRows(int(body.count));
     } catch (const Failure &) {
         // Silent: the view keeps what was written so far.
     }
@@ -96,10 +115,10 @@ void General_Read(const Main_State &st, const Panes &panes)
     // A line count of 0 while a file is being read in fails the row count.
     if (st.Line_Cnt != QLatin1String("0")) {
         try {
-            const Body body = general_body(st.Src_Line);
-            write_rows(view, st, body.rows);
+            const Body_Range body = general_range(st.Src_Line);
+            write_rows(view, st, body);
             if (body.ended) {
-                view.setRows(int(body.rows.size()));
+                view.setRows(int(body.count));
                 return;
             }
         } catch (const Failure &) {
