@@ -4,18 +4,12 @@
 #include "core/platform/win_path.h"
 #include "core/vb/navigation.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include "core/text/text_file.h"
-
 #include <algorithm>
-#include <atomic>
-#include <optional>
-#include <set>
-#include <thread>
+#include <mutex>
 
 namespace mokuji::lsp {
 
@@ -41,75 +35,19 @@ QStringList projects_under(const QStringList &folders)
     return found;
 }
 
-// A project's files read on several threads: a project of hundreds of
-// files is read in a fraction of the time, and each file is read as
-// read_project_sources() reads it, once however often it is listed.
-// Failures stay in the project's order.
-// The files' stamps are taken on the same threads.
-Project_Index read_project_in_parallel(const QString &vbp, int code_page,
-                                       QHash<QString, qint64> &stamps)
+// A project read whole as mokuji-index reads it (on every core), each
+// file's stamp taken on the thread that read it.
+Project_Index read_project_index(const QString &vbp, int code_page,
+                                 QHash<QString, qint64> &stamps)
 {
-    QStringList listed;
-    try {
-        listed = project_source_names(read_text_lines(vbp, code_page));
-    } catch (const Failure &f) {
-        return Project_Index::of_files({}, {{vbp, f.text()}});
-    }
-    const QString folder = QFileInfo(Workspace::clean(vbp)).absolutePath();
-    // A file listed twice (through a link, in another case) is read once,
-    // where it is first listed.
-    QStringList names;
-    std::set<File_Identity> seen;
-    for (const QString &name : std::as_const(listed)) {
-        const std::optional<File_Identity> identity =
-            file_identity(resolve_path(folder + QLatin1Char('/') + name));
-        if (!identity || seen.insert(*identity).second)
-            names.append(name);
-    }
-    struct Result {
-        std::optional<Source_File> file;
-        qint64 stamp = 0;
-        QString failure;
-    };
-    std::vector<Result> results(size_t(names.size()));
-    std::atomic<qsizetype> next{0};
-    auto work = [&] {
-        for (qsizetype i = next++; i < names.size(); i = next++) {
-            const QString named = folder + QLatin1Char('/') + names[i];
-            try {
-                results[size_t(i)].file = read_source_file(named, names[i], code_page, true);
-                results[size_t(i)].stamp = file_stamp(results[size_t(i)].file->path);
-            } catch (const File_Too_Large &) {
-                // Named as mokuji-index names it.
-                results[size_t(i)].failure = QCoreApplication::translate(
-                    "mokuji", "%1 は 64 MiB を超えるので読みません。").arg(named);
-            } catch (const Failure &f) {
-                results[size_t(i)].failure = f.text();
-            } catch (const std::bad_alloc &) {
-                results[size_t(i)].failure =
-                    QStringLiteral("%1 を読むメモリが足りません。").arg(named);
-            }
-        }
-    };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads && t < unsigned(names.size()); ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
-    QList<Source_File> files;
-    QList<Read_Failure> failures;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        Result &r = results[size_t(i)];
-        if (r.file) {
-            stamps.insert(r.file->path, r.stamp);
-            files.append(std::move(*r.file));
-        }
-        else
-            failures.append({folder + QLatin1Char('/') + names[i], r.failure});
-    }
-    return Project_Index::of_files(std::move(files), std::move(failures));
+    std::mutex mutex;
+    Project_Contents contents =
+        read_project_sources(vbp, code_page, true, 0, [&](qsizetype, Source_File &file) {
+            const qint64 stamp = file_stamp(file.path);
+            const std::lock_guard<std::mutex> lock(mutex);
+            stamps.insert(file.path, stamp);
+        });
+    return Project_Index::of_files(std::move(contents.files), std::move(contents.failures));
 }
 
 } // namespace
@@ -162,7 +100,7 @@ void Workspace::set_roots(const QStringList &folders)
 void Workspace::read_project(Project &project)
 {
     project.stamp = file_stamp(project.vbp);
-    project.index = read_project_in_parallel(project.vbp, code_page_, stamps_);
+    project.index = read_project_index(project.vbp, code_page_, stamps_);
     note_failures(project.index);
     for (int f = 0; f < int(project.index.files().size()); ++f) {
         if (drafts_.text(project.index.files()[f].path))
