@@ -77,6 +77,7 @@ public:
     void append(const QJsonObject &object) { next() += json_text(object); }
     // The text to append the next element to, after its comma.
     QByteArray &next();
+    void reserve(qsizetype bytes) { text_.reserve(bytes); }
     QByteArray text() const { return text_ + ']'; }
     bool isEmpty() const { return text_.size() == 1; }
 

@@ -601,6 +601,7 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
                                                              Qt::CaseInsensitive) < 0;
         });
     Json_List out;
+    out.reserve(hits.size() * 256);
     for (const Hit &hit : std::as_const(hits)) {
         const Source_File &file = hit.index->files()[hit.entry.file];
         const Definition &d = hit.index->definition(hit.entry);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace mokuji::lsp {
@@ -148,16 +149,34 @@ Incoming Stream_Transport::read()
 
 bool Stream_Transport::write(const QByteArray &body)
 {
-    const QByteArray bytes =
-        "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(out_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
+    // The header and the body in one call, the body not copied.
+    const QByteArray header = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    const char *parts[] = {header.constData(), body.constData()};
+    qsizetype left[] = {header.size(), body.size()};
+    int part = 0;
+    while (part < 2) {
+        if (left[part] == 0) {
+            ++part;
             continue;
-        if (n <= 0)
+        }
+        iovec io[2];
+        int n = 0;
+        for (int p = part; p < 2; ++p)
+            io[n++] = {const_cast<char *>(parts[p]), size_t(left[p])};
+        const ssize_t done = ::writev(out_, io, n);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
             return false;
-        done += n;
+        qsizetype d = done;
+        while (d > 0) {
+            const qsizetype take = std::min(d, left[part]);
+            parts[part] += take;
+            left[part] -= take;
+            d -= take;
+            if (left[part] == 0)
+                ++part;
+        }
     }
     return true;
 }

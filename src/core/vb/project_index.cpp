@@ -108,8 +108,14 @@ void Project_Index::sort_entries()
 {
     entries_.clear();
     names_.clear();
+    qsizetype count = 0;
+    for (const Source_File &file : std::as_const(files_))
+        count += file.definitions.size();
     QList<Entry> unsorted;
     QStringList folded;
+    unsorted.reserve(count);
+    folded.reserve(count);
+    names_.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
         const QList<Definition> &defs = files_[f].definitions;
         for (int d = 0; d < int(defs.size()); ++d) {
