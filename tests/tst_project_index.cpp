@@ -234,9 +234,14 @@ void tst_project_index::changed_files_read_again()
     QStringList changed = module_lines;
     changed.insert(2, QStringLiteral("' one line more"));
     test::write_cp932(util, changed);
+    // Files given as they are stay so.
+    Project_Index given = Project_Index::of_files(own.files());
+    QVERIFY(!given.refresh_changed());
     QVERIFY(own.refresh_changed());
     QVERIFY(!own.refresh_changed());
     QCOMPARE(own.definition(own.entries()[own.filter(QStringLiteral("count_up"))[0]]).line, 9);
+    QCOMPARE(given.definition(given.entries()[given.filter(QStringLiteral("count_up"))[0]]).line,
+             8);
     QCOMPARE(own.references(QStringLiteral("MAX_COUNT")).size(), 2);
 
     // Gone: dropped and named once.

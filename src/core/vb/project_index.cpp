@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringMatcher>
 #include <algorithm>
+#include <numeric>
 
 namespace mokuji {
 
@@ -103,6 +105,29 @@ QStringList line_identifiers(const QString &line)
     return out;
 }
 
+QList<qsizetype> word_positions(const QString &line, const QString &name)
+{
+    QList<qsizetype> out;
+    scan_words(line, false, [&](const Token &token) {
+        if (token.kind == Token_Kind::Name && token.length == name.size()
+            && QStringView(line).sliced(token.start, token.length).compare(name, Qt::CaseInsensitive)
+                   == 0)
+            out.append(token.start);
+        return false;
+    });
+    return out;
+}
+
+Project_Index Project_Index::of_files(QList<Source_File> files, QList<Read_Failure> failures)
+{
+    Project_Index index;
+    index.files_ = std::move(files);
+    index.stamps_.resize(index.files_.size());
+    index.failures_ = std::move(failures);
+    index.sort_entries();
+    return index;
+}
+
 Project_Index Project_Index::build(const QString &vbp_path, int code_page)
 {
     Project_Contents contents = read_project_sources(vbp_path, code_page, true);
@@ -121,8 +146,9 @@ Project_Index::Stamp Project_Index::stamp_of(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return {};
-    return {info.size(), info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+        return {true, -1, 0};
+    return {true, info.size(),
+            info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
 }
 
 bool Project_Index::reread(int f)
@@ -147,8 +173,12 @@ bool Project_Index::refresh_changed()
 {
     bool changed = false;
     for (int f = 0; f < int(files_.size());) {
-        const Stamp now = stamp_of(files_[f].path);
         const Stamp &then = stamps_[f];
+        if (!then.watched) {
+            ++f;
+            continue;
+        }
+        const Stamp now = stamp_of(files_[f].path);
         if (now.size == then.size && now.modified_ms == then.modified_ms) {
             ++f;
             continue;
@@ -166,26 +196,42 @@ void Project_Index::sort_entries()
 {
     entries_.clear();
     folded_modules_.clear();
+    qsizetype count = 0;
+    for (const Source_File &file : std::as_const(files_))
+        count += file.definitions.size();
+    QList<Entry> unsorted;
+    QStringList folded;
+    unsorted.reserve(count);
+    folded.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
         folded_modules_.append(files_[f].module.toCaseFolded());
         const QList<Definition> &defs = files_[f].definitions;
-        for (int d = 0; d < int(defs.size()); ++d)
-            entries_.append({f, d});
+        for (int d = 0; d < int(defs.size()); ++d) {
+            unsorted.append({f, d});
+            folded.append(defs[d].name.toCaseFolded());
+        }
     }
-    // Stable: equal names stay in project-file order, then line order.
-    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) {
-        return definition(a).name.compare(definition(b).name, Qt::CaseInsensitive) < 0;
-    });
+    // Sorted on the names folded once: comparing without regard to case
+    // folds both names at every comparison, a third of a large project's
+    // indexing. Stable: equal names stay in project-file order, then line
+    // order.
+    QList<int> order(unsorted.size());
+    std::iota(order.begin(), order.end(), 0);
+    const QStringList &keys = folded;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[a] < keys[b]; });
+    entries_.reserve(order.size());
     folded_names_.clear();
-    folded_names_.reserve(entries_.size());
+    folded_names_.reserve(order.size());
     folded_parents_.clear();
-    folded_parents_.reserve(entries_.size());
+    folded_parents_.reserve(order.size());
     by_name_.clear();
-    for (int i = 0; i < int(entries_.size()); ++i) {
-        const Definition &d = definition(entries_[i]);
-        folded_names_.append(d.name.toCaseFolded());
-        folded_parents_.append(d.parent.toCaseFolded());
-        by_name_[folded_names_.last()].append(i);
+    by_name_.reserve(order.size());
+    for (int i : std::as_const(order)) {
+        entries_.append(unsorted[i]);
+        folded_names_.append(folded[i]);
+        folded_parents_.append(definition(unsorted[i]).parent.toCaseFolded());
+        by_name_[folded[i]].append(int(entries_.size()) - 1);
     }
 }
 
@@ -224,13 +270,16 @@ QList<int> lines_using(const QStringList &lines, const QString &name)
     QList<int> out;
     if (name.isEmpty())
         return out;
+    // Built once: a case-insensitive contains() folds its needle on every
+    // line.
+    const QStringMatcher matcher(name, Qt::CaseInsensitive);
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
         const QString &line = lines[j];
         // Most lines do not hold the name at all; only one that ends with a
         // continuation may go on a comment, and needs reading for the next
         // line's sake.
-        if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
+        if (!in_comment && matcher.indexIn(line) < 0) {
             if (Lexer::continued_length(line) >= 0)
                 line_uses(line, name, &in_comment);
             continue;
@@ -322,6 +371,15 @@ void Project_Index::refresh(const QString &path, int code_page)
         return;
     code_page_ = code_page;
     reread(f);
+    sort_entries();
+}
+
+void Project_Index::replace_file(int file, Source_File source)
+{
+    if (file < 0 || file >= int(files_.size()))
+        return;
+    files_[file] = std::move(source);
+    stamps_[file] = {};
     sort_entries();
 }
 

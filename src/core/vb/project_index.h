@@ -35,6 +35,10 @@ QList<int> lines_using(const QStringList &lines, const QString &name);
 // The names and numbers of a line outside comments and literals, in order.
 QStringList line_identifiers(const QString &line);
 
+// Where `name` starts in `line` as a whole word, without regard to case,
+// outside comments and string literals (UTF-16 offsets).
+QList<qsizetype> word_positions(const QString &line, const QString &name);
+
 class Project_Index {
 public:
     struct Entry {
@@ -46,11 +50,15 @@ public:
     // Reads the project file and every source file it lists; a file that
     // cannot be read goes into failures.
     static Project_Index build(const QString &vbp_path, int code_page);
+    // An index of files already read (a file of no project, say).
+    static Project_Index of_files(QList<Source_File> files,
+                                  QList<Read_Failure> failures = {});
 
     // Reads again every file whose size or modification time changed since
     // it was read, in the code page the index was built with; a file that
     // is gone or cannot be read any more leaves the index and is named in
-    // failures. One look at each file; true when anything changed.
+    // failures. One look at each file; true when anything changed. Files
+    // given by of_files or replace_file are left as they are.
     bool refresh_changed();
 
     const QList<Source_File> &files() const { return files_; }
@@ -89,9 +97,14 @@ public:
     // failures.
     void refresh(const QString &path, int code_page);
 
+    // Puts `source` in the place of file `file` (an editor's unsaved text).
+    void replace_file(int file, Source_File source);
+
 private:
-    // What a file looked like on disk when it was read.
+    // What a file looked like on disk when it was read. A file given as
+    // text (of_files, replace_file) is not watched: the disk is not its source.
     struct Stamp {
+        bool watched = false;
         qint64 size = -1;
         qint64 modified_ms = 0;
     };
