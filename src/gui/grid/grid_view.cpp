@@ -325,6 +325,9 @@ void Grid_View::catch_up()
     table_->catch_up(first, last);
     syncing_ = false;
     set_view_current();
+    // The scroll ranges now, not from the table's layout timer after the
+    // paint: the scroll bars and everything under them repaint once.
+    executeDelayedItemsLayout();
 }
 
 void Grid_View::set_view_current()
