@@ -354,7 +354,7 @@ void tst_project::odd_form_names_open_from_the_list()
     Vbp_Open(f->st(), f->window().panes());
     f->messages.entries.clear();
 
-    main &w = f->window();
+    test::Window_Under_Test &w = f->window();
     test::double_click_row(w.Grid_frm, 1);
     QCOMPARE(f->st().Open_File, folder + QLatin1Char('/') + form_line.mid(5).toUpper());
     if (opens) {

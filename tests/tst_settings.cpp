@@ -335,7 +335,7 @@ void tst_settings::color_from_text()
 void tst_settings::color_set_applies_the_thirteen_slots()
 {
     test::Window_Fixture f;
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     const Colors colors = {255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -2147483640};
     Color_Set(w.panes(), colors);
     QCOMPARE(w.back_color(), 255);
@@ -354,7 +354,7 @@ void tst_settings::color_set_applies_the_thirteen_slots()
 void tst_settings::color_set_keeps_missing_or_refused_colours()
 {
     test::Window_Fixture f;
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     std::array<std::optional<qint32>, 13> colors;
     colors.fill(std::nullopt);
     colors[0] = 16777216;        // above white: refused
