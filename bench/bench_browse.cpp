@@ -17,6 +17,9 @@
 #include "core/text/text_file.h"
 #include "core/state/grid.h"
 #include "support/test_support.h"
+#include "gui/panes/code_view.h"
+#include "gui/panes/form_list.h"
+#include "gui/panes/procedure_list.h"
 #include "gui/window/main_window.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/vb/project_reader.h"
+#include "gui/panes/form_list.h"
 #include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/state/grid.h"

@@ -6,6 +6,7 @@
 #include "core/platform/failure.h"
 #include "gui/services/win_color.h"
 #include "core/settings/settings_file.h"
+#include "gui/panes/pane_colors.h"
 #include "core/settings/win_dir.h"
 #include "core/state/grid.h"
 

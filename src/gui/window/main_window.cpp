@@ -12,6 +12,7 @@
 #include "gui/services/win_color.h"
 #include "gui/grid/grid_view.h"
 #include "gui/grid/line_control.h"
+#include "gui/panes/pane_colors.h"
 #include "gui/window/navigation.h"
 #include "gui/window/project_commands.h"
 #include "gui/window/search_commands.h"

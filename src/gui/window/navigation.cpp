@@ -4,13 +4,14 @@
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/launch/edit_jump.h"
-#include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
 #include "core/platform/failure.h"
 #include "core/platform/int16.h"
 #include "core/platform/message_service.h"
 #include "core/text/text_file.h"
 #include "gui/grid/grid_view.h"
+#include "gui/panes/code_view.h"
+#include "gui/panes/procedure_list.h"
 
 namespace mokuji {
 

@@ -6,13 +6,13 @@
 #include "core/state/main_state.h"
 #include "gui/dialogs/filer.h"
 #include "gui/dialogs/info.h"
-#include "core/vb/project_reader.h"
 #include "core/platform/failure.h"
 #include "gui/services/help_service.h"
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
 #include "gui/dialogs/f_option.h"
 #include "gui/grid/grid_view.h"
+#include "gui/panes/form_list.h"
 
 namespace mokuji {
 
