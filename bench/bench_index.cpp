@@ -314,6 +314,30 @@ void index_process(benchmark::State &state, const Input *(*which)())
     state.counters["figure_rss_MiB"] = index_rss / 1024.0;
 }
 
+// The tool's start in English, its embedded translation loaded, beside the
+// same start told by LANGUAGE to stay Japanese, which loads none: the same C
+// library locale, so the difference is what the user waits for the language.
+void help_in_english(benchmark::State &state)
+{
+    std::vector<double> english_ms, japanese_ms;
+    qputenv("LC_ALL", "C.UTF-8");
+    for (auto _ : state) {
+        qunsetenv("LANGUAGE");
+        const Child english = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "--help"});
+        qputenv("LANGUAGE", "ja");
+        const Child japanese = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "--help"});
+        if (english.status != 0 || japanese.status != 0)
+            state.SkipWithError("mokuji-index --help failed");
+        state.SetIterationTime(english.seconds);
+        english_ms.push_back(1000 * english.seconds);
+        japanese_ms.push_back(1000 * japanese.seconds);
+    }
+    qunsetenv("LANGUAGE");
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    report_row(state, english_ms, "the same start with LANGUAGE=ja (no translation loaded)",
+               japanese_ms);
+}
+
 const Input *big_form() { return &inputs->big; }
 const Input *project_200() { return &inputs->project; }
 
@@ -357,6 +381,9 @@ BENCHMARK_CAPTURE(index_process, project_200_files, project_200)
     ->Name("row/index_project_200_files")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(find_definitions_big)->Unit(benchmark::kMillisecond);
+BENCHMARK(help_in_english)
+    ->Name("row/index_help_english")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char **argv)
 {

@@ -4,7 +4,7 @@
 # to the benchmark program (for instance --benchmark_filter=row/).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-qpa-plugins cmake ninja-build g++ \
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic libbenchmark-dev python3
 "$ROOT/scripts/build.sh" -DMOKUJI_BENCH=ON
 QT_QPA_PLATFORM=offscreen "$ROOT/build/bench/mokuji_bench" \

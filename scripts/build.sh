@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures (once) and builds incrementally into build/. Extra arguments go
-# to the configure step.
+# to the configure step; TARGET builds that target alone, JOBS limits the
+# parallel jobs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build"
@@ -9,4 +10,4 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake "$BUILD" "$@"
 fi
-cmake --build "$BUILD" --parallel
+cmake --build "$BUILD" --parallel ${JOBS:-} ${TARGET:+--target "$TARGET"}

@@ -185,6 +185,10 @@ void tst_core::split_project_path_data()
     QTest::newRow("absolute") << "/home/a/P.vbp" << "/" << "/home/a/" << "P.vbp";
     QTest::newRow("bare name") << "P.vbp" << "" << "" << "P.vbp";
     QTest::newRow("relative") << "sub/P.vbp" << "sub/" << "sub/" << "P.vbp";
+    QTest::newRow("written as on Windows")
+        << "/home/a/sub\\P.vbp" << "/" << "/home/a/sub\\" << "P.vbp";
+    QTest::newRow("relative, as on Windows") << "sub\\x\\P.vbp" << "sub\\" << "sub\\x\\" << "P.vbp";
+    QTest::newRow("both kinds") << "/a\\b/c\\P.vbp" << "/" << "/a\\b/c\\" << "P.vbp";
 }
 
 void tst_core::split_project_path()

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -48,30 +49,52 @@ void tst_help_about::about_box_shows_the_version_each_time()
 
 void tst_help_about::help_data()
 {
-    QTest::addColumn<bool>("file_there");
-    QTest::newRow("help file beside the program") << true;
-    QTest::newRow("no help file") << false;
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("shown");
+    const QString beside = QStringLiteral("mokuji.hlp");
+    const QString installed = QStringLiteral("../share/mokuji/mokuji.hlp");
+    QTest::newRow("help file beside the program") << true << false << beside;
+    QTest::newRow("help file installed in share/mokuji") << false << true << installed;
+    QTest::newRow("both: the one beside the program") << true << true << beside;
+    QTest::newRow("no help file") << false << false << QString();
 }
 
 void tst_help_about::help()
 {
-    QFETCH(bool, file_there);
-    // The help file is looked for beside the running program: this test.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/mokuji.hlp");
-    QFile::remove(path);
-    if (file_there)
-        QVERIFY(QFile::copy(QStringLiteral(MOKUJI_SOURCE_DIR "/data/mokuji.hlp"), path));
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, shown);
+    // The help file is looked for beside the running program (this test),
+    // then in ../share/mokuji/ from its folder, as installed.
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString source = QStringLiteral(MOKUJI_SOURCE_DIR "/data/mokuji.hlp");
+    const QString beside_path = program.filePath(QStringLiteral("mokuji.hlp"));
+    const QString installed_path =
+        QDir::cleanPath(program.filePath(QStringLiteral("../share/mokuji/mokuji.hlp")));
+    const auto remove_both = [&] {
+        QFile::remove(beside_path);
+        QFile::remove(installed_path);
+        program.rmpath(QStringLiteral("../share/mokuji"));
+    };
+    remove_both();
+    if (beside)
+        QVERIFY(QFile::copy(source, beside_path));
+    if (installed) {
+        QVERIFY(program.mkpath(QStringLiteral("../share/mokuji")));
+        QVERIFY(QFile::copy(source, installed_path));
+    }
     test::Window_Fixture f;
     f.start();
     f.messages.entries.clear();
 
     f.window().menu_hlp->trigger();
-    QFile::remove(path);
+    remove_both();
 
-    if (file_there) {
+    if (!shown.isEmpty()) {
         QVERIFY(f.messages.entries.isEmpty());
         QCOMPARE(f.help.entries.size(), 1);
-        QCOMPARE(f.help.entries.first().path, path);
+        QCOMPARE(f.help.entries.first().path, QDir::cleanPath(program.filePath(shown)));
         QCOMPARE(f.help.entries.first().command, 3);
     } else {
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("ﾍﾙﾌﾟﾌｧｲﾙが見つかりません。")});

@@ -14,10 +14,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
+#include <fcntl.h>
+#include <csignal>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,16 +44,19 @@ struct Result {
 };
 
 Result run(const QStringList &args, const QString &folder,
-           const std::function<void()> &in_child = {})
+           const std::function<void()> &in_child = {}, const QString &executable = program,
+           const QString &locale = QStringLiteral("ja_JP.UTF-8"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    env.remove(QStringLiteral("LANGUAGE"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     if (in_child)
         p.setChildProcessModifier(in_child);
-    p.start(program, args);
+    p.start(executable, args);
     Result r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -83,6 +94,21 @@ void open_to_all(const QString &folder)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                       | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+// Runs the program as "nobody" when run as root. The build folder may lie in
+// a checkout only its owner can enter (mode 0700), so that user runs a copy
+// of the program in a folder every user may enter.
+Result run_as_nobody(const QStringList &args, const QString &folder)
+{
+    QTemporaryDir copy;
+    open_to_all(copy.path());
+    const QString executable = copy.filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, executable))
+        return {};
+    QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return run(args, folder, run_unprivileged, executable);
 }
 
 QByteArray read_bytes(const QString &path)
@@ -150,6 +176,71 @@ QStringList entries_of(const QString &folder)
                                   QDir::Name);
 }
 
+QString tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// A shell word that gives these bytes, whatever they are: QProcess passes
+// its arguments as UTF-8, which CP932 bytes are not.
+QByteArray shell_bytes(const QByteArray &bytes)
+{
+    QByteArray out = "\"$(printf '";
+    for (const char c : bytes)
+        out += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    return out + "')\"";
+}
+
+// The lines readtags prints for a name looked up as the user types it.
+QList<QByteArray> readtags_lookup(const QString &folder, const QByteArray &name)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QString::fromLatin1("exec readtags -t tags -e -n - " + shell_bytes(name))});
+    if (!p.waitForFinished(10000))
+        return {"(readtags did not end)"};
+    return p.readAllStandardOutput().split('\n');
+}
+
+// What Vim's :tag NAME reaches for each name, as "NAME FILE:LINE": Vim run
+// headless with its default encoding, UTF-8.
+QStringList vim_lookups(const QString &folder, const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QLatin1Char('\'') + n + QLatin1Char('\'');
+    const QString script = QStringLiteral(
+        "set nomore tags=tags\n"
+        "let s:out = []\n"
+        "for s:n in [%1]\n"
+        "  try\n"
+        "    execute 'tag ' . s:n\n"
+        "    call add(s:out, s:n . ' ' . expand('%:t') . ':' . line('.'))\n"
+        "  catch\n"
+        "    call add(s:out, s:n . ' ' . v:exception)\n"
+        "  endtry\n"
+        "endfor\n"
+        "call writefile(s:out, 'vim-found.txt')\n"
+        "qall!\n").arg(quoted.join(QLatin1Char(',')));
+    write_bytes(folder + "/lookup.vim", script.toUtf8());
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(tool("vim"), {"-N", "-u", "NONE", "-i", "NONE", "-es", "--cmd", "set encoding=utf-8",
+                          "-S", "lookup.vim"});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return {"(vim did not end)"};
+    }
+    const QStringList found =
+        QString::fromUtf8(read_bytes(folder + "/vim-found.txt")).split('\n', Qt::SkipEmptyParts);
+    QFile::remove(folder + "/lookup.vim");
+    QFile::remove(folder + "/vim-found.txt");
+    return found;
+}
+
 // The generated project with CP932 names whose trail byte is 0x5C:
 // 表 (95 5C), ソ (83 5C), 予 (97 5C).
 void write_japanese_project(const QString &folder)
@@ -185,12 +276,20 @@ private slots:
     void several_projects();
     void errors_data();
     void errors();
+    void messages_in_the_users_language_data();
+    void messages_in_the_users_language();
     void unreadable_files();
     void huge_file_refused();
     void failed_write_keeps_old_file();
     void read_only_folder_keeps_old_file();
+    void output_written_never_replaced_data();
+    void output_written_never_replaced();
+    void killed_run_leftover_removed();
+    void killed_runs_leave_old_or_new_file();
     void read_project_sources_collects_failures();
     void readtags_round_trip();
+    void editors_find_every_name_data();
+    void editors_find_every_name();
     void decode_lines_same_as_line_by_line();
 };
 
@@ -485,7 +584,7 @@ void tst_index::errors()
     const QStringList err_lines =
         QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (named == QStringList{"usage"}) {
-        QVERIFY2(r.err.contains("usage: mokuji-index"), r.err.constData());
+        QVERIFY2(r.err.contains(QStringLiteral("使い方: mokuji-index").toUtf8()), r.err.constData());
         QCOMPARE(r.out, QByteArray());
     } else {
         QCOMPARE(err_lines.size(), named.size());
@@ -507,6 +606,83 @@ void tst_index::errors()
     QCOMPARE(entries_of(d), before);
 }
 
+void tst_index::messages_in_the_users_language_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");   // texts standard output holds
+    QTest::addColumn<QStringList>("err");   // texts standard error holds
+    const QString ja = "ja_JP.UTF-8";
+    const QString c = "C.UTF-8";
+    QTest::newRow("help, Japanese") << ja << QStringList{"--help"} << 0
+        << QStringList{"使い方: mokuji-index", "タグを FILE に書く"} << QStringList();
+    QTest::newRow("help, English") << c << QStringList{"--help"} << 0
+        << QStringList{"usage: mokuji-index", "write the tags to FILE"} << QStringList();
+    QTest::newRow("unknown option, Japanese") << ja << QStringList{"--frobnicate", "Ok.vbp"} << 2
+        << QStringList() << QStringList{"不明なオプションです: frobnicate", "使い方:"};
+    QTest::newRow("unknown option, English") << c << QStringList{"--frobnicate", "Ok.vbp"} << 2
+        << QStringList() << QStringList{"unknown option: frobnicate", "usage:"};
+    QTest::newRow("missing value, Japanese") << ja << QStringList{"Ok.vbp", "-o"} << 2
+        << QStringList() << QStringList{"-o の値がありません。"};
+    QTest::newRow("missing value, English") << c << QStringList{"Ok.vbp", "-o"} << 2
+        << QStringList() << QStringList{"missing value after -o"};
+    QTest::newRow("unexpected value, English") << c << QStringList{"--help=yes"} << 2
+        << QStringList() << QStringList{"unexpected value after --help"};
+    QTest::newRow("unknown encoding, English") << c << QStringList{"--encoding", "sjis", "Ok.vbp"}
+        << 2 << QStringList() << QStringList{"unknown encoding: sjis"};
+    QTest::newRow("not a project, English") << c << QStringList{"ok.bas"} << 2
+        << QStringList() << QStringList{"not a project file (*.vbp): ok.bas"};
+    QTest::newRow("no project, English") << c << QStringList() << 2 << QStringList()
+        << QStringList{"no project file"};
+    QTest::newRow("missing files, Japanese") << ja << QStringList{"-o", "-", "none.vbp", "Bad.vbp"}
+        << 1 << QStringList{"OK1"}
+        << QStringList{"none.vbp が見つかりません。", "missing.frm が見つかりません。",
+                       "dir.bas はフォルダです。"};
+    QTest::newRow("missing files, English") << c << QStringList{"-o", "-", "none.vbp", "Bad.vbp"}
+        << 1 << QStringList{"OK1"}
+        << QStringList{"none.vbp not found", "missing.frm not found", "dir.bas is a folder"};
+    QTest::newRow("output not written, Japanese") << ja << QStringList{"-o", "outdir", "Ok.vbp"}
+        << 1 << QStringList() << QStringList{"outdir に書き込めません。元のファイルはそのままです。"};
+    QTest::newRow("output not written, English") << c << QStringList{"-o", "outdir", "Ok.vbp"}
+        << 1 << QStringList() << QStringList{"cannot write outdir; the old file is left as it was"};
+    QTest::newRow("no language set: English") << "C" << QStringList{"none.vbp"} << 1
+        << QStringList() << QStringList{"none.vbp not found"};
+}
+
+// The real executable under a Japanese and a non-Japanese locale: its
+// messages and usage in that language, its exit statuses the same.
+void tst_index::messages_in_the_users_language()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/outdir");
+    QDir().mkpath(d + "/dir.bas");
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=M; ok.bas\r\n");
+    const Result r = run(args, d, {}, program, locale);
+    QCOMPARE(r.status, status);
+    const QString o = QString::fromUtf8(r.out);
+    const QString e = QString::fromUtf8(r.err);
+    for (const QString &t : out)
+        QVERIFY2(o.contains(t), qPrintable(o));
+    for (const QString &t : err)
+        QVERIFY2(e.contains(t), qPrintable(e));
+    // Nothing of the other language: no kana or kanji in English, no
+    // English usage in Japanese.
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    if (!locale.startsWith("ja"))
+        QVERIFY2(!(o + e).contains(japanese), qPrintable(o + e));
+    else
+        QVERIFY2(!(o + e).contains("usage") && !(o + e).contains("not found"), qPrintable(o + e));
+}
+
 void tst_index::unreadable_files()
 {
     QTemporaryDir dir;
@@ -517,7 +693,7 @@ void tst_index::unreadable_files()
     write_bytes(dir.filePath("Locked.vbp"), "Module=M; ok.bas\r\n");
     QFile::setPermissions(dir.filePath("locked.bas"), QFileDevice::WriteOwner);
     QFile::setPermissions(dir.filePath("Locked.vbp"), QFileDevice::WriteOwner);
-    const Result r = run({"-o", "-", "U.vbp", "Locked.vbp"}, dir.path(), run_unprivileged);
+    const Result r = run_as_nobody({"-o", "-", "U.vbp", "Locked.vbp"}, dir.path());
     QCOMPARE(r.status, 1);
     const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -604,12 +780,149 @@ void tst_index::read_only_folder_keeps_old_file()
     QFile::setPermissions(dir.filePath("out"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                    | QFileDevice::ReadOther
                                                    | QFileDevice::ExeOther);
-    const Result r = run({"-o", "out/tags", "Ok.vbp"}, dir.path(), run_unprivileged);
+    const Result r = run_as_nobody({"-o", "out/tags", "Ok.vbp"}, dir.path());
     open_to_all(dir.filePath("out"));
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("out/tags"), r.err.constData());
     QCOMPARE(read_bytes(dir.filePath("out/tags")), QByteArray("OLD\n"));
     QCOMPARE(entries_of(dir.filePath("out")), QStringList{"tags"});
+}
+
+void tst_index::output_written_never_replaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO with its reader") << "fifo";
+    QTest::newRow("character device") << "device";
+    QTest::newRow("link to a tags file elsewhere") << "link";
+}
+
+// What -o names is written to as it is: a FIFO or a device stays what it
+// is, a link stays a link and the file it points to is replaced.
+void tst_index::output_written_never_replaced()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    QDir().mkpath(d + "/out");
+    QDir().mkpath(d + "/elsewhere");
+    const QString out = d + "/out/tags";
+    const QByteArray native = QFile::encodeName(out);
+    int reader = -1;
+    mode_t type = 0;
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+        reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        type = S_IFIFO;
+    } else if (kind == "device") {
+        // Made here, never the real /dev/null.
+        if (mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("mknod is not permitted here");
+        type = S_IFCHR;
+    } else {
+        write_bytes(d + "/elsewhere/tags", "OLD\n");
+        QCOMPARE(symlink("../elsewhere/tags", native.constData()), 0);
+        type = S_IFLNK;
+    }
+    const Result r = run({"-o", "out/tags", "Ok.vbp"}, d);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    struct stat st;
+    QCOMPARE(lstat(native.constData(), &st), 0);
+    QCOMPARE(st.st_mode & S_IFMT, type);
+    QCOMPARE(entries_of(d + "/out"), QStringList{"tags"});
+    QCOMPARE(entries_of(d + "/elsewhere"), kind == "link" ? QStringList{"tags"} : QStringList());
+    if (kind == "fifo") {
+        QByteArray got(65536, '\0');
+        const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+        ::close(reader);
+        QCOMPARE(names_paths_lines(got.left(n)), QByteArray("OK1 ../ok.bas 1;\""));
+    } else if (kind == "link") {
+        QCOMPARE(names_paths_lines(read_bytes(d + "/elsewhere/tags")),
+                 QByteArray("OK1 ../ok.bas 1;\""));
+    }
+}
+
+// A run killed between writing and renaming leaves its whole temporary
+// file; the next run into that folder removes it.
+void tst_index::killed_run_leftover_removed()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/tags", "OLD\n");
+    const QString leftover = d + "/.tags.mokuji-5eed0001.tmp";
+    const QString running = d + "/.tags.mokuji-5eed0002.tmp";
+    write_bytes(leftover, "a whole tags file\n");
+    write_bytes(running, "a tags file being written\n");
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= 600;
+    times[1] = times[0];
+    QCOMPARE(utimes(QFile::encodeName(leftover).constData(), times), 0);
+    QCOMPARE(utimes(QFile::encodeName(running).constData(), times), 0);
+    // Another run still writing holds its temporary file.
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    QCOMPARE(flock(held, LOCK_EX), 0);
+    const Result r = run({"Ok.vbp"}, d);
+    ::close(held);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(entries_of(d), (QStringList{".tags.mokuji-5eed0002.tmp", "Ok.vbp", "ok.bas", "tags"}));
+    QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), QByteArray("OK1 ok.bas 1;\""));
+}
+
+// Real kills at moments spread over a run: the tags file is always the old
+// one or the new one, whole; what a kill leaves is only our temporary file,
+// and the next run into the folder removes it.
+void tst_index::killed_runs_leave_old_or_new_file()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QStringList module{"Attribute VB_Name = \"Big\""};
+    for (int i = 0; i < 20000; ++i)
+        module << QStringLiteral("Public Sub Procedure%1(ByVal a As Long)").arg(i) << "End Sub";
+    write_bytes(d + "/big.bas", cp932_lines(module));
+    write_bytes(d + "/Big.vbp", "Module=Big; big.bas\r\n");
+    const QByteArray old = "OLD\n";
+    write_bytes(d + "/tags", old);
+    QCOMPARE(run({"-o", "whole", "Big.vbp"}, d).status, 0);
+    const QByteArray whole = read_bytes(d + "/whole");
+    QFile::remove(d + "/whole");
+    const QStringList before = entries_of(d);
+
+    int left = 0;
+    for (int delay_ms = 0; delay_ms < 400; delay_ms += 20) {
+        QProcess p;
+        p.setWorkingDirectory(d);
+        p.start(program, {"Big.vbp"});
+        QVERIFY(p.waitForStarted());
+        QThread::msleep(delay_ms);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished();
+        const QByteArray now = read_bytes(d + "/tags");
+        QVERIFY2(now == old || now == whole, qPrintable(QString::number(now.size())));
+        for (const QString &e : entries_of(d)) {
+            if (before.contains(e))
+                continue;
+            QVERIFY2(e.startsWith(".tags.mokuji-") && e.endsWith(".tmp"), qPrintable(e));
+            ++left;
+            // Old enough to be taken for a killed run's.
+            struct timeval times[2];
+            gettimeofday(&times[0], nullptr);
+            times[0].tv_sec -= 600;
+            times[1] = times[0];
+            QCOMPARE(utimes(QFile::encodeName(d + '/' + e).constData(), times), 0);
+        }
+        write_bytes(d + "/tags", old);
+    }
+    qInfo("%d of the kills left a temporary file", left);
+    QCOMPARE(run({"Big.vbp"}, d).status, 0);
+    QCOMPARE(read_bytes(d + "/tags"), whole);
+    QCOMPARE(entries_of(d), before);
 }
 
 void tst_index::read_project_sources_collects_failures()
@@ -640,12 +953,10 @@ void tst_index::read_project_sources_collects_failures()
     QVERIFY(none.files.isEmpty());
 }
 
-// Runs only where MOKUJI_READTAGS names a readtags program.
 void tst_index::readtags_round_trip()
 {
-    const QString readtags = qEnvironmentVariable("MOKUJI_READTAGS");
-    if (readtags.isEmpty())
-        QSKIP("MOKUJI_READTAGS does not name a readtags program; the round trip is not run");
+    const QString readtags = tool("readtags");
+    QVERIFY2(!readtags.isEmpty(), "readtags is not installed (scripts/test.sh installs it)");
     QTemporaryDir dir;
     write_japanese_project(dir.path());
     for (const char *encoding : {"utf-8", "ansi"}) {
@@ -686,6 +997,70 @@ void tst_index::readtags_round_trip()
             QVERIFY2(l.contains("\tscope:module:" + name(QStringLiteral("表示"))), l.constData());
         }
     }
+}
+
+void tst_index::editors_find_every_name_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("sorted");
+    // Trail byte 0x5C: ソ 83 5C, 能 94 5C, 表 95 5C, 予 97 5C. In CP932 Ａ (82 60) comes
+    // before あ (82 A0), 亜 (88 9F) before 一 (88 EA), 表 before 予; in UTF-8 each after.
+    const QStringList differ = {"Zeta", "alpha", "ソート表", "能力", "表示", "予定表", "Ａ", "あ",
+                                "亜", "一", "ｱｲｳ", "漢字"};
+    // The same order in both: one binary search serves every reader.
+    const QStringList agree = {"Zeta", "alpha", "ソート表", "能力", "表示", "beta"};
+    // 0x5C before a letter readtags takes for an escape (\t, \n, \f, \x41).
+    const QStringList escapes = {"Zeta", "表text", "能force", "ソnext", "表x41", "表示"};
+    QTest::newRow("UTF-8, orders differ") << "utf-8" << differ << true;
+    QTest::newRow("ANSI, orders differ") << "ansi" << differ << false;
+    QTest::newRow("UTF-8, orders agree") << "utf-8" << agree << true;
+    QTest::newRow("ANSI, orders agree") << "ansi" << agree << true;
+    QTest::newRow("UTF-8, 0x5C before escape letters") << "utf-8" << escapes << true;
+    QTest::newRow("ANSI, 0x5C before escape letters") << "ansi" << escapes << false;
+}
+
+// Every name of the project is found by the editors' own readers, Vim and
+// readtags, and the file says it is sorted only when both can binary-search
+// it.
+void tst_index::editors_find_every_name()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, names);
+    QFETCH(bool, sorted);
+    QVERIFY2(!tool("vim").isEmpty() && !tool("readtags").isEmpty(),
+             "vim and readtags are not installed (scripts/test.sh installs them)");
+    const bool ansi = encoding == "ansi";
+    QTemporaryDir dir;
+    QStringList module{"Attribute VB_Name = \"表示\""};
+    QHash<QString, int> line_of;
+    for (const QString &n : names) {
+        line_of[n] = module.size() + 1;
+        module << QStringLiteral("Public Sub %1()").arg(n) << "End Sub";
+    }
+    write_bytes(dir.filePath("P.vbp"), cp932_lines({"Module=表示; 表示.bas"}));
+    write_bytes(dir.filePath(QStringLiteral("表示.bas")), cp932_lines(module));
+    const Result r = run({"--encoding", encoding, "P.vbp"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+
+    QStringList expected;
+    for (const QString &n : names)
+        expected << QStringLiteral("%1 表示.bas:%2").arg(n).arg(line_of[n]);
+    QCOMPARE(vim_lookups(dir.path(), names), expected);
+
+    for (const QString &n : names) {
+        const QByteArray name = ansi ? cp932(n) : n.toUtf8();
+        const QList<QByteArray> lines = readtags_lookup(dir.path(), name);
+        const QByteArray line = "\tline:" + QByteArray::number(line_of[n]);
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const QByteArray &l) {
+            return l.startsWith(name + '\t') && l.contains(line);
+        });
+        QVERIFY2(found, qPrintable(n + ": " + QString::fromLatin1(lines.join('|').toHex(' '))));
+    }
+    const QByteArray tags = read_bytes(dir.filePath("tags"));
+    QVERIFY2(tags.contains(QByteArray("\n!_TAG_FILE_SORTED\t") + (sorted ? '1' : '0') + '\t'),
+             tags.constData());
 }
 
 // The fast decoding that mokuji-index reads with gives what splitting and

@@ -21,6 +21,10 @@ private slots:
     void editor_gets_the_form_file_as_an_absolute_path_data();
     void editor_gets_the_form_file_as_an_absolute_path();
     void vb_gets_the_project_as_an_absolute_path();
+    void names_that_differ_only_in_case_data();
+    void names_that_differ_only_in_case();
+    void command_lines_written_as_on_windows_data();
+    void command_lines_written_as_on_windows();
 
 private:
     QString start_folder_;
@@ -83,6 +87,143 @@ void tst_launch_paths::vb_gets_the_project_as_an_absolute_path()
     QCOMPARE(f.processes.entries.first().text, vb + QStringLiteral(" -Project.vbp"));
     QCOMPARE(f.processes.entries.first().target.arguments,
              QStringList{folder + QStringLiteral("/-Project.vbp")});
+}
+
+void tst_launch_paths::names_that_differ_only_in_case_data()
+{
+    // The folder holds Main.frm, main.frm, Forms/Main.frm and forms/Main.frm.
+    QTest::addColumn<QStringList>("forms");  // the project's Form= names
+    QTest::addColumn<QStringList>("opened"); // the file each row opens
+    QTest::newRow("lower case named") << QStringList{"main.frm"} << QStringList{"main.frm"};
+    QTest::newRow("mixed case named") << QStringList{"Main.frm"} << QStringList{"Main.frm"};
+    QTest::newRow("both named") << QStringList{"main.frm", "Main.frm"}
+                                << QStringList{"main.frm", "Main.frm"};
+    QTest::newRow("folders differing in case")
+        << QStringList{"forms\\Main.frm", "Forms\\Main.frm"}
+        << QStringList{"forms/Main.frm", "Forms/Main.frm"};
+    QTest::newRow("none as written: the first in name order")
+        << QStringList{"MAIN.frm"} << QStringList{"Main.frm"};
+}
+
+void tst_launch_paths::names_that_differ_only_in_case()
+{
+    QFETCH(QStringList, forms);
+    QFETCH(QStringList, opened);
+    QTemporaryDir dir;
+    const QString editor = test::make_executable(dir.filePath(QStringLiteral("bin/ed")));
+    const QString folder = dir.filePath(QStringLiteral("proj"));
+    // Each file has one procedure named after its path.
+    const auto procedure = [](QString path) {
+        return QStringLiteral("Private Sub ")
+               + path.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('.'), '_')
+               + QStringLiteral("()");
+    };
+    QList<QPair<QString, QStringList>> files;
+    for (const char *name : {"Main.frm", "main.frm", "Forms/Main.frm", "forms/Main.frm"})
+        files.append({QLatin1String(name), {procedure(QLatin1String(name)), "End Sub"}});
+    QStringList project;
+    for (const QString &form : forms)
+        project << QStringLiteral("Form=") + form;
+    const QString vbp = test::write_project(folder, QStringLiteral("App.vbp"), project, files);
+    test::Window_Fixture f(vbp, QStringList{QStringLiteral("editor=") + editor});
+    f.start();
+    test::Window_Under_Test &w = f.window();
+
+    for (int row = 1; row <= int(forms.size()); ++row) {
+        if (row > 1)
+            QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Down);
+        QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
+        QVERIFY(f.messages.entries.isEmpty());
+        QCOMPARE(w.Grid1->TextMatrix(1, 1), procedure(opened[row - 1]));
+        // The editor gets the same file, under the name as it is shown.
+        QTest::keyClick(view_of(w.Grid1), Qt::Key_Left);
+        QTest::keyClick(view_of(w.Grid1), Qt::Key_Return);
+        QCOMPARE(f.processes.entries.size(), row);
+        QCOMPARE(f.processes.entries.last().text, editor + QLatin1Char(' ') + folder
+                                                      + QLatin1Char('/') + forms[row - 1].toUpper()
+                                                      + QStringLiteral("  1"));
+        QCOMPARE(f.processes.entries.last().target.arguments.first(),
+                 folder + QLatin1Char('/') + opened[row - 1]);
+        // R in the code view reads the same file again.
+        QTest::keyClick(view_of(w.Grid1), Qt::Key_Right);
+        QTest::keyClick(view_of(w.Grid1), Qt::Key_Return);
+        QTest::keyClick(view_of(w.Grid2), Qt::Key_R);
+        QVERIFY(f.messages.entries.isEmpty());
+        QCOMPARE(w.Grid1->TextMatrix(1, 1), procedure(opened[row - 1]));
+        QTest::keyClick(view_of(w.Grid2), Qt::Key_Backspace);
+        QTest::keyClick(view_of(w.Grid1), Qt::Key_Backspace);
+    }
+}
+
+void tst_launch_paths::command_lines_written_as_on_windows_data()
+{
+    // "@" stands for the folder of the programs, which has a blank.
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("vb");
+    QTest::addColumn<QStringList>("leading"); // arguments before the file
+    QTest::addColumn<QStringList>("options"); // between the file and the line
+    QTest::newRow("quoted paths, quoted option part")
+        << "\"@/ed\"" << "-c \"set ro\"" << "\"@/VB6.EXE\"" << QStringList{}
+        << QStringList{"-c", "set ro"};
+    QTest::newRow("quoted option part") << "@/ed" << "-c \"set ro\"" << "@/VB6.EXE"
+                                        << QStringList{} << QStringList{"-c", "set ro"};
+    QTest::newRow("blanks before quoted paths, leading arguments")
+        << "  \"@/ed\" -R" << "+" << " \"@/VB6.EXE\" /q" << QStringList{"-R"}
+        << QStringList{"+"};
+    QTest::newRow("a leading blank, unquoted") << " @/ed" << "--line" << " @/VB6.EXE"
+                                               << QStringList{} << QStringList{"--line"};
+    QTest::newRow("unquoted with blanks, as before")
+        << "@/ed --wait -x" << "-l" << "@/VB6.EXE" << QStringList{"--wait", "-x"}
+        << QStringList{"-l"};
+    QTest::newRow("empty option, as before")
+        << "@/ed" << "" << "@/VB6.EXE" << QStringList{} << QStringList{};
+}
+
+void tst_launch_paths::command_lines_written_as_on_windows()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, option);
+    QFETCH(QString, vb);
+    QFETCH(QStringList, leading);
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString programs = dir.filePath(QStringLiteral("my programs"));
+    test::make_executable(programs + QStringLiteral("/ed"));
+    test::make_executable(programs + QStringLiteral("/VB6.EXE"));
+    editor.replace(QLatin1Char('@'), programs);
+    vb.replace(QLatin1Char('@'), programs);
+    const QString folder = dir.filePath(QStringLiteral("proj"));
+    const QString vbp =
+        test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=Main.frm")},
+                            {{QStringLiteral("Main.frm"), {QStringLiteral("Option Explicit")}}});
+    test::Window_Fixture f(vbp, QStringList{QStringLiteral("editor=") + editor,
+                                            QStringLiteral("option=") + option,
+                                            QStringLiteral("vb_path=") + vb});
+    f.start();
+
+    // The editor from the line number of the declarations.
+    QTest::keyClick(view_of(f.window().Grid_frm), Qt::Key_Return);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Left);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Return);
+    // Visual Basic on the project.
+    test::trigger(f.window(), "menu_vb_go");
+
+    QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(f.processes.entries.size(), 2);
+    const auto &edit = f.processes.entries[0];
+    // The command line as the program builds it stays as it was.
+    QCOMPARE(edit.text, editor + QStringLiteral(" ") + folder + QStringLiteral("/MAIN.FRM ")
+                            + option + QStringLiteral(" 1"));
+    QCOMPARE(edit.target.program, programs + QStringLiteral("/ed"));
+    QCOMPARE(edit.target.arguments,
+             leading + QStringList{folder + QStringLiteral("/Main.frm")} + options
+                 + QStringList{QStringLiteral("1")});
+    const auto &open = f.processes.entries[1];
+    QCOMPARE(open.text, vb + QLatin1Char(' ') + vbp);
+    QCOMPARE(open.target.program, programs + QStringLiteral("/VB6.EXE"));
+    QCOMPARE(open.target.arguments.last(), vbp);
+    QCOMPARE(open.target.arguments.size(), vb.contains(QLatin1String("/q")) ? 2 : 1);
 }
 
 QTEST_MAIN(tst_launch_paths)

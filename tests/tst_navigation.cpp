@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,10 @@ private slots:
     void escape_in_form_list_closes_project();
     void double_click_on_listed_form_stays_on_title();
     void double_click_opens_other_form();
+    void double_click_on_the_title_row_data();
+    void double_click_on_the_title_row();
+    void closed_project_takes_no_keys_data();
+    void closed_project_takes_no_keys();
     void missing_form_file();
     void reload_reads_file_again();
     void reload_after_file_lost_lines();
@@ -350,6 +355,112 @@ void tst_navigation::double_click_opens_other_form()
     QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit"));
     QVERIFY(view_of(w().Grid1)->hasFocus());
     QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
+}
+
+void tst_navigation::double_click_on_the_title_row_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("form list") << "Grid_frm";
+    QTest::newRow("procedure list") << "Grid1";
+    QTest::newRow("code view") << "Grid2";
+}
+
+void tst_navigation::double_click_on_the_title_row()
+{
+    // As on any other row: the grid raises its double click, and the
+    // handler acts on the current row.
+    QFETCH(QString, grid);
+    open_main_form();
+    key(w().Grid1, Qt::Key_Down);
+    if (grid == QLatin1String("Grid_frm"))
+        key(w().Grid_frm, Qt::Key_Down);
+    Grid *clicked = w().findChild<Grid *>(grid);
+    QVERIFY(clicked);
+    const int row = clicked->Row();
+    QSignalSpy raised(clicked, &Grid::DblClick);
+    test::double_click_row(clicked, 0);
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(clicked->Row(), row);
+    QVERIFY(f->messages.entries.isEmpty());
+    QVERIFY(f->processes.entries.isEmpty());
+    if (grid == QLatin1String("Grid_frm")) {
+        QCOMPARE(row, 2);
+        QCOMPARE(f->st().Open_File, project_folder() + QStringLiteral("/SUB\\OTHER.FRM"));
+        QVERIFY(w().Grid1->Visible());
+        QCOMPARE(w().Grid1->TextMatrix(2, 1), QStringLiteral("Private Sub Other_Click()"));
+    } else {
+        QCOMPARE(f->st().Open_File, project_folder() + QStringLiteral("/MAIN.FRM"));
+    }
+}
+
+void tst_navigation::closed_project_takes_no_keys_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("focus"); // the grid that has the focus before
+    QTest::newRow("Esc in the form list") << "Esc" << "Grid_frm";
+    QTest::newRow("menu, from the form list") << "menu" << "Grid_frm";
+    QTest::newRow("menu, from the procedure list") << "menu" << "Grid1";
+    QTest::newRow("menu, from the code view") << "menu" << "Grid2";
+}
+
+void tst_navigation::closed_project_takes_no_keys()
+{
+    QFETCH(QString, close);
+    QFETCH(QString, focus);
+    open_main_form();
+    if (focus == QLatin1String("Grid_frm"))
+        key(w().Grid1, Qt::Key_Backspace);
+    else if (focus == QLatin1String("Grid2"))
+        key(w().Grid1, Qt::Key_Return);
+    QVERIFY(view_of(w().findChild<Grid *>(focus))->hasFocus());
+    if (close == QLatin1String("Esc"))
+        key(w().Grid_frm, Qt::Key_Escape);
+    else
+        test::trigger(w(), "Menu_close");
+
+    const auto closed_state = [this] {
+        QStringList out{w().windowTitle(), test::menu_states(w())};
+        for (const Grid *g : {w().Grid_frm, w().Grid1, w().Grid2}) {
+            out << g->objectName() + QStringLiteral(" row %1 col %2 %3 %4")
+                                         .arg(g->Row())
+                                         .arg(g->Col())
+                                         .arg(g->Visible() ? "shown" : "hidden")
+                                         .arg(view_of(g)->isVisible() ? "shown" : "hidden")
+                << test::dump(g);
+        }
+        out << f->st().vbp_file << f->st().Open_File << f->st().Line_Cnt;
+        return out.join(QLatin1Char('\n'));
+    };
+    const QString closed = closed_state();
+    QCOMPARE(w().windowTitle(), QStringLiteral("MOKUJI"));
+    QCOMPARE(test::menu_states(w()),
+             QStringLiteral("Menu_open on, Menu_close off, Menu_make off, menu_compile off, "
+                            "menu_vb_go off"));
+    for (const Grid *g : {w().Grid_frm, w().Grid1, w().Grid2}) {
+        QVERIFY2(!g->Visible(), qPrintable(g->objectName()));
+        QVERIFY2(!view_of(g)->isVisible(), qPrintable(g->objectName()));
+        QVERIFY2(!view_of(g)->hasFocus(), qPrintable(g->objectName()));
+    }
+
+    // Keys as the keyboard sends them, to whatever has the focus, then
+    // straight at each hidden view.
+    const QList<Qt::Key> keys = {Qt::Key_Down,     Qt::Key_Return, Qt::Key_Up,   Qt::Key_Enter,
+                                 Qt::Key_PageDown, Qt::Key_Right,  Qt::Key_Left, Qt::Key_End,
+                                 Qt::Key_R,        Qt::Key_Backspace, Qt::Key_Escape};
+    for (const Qt::Key k : keys) {
+        QTest::keyClick(w().windowHandle(), k);
+        QCOMPARE(closed_state(), closed);
+    }
+    for (Grid *g : {w().Grid_frm, w().Grid1, w().Grid2}) {
+        for (const Qt::Key k : keys) {
+            QTest::keyClick(view_of(g), k);
+            QCOMPARE(closed_state(), closed);
+        }
+    }
+    QVERIFY(f->messages.entries.isEmpty());
+    QVERIFY(f->processes.entries.isEmpty());
+    // Open still opens the project, and its form list takes keys again.
+    QVERIFY(w().Menu_open->isEnabled());
 }
 
 void tst_navigation::missing_form_file()

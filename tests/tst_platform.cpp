@@ -99,6 +99,8 @@ private slots:
     void resolve_command();
     void resolve_command_fails_data();
     void resolve_command_fails();
+    void split_arguments_data();
+    void split_arguments();
 
 private:
     QTemporaryDir dir;
@@ -445,6 +447,35 @@ void tst_platform::resolve_command_data()
                                      {K::Options, "  -a   -b "},
                                      {K::Word, "/runexit"}}
         << "/My Editor/ed" << QStringList{"-a", "-b", "/runexit"};
+    // Written as on Windows: a program in double quotes, blanks before it,
+    // options with quoted parts.
+    QTest::newRow("quoted program path")
+        << QList<Command_Line::Part>{{K::Program, "\"" + base + "/My Editor/ed\""},
+                                     {K::File, base + "/frm List.frm"},
+                                     {K::Word, "3"}}
+        << "/My Editor/ed" << QStringList{base + "/frm List.frm", "3"};
+    QTest::newRow("quoted program, blanks before it, leading arguments")
+        << QList<Command_Line::Part>{{K::Program, "  \"" + base + "/My Editor/ed\" -c \"set ro\""},
+                                     {K::Word, "3"}}
+        << "/My Editor/ed" << QStringList{"-c", "set ro", "3"};
+    QTest::newRow("quoted program is the whole quoted text")
+        << QList<Command_Line::Part>{{K::Program, "\"" + base + "/short/My Editor/ed\" x"}}
+        << "/short/My Editor/ed" << QStringList{"x"};
+    QTest::newRow("quoted bare name on PATH")
+        << QList<Command_Line::Part>{{K::Program, "\"sh\" -c \"exit 0\""}}
+        << "sh" << QStringList{"-c", "exit 0"};
+    QTest::newRow("leading blank, unquoted")
+        << QList<Command_Line::Part>{{K::Program, " " + base + "/My Editor/ed"}, {K::Word, "3"}}
+        << "/My Editor/ed" << QStringList{"3"};
+    QTest::newRow("unquoted program, leading arguments with a quoted part")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed -c \"set ro\""}}
+        << "/My Editor/ed" << QStringList{"-c", "set ro"};
+    QTest::newRow("options with a quoted part")
+        << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed"},
+                                     {K::File, base + "/frm List.frm"},
+                                     {K::Options, "-c \"set ro\""},
+                                     {K::Word, "12"}}
+        << "/My Editor/ed" << QStringList{base + "/frm List.frm", "-c", "set ro", "12"};
 }
 
 void tst_platform::resolve_command()
@@ -476,6 +507,9 @@ void tst_platform::resolve_command_fails_data()
     QTest::newRow("a folder") << "/My Editor";
     QTest::newRow("only blanks") << " ";
     QTest::newRow("empty") << "";
+    QTest::newRow("quoted, missing") << "\"/no such folder/ed\" -x";
+    QTest::newRow("empty quotes") << "\"\" /bin/sh";
+    QTest::newRow("a lone quote") << " \"";
 }
 
 void tst_platform::resolve_command_fails()
@@ -492,6 +526,37 @@ void tst_platform::resolve_command_fails()
     Recording_Process_Service recorder;
     QVERIFY_THROWS_EXCEPTION(Failure, recorder.start(command));
     QVERIFY(recorder.entries.isEmpty());
+}
+
+void tst_platform::split_arguments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("only blanks and TABs") << " \t " << QStringList{};
+    QTest::newRow("one word") << "/j" << QStringList{"/j"};
+    QTest::newRow("blanks around and between") << "  -a   -b " << QStringList{"-a", "-b"};
+    QTest::newRow("TAB between") << "-a\t-b" << QStringList{"-a", "-b"};
+    QTest::newRow("quoted part") << "-c \"set ro\"" << QStringList{"-c", "set ro"};
+    QTest::newRow("quotes inside a word") << "--x=\"1 2\"y" << QStringList{"--x=1 2y"};
+    QTest::newRow("quoted Japanese") << "-c \"開く 閉じる\"" << QStringList{"-c", "開く 閉じる"};
+    QTest::newRow("empty quotes are an argument") << "a \"\" b" << QStringList{"a", "", "b"};
+    QTest::newRow("quote left open") << "\"open to the end " << QStringList{"open to the end "};
+    QTest::newRow("backslashes stay") << "C:\\src\\a b\\" << QStringList{"C:\\src\\a", "b\\"};
+    QTest::newRow("escaped quote") << "\\\"x\\\"" << QStringList{"\"x\""};
+    QTest::newRow("two backslashes, then a quote") << "a\\\\\"b c\"" << QStringList{"a\\b c"};
+    QTest::newRow("three backslashes, then a quote") << "a\\\\\\\"b" << QStringList{"a\\\"b"};
+    QTest::newRow("four backslashes, then a quote") << "a\\\\\\\\\"b\"" << QStringList{"a\\\\b"};
+    QTest::newRow("two quotes inside quotes") << "\"a\"\"b\"" << QStringList{"a\"b"};
+    QTest::newRow("three quotes") << "\"\"\"" << QStringList{"\""};
+    QTest::newRow("plus and percent") << "+%d" << QStringList{"+%d"};
+}
+
+void tst_platform::split_arguments()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, arguments);
+    QCOMPARE(mokuji::split_arguments(text), arguments);
 }
 
 QTEST_MAIN(tst_platform)

@@ -105,8 +105,9 @@ void tst_project::path_read_data()
     QTest::newRow("blanks and dots") << "/a b/c.d/My Prj.vbp" << "/" << "/a b/c.d/" << "My Prj.vbp";
     QTest::newRow("Japanese") << "/作業/住所録.vbp" << "/" << "/作業/" << "住所録.vbp";
     QTest::newRow("ends in a separator") << "/src/app/" << "/" << "/src/app/" << "";
-    QTest::newRow("backslash is no separator here") << "C:\\src\\app.vbp" << "" << ""
-                                                    << "C:\\src\\app.vbp";
+    QTest::newRow("backslashes as on Windows") << "C:\\src\\app.vbp" << "C:\\" << "C:\\src\\"
+                                               << "app.vbp";
+    QTest::newRow("both separators") << "/src/sub\\app.vbp" << "/" << "/src/sub\\" << "app.vbp";
 }
 
 void tst_project::path_read()

@@ -76,6 +76,10 @@ private slots:
     void command_line_text_joins_arguments();
     void normal_start_reads_and_applies_the_settings();
     void start_with_a_project_on_the_command_line();
+    void a_project_in_dotted_folders_data();
+    void a_project_in_dotted_folders();
+    void a_project_path_written_with_backslashes_data();
+    void a_project_path_written_with_backslashes();
     void an_argument_the_rule_refuses_is_ignored();
     void first_start_with_a_project_on_the_command_line();
     void bad_colour_slots_keep_their_colours();
@@ -110,10 +114,19 @@ void tst_startup::names_project_data()
     QTest::newRow("Windows path") << "C:\\src\\app.vbp" << true;
     QTest::newRow("blank in the name") << "My App.vbp" << true;
     QTest::newRow("only the extension") << ".vbp" << true;
-    QTest::newRow("app.Vbp") << "app.Vbp" << false;
-    QTest::newRow("app.vBP") << "app.vBP" << false;
-    QTest::newRow("dot in a folder") << "my.src/app.vbp" << false;
+    QTest::newRow("app.Vbp") << "app.Vbp" << true;
+    QTest::newRow("app.vBP") << "app.vBP" << true;
+    QTest::newRow("dot in a folder") << "my.src/app.vbp" << true;
+    QTest::newRow("dot in a Windows folder") << "C:\\my.src\\app.vbp" << true;
+    QTest::newRow("dotted folders, absolute") << "/home/first.last/app.v2/App.vbp" << true;
+    QTest::newRow("dot in the name") << "/src/app.v2.vbp" << true;
+    QTest::newRow("blank before the extension") << "/src/My App .vbp" << true;
     QTest::newRow("two extensions") << "app.vbp.bak" << false;
+    QTest::newRow("extension only on a folder") << "/src/app.vbp/App" << false;
+    QTest::newRow("a folder named .vbp") << "/src/app.vbp/" << false;
+    QTest::newRow("dot in a folder, none in the name") << "/home/first.last/vbp" << false;
+    QTest::newRow("Windows folder, no extension") << "C:\\src.vbp\\app" << false;
+    QTest::newRow("vbp without a dot") << "appvbp" << false;
     QTest::newRow("no dot") << "app" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("quoted") << "\"app.vbp\"" << false;
@@ -210,12 +223,98 @@ void tst_startup::start_with_a_project_on_the_command_line()
     QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("General Declarations"));
 }
 
+void tst_startup::a_project_in_dotted_folders_data()
+{
+    QTest::addColumn<QString>("relative"); // below the test folder
+    QTest::newRow("first.last") << "home/first.last/proj/App.vbp";
+    QTest::newRow("app.v2, upper case") << "src/app.v2/APP.VBP";
+    QTest::newRow("mixed case, dot in the name") << "my.src/App.v2.Vbp";
+}
+
+void tst_startup::a_project_in_dotted_folders()
+{
+    // One absolute path, as a file manager hands it over.
+    QFETCH(QString, relative);
+    QTemporaryDir dir;
+    const QString vbp = dir.filePath(relative);
+    const QString folder = QFileInfo(vbp).path();
+    test::write_project(folder, QFileInfo(vbp).fileName(),
+                        {QStringLiteral("Type=Exe"), QStringLiteral("Form=Main.frm"),
+                         QStringLiteral("Form=Forms\\Sub.frm")},
+                        {{QStringLiteral("Main.frm"), {QStringLiteral("Option Explicit"),
+                                                       QStringLiteral("Private Sub A()"),
+                                                       QStringLiteral("End Sub")}},
+                         {QStringLiteral("Forms/Sub.frm"), {QStringLiteral("Private Sub B()"),
+                                                            QStringLiteral("End Sub")}}});
+    test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
+    f.start();
+    test::Window_Under_Test &w = f.window();
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(f.st().vbp_file, vbp);
+    QCOMPARE(w.windowTitle(), vbp.toUpper());
+    QCOMPARE(f.st().File_path, folder + QStringLiteral("/"));
+    QCOMPARE(QDir::currentPath(), folder);
+    QCOMPARE(test::dump(w.Grid_frm),
+             QFileInfo(vbp).fileName() + QStringLiteral("\nMAIN.FRM\nFORMS\\SUB.FRM"));
+    QCOMPARE(test::menu_states(w), open_menus);
+
+    // Both forms open, the one in the subfolder too.
+    QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(f.st().Open_File, folder + QStringLiteral("/MAIN.FRM"));
+    QCOMPARE(w.Grid1->TextMatrix(2, 1), QStringLiteral("Private Sub A()"));
+    QTest::keyClick(view_of(w.Grid1), Qt::Key_Escape);
+    QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Down);
+    QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("Private Sub B()"));
+}
+
+void tst_startup::a_project_path_written_with_backslashes_data()
+{
+    QTest::addColumn<QString>("argument"); // from the test folder
+    QTest::addColumn<QString>("folder");   // File_path below the test folder
+    QTest::newRow("one folder") << "sub\\App.vbp" << "sub\\";
+    QTest::newRow("two folders") << "sub\\deeper\\App.vbp" << "sub\\deeper\\";
+    QTest::newRow("both separators") << "sub/deeper\\App.vbp" << "sub/deeper\\";
+}
+
+void tst_startup::a_project_path_written_with_backslashes()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString real_folder = dir.filePath(QStringLiteral("sub/deeper"));
+    test::write_project(dir.filePath(QStringLiteral("sub")), QStringLiteral("App.vbp"),
+                        {QStringLiteral("Form=Main.frm")},
+                        {{QStringLiteral("Main.frm"), {QStringLiteral("Private Sub A()"),
+                                                       QStringLiteral("End Sub")}}});
+    test::write_project(real_folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=Main.frm")},
+                        {{QStringLiteral("Main.frm"), {QStringLiteral("Private Sub A()"),
+                                                       QStringLiteral("End Sub")}}});
+    QDir::setCurrent(dir.path());
+    const QString base = QDir::currentPath() + QLatin1Char('/');
+    test::Window_Fixture f(argument, QStringList{QStringLiteral("[vb]")});
+    f.start();
+    test::Window_Under_Test &w = f.window();
+    QVERIFY(f.messages.entries.isEmpty());
+    QCOMPARE(f.st().vbp_file, base + argument);
+    QCOMPARE(f.st().File_path, base + folder);
+    QCOMPARE(test::dump(w.Grid_frm), QStringLiteral("App.vbp\nMAIN.FRM"));
+
+    QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
+    QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(f.st().Open_File, base + folder + QStringLiteral("MAIN.FRM"));
+    QVERIFY(w.Grid1->Visible());
+    QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("Private Sub A()"));
+}
+
 void tst_startup::an_argument_the_rule_refuses_is_ignored()
 {
     QTemporaryDir dir;
-    test::write_cp932(dir.filePath(QStringLiteral("app.Vbp")), {QStringLiteral("Form=a.frm")});
+    test::write_cp932(dir.filePath(QStringLiteral("app.vbp.bak")), {QStringLiteral("Form=a.frm")});
     QDir::setCurrent(dir.path());
-    test::Window_Fixture f(QStringLiteral("app.Vbp"), QStringList{QStringLiteral("[vb]")});
+    test::Window_Fixture f(QStringLiteral("app.vbp.bak"), QStringList{QStringLiteral("[vb]")});
     f.start();
     QVERIFY(f.messages.entries.isEmpty());
     verify_no_project(f);
@@ -322,9 +421,14 @@ void tst_startup::settings_file_that_cannot_be_read()
     QCOMPARE(f.messages.entries[0].text, first_text);
     QCOMPARE(f.messages.entries[1].text, folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     if (kind == QLatin1String("pipe")) {
-        // The pipe is replaced by the default file.
-        QCOMPARE(f.messages.entries.size(), 2);
-        QCOMPARE(test::read_bytes(f.ini_path()), default_file_bytes);
+        // The pipe is written to, never replaced; with no reader nothing is
+        // written and the user is told.
+        QCOMPARE(f.messages.entries.size(), 3);
+        QVERIFY2(f.messages.entries[2].text.contains(folder + QStringLiteral("/mokuji.ini")),
+                 qPrintable(f.messages.entries[2].text));
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(f.ini_path()).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     } else {
         QCOMPARE(f.messages.entries.size(), 3);
         QCOMPARE(f.messages.entries[2].title, QStringLiteral("MOKUJI"));

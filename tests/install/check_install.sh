@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Checks one side of an installed MOKUJI: `tree` installs the build into $MOKUJI_ROOT/usr and
-# checks the files; `desktop`, `appstream` and `mime` check that tree with the desktop's own
-# tools, and exit 77 (skipped) when the tool is missing. Settings come from tests/install.
+# checks the files; `desktop`, `appstream`, `mime` and `help` check that tree with the desktop's
+# own tools or a virtual display, and exit 77 (skipped) when the tool is missing; `package`
+# builds the Debian package and checks it, with lintian where it is installed. Settings come
+# from tests/install.
 set -euo pipefail
 what=$1
 prefix=$MOKUJI_ROOT/usr
 bin=$prefix/$MOKUJI_BINDIR
 share=$prefix/$MOKUJI_DATADIR
 man1=$prefix/$MOKUJI_MANDIR/man1
+doc=$prefix/$MOKUJI_DOCDIR
 desktop=$share/applications/mokuji.desktop
 metainfo=$share/metainfo/$MOKUJI_APPSTREAM_ID.metainfo.xml
 failures=0
@@ -27,8 +30,22 @@ check_tree() {
     || { cat "$MOKUJI_ROOT.log"; fail "cmake --install failed"; return; }
 
   [ -x "$bin/mokuji" ] || fail "no executable $bin/mokuji"
-  # The program looks for its help file in its own folder.
-  cmp -s "$MOKUJI_SOURCE/data/mokuji.hlp" "$bin/mokuji.hlp" || fail "mokuji.hlp is not beside mokuji"
+  # Only programs in bin/; the help file is data, found from the program's folder.
+  for f in "$bin"/*; do
+    [ -x "$f" ] && [ -f "$f" ] || fail "not a program in $bin: $f"
+  done
+  cmp -s "$MOKUJI_SOURCE/data/mokuji.hlp" "$share/mokuji/mokuji.hlp" \
+    || fail "mokuji.hlp is not in $share/mokuji"
+
+  # The licence, machine-readable, and the changelog, compressed.
+  cmp -s "$MOKUJI_SOURCE/data/copyright" "$doc/copyright" || fail "no copyright file in $doc"
+  if gzip -t "$doc/changelog.gz" 2>/dev/null; then
+    first=$(gzip -dc "$doc/changelog.gz" | head -n1)
+    [ "${first%%;*}" = "mokuji ($MOKUJI_VERSION) unstable" ] \
+      || fail "the changelog's latest entry is not $MOKUJI_VERSION: $first"
+  else
+    fail "missing or broken $doc/changelog.gz"
+  fi
 
   file_there "$desktop"
   has_line "$desktop" "Exec=mokuji %f"
@@ -123,6 +140,62 @@ check_mime() {
     [ "$got" = text/x-vbp ] || fail "xdg-mime: Sample.vbp is '$got', not text/x-vbp"
   else
     echo "NOTE: xdg-mime with mimetype (libfile-mimeinfo-perl) not installed; xdg-mime check not run"
+  fi
+}
+
+check_help() {
+  for tool in Xvfb xwininfo xprop import xdotool; do
+    have "$tool" || skip "$tool not installed"
+  done
+  files=$(mktemp -d)
+  trap 'rm -rf "$files"' EXIT
+  # The sample settings, so no first-start message comes first.
+  mkdir -p "$files/config/mokuji"
+  cp "$MOKUJI_SOURCE/examples/mokuji.ini" "$files/config/mokuji/"
+  if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+  fi
+  # ﾍﾙﾌﾟ → MOKUJIﾍﾙﾌﾟ in the installed program opens the help viewer on the installed
+  # help file; were it not found, a message box would come instead.
+  (cd "$files" && XDG_CONFIG_HOME=$files/config MOKUJI_SHOT_TIMEOUT=30 \
+    MOKUJI_SHOT_KEYS="alt+h c" MOKUJI_SHOT_TITLE="MOKUJIﾍﾙﾌﾟ" \
+    bash "$MOKUJI_SOURCE/scripts/run-headless.sh" "$files/help.png" "$bin/mokuji") \
+    || fail "the installed mokuji shows no help viewer"
+}
+
+check_package() {
+  have dpkg-deb || skip "dpkg-deb not installed"
+  have dpkg-shlibdeps || skip "dpkg-shlibdeps not installed (dpkg-dev)"
+  out=$MOKUJI_ROOT.package
+  rm -rf "$out"
+  cpack --config "$MOKUJI_BUILD/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1 \
+    || { cat "$out.log"; fail "cpack failed"; return; }
+  debs=("$out"/mokuji_*.deb)
+  [ -f "${debs[0]}" ] || { fail "no package in $out"; return; }
+  deb=${debs[0]}
+  listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+  echo "$listing" | grep -qx './usr/share/mokuji/mokuji.hlp' || fail "the package has no /usr/share/mokuji/mokuji.hlp"
+  echo "$listing" | grep -qx './usr/share/doc/mokuji/copyright' || fail "the package has no copyright file"
+  echo "$listing" | grep -qx './usr/share/doc/mokuji/changelog.gz' || fail "the package has no changelog.gz"
+  in_bin=$(echo "$listing" | sed -n 's|^\./usr/bin/\(..*\)$|\1|p' | sort | tr '\n' ' ')
+  want="mokuji "
+  [ "$MOKUJI_WITH_INDEX" = 1 ] && want="mokuji mokuji-index "
+  [ "$in_bin" = "$want" ] || fail "/usr/bin holds '$in_bin', not '$want'"
+  # The copyright file carries the LICENSE's own terms.
+  awk '/^License: Expat$/ { start = NR } { line[NR] = $0 } END { for (i = start + 1; i <= NR; i++) print line[i] }' \
+      "$MOKUJI_SOURCE/data/copyright" | sed 's/^ //; s/^\.$//' \
+    | diff - <(sed -n '/^Permission/,$p' "$MOKUJI_SOURCE/LICENSE") \
+    || fail "data/copyright's licence text differs from LICENSE"
+
+  if ! have lintian; then
+    echo "NOTE: lintian not installed; the package was not checked by it"
+  else
+    # Errors and warnings fail; pedantic and informational notes are shown only.
+    report=$(lintian --pedantic -I "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+    [ -z "$report" ] || echo "$report"
+    if echo "$report" | grep -q '^[EW]: '; then
+      fail "lintian reports errors or warnings"
+    fi
   fi
 }
 

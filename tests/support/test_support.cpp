@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -67,6 +68,15 @@ QImage painted_afresh(QWidget *widget)
 void double_click_row(const Grid *grid, int row)
 {
     Grid_View *view = view_of(grid);
+    if (row == 0) {
+        // The title row is the view's header.
+        QHeaderView *header = view->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+        return;
+    }
     const QModelIndex index = view->model()->index(row - 1, 0);
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();

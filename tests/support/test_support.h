@@ -37,7 +37,8 @@ QString shown(const Grid *grid);
 QImage on_screen(QWidget *widget);
 QImage painted_afresh(QWidget *widget);
 
-// A click and a double click on row `row` (grid numbering) of the view.
+// A click and a double click on row `row` (grid numbering) of the view; row
+// 0 is the title row.
 void double_click_row(const Grid *grid, int row);
 
 // Triggers the menu item after checking that it exists and is enabled.

@@ -3,21 +3,42 @@
 #include "core/vb/project_sources.h"
 #include "core/vb/tags_writer.h"
 #include "core/text/code_page.h"
+#include "core/text/file_writer.h"
+#include "core/platform/failure.h"
 #include "core/platform/version.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#endif
 
 namespace mokuji {
 
+// The tool's texts are written in Japanese; install_tool_translation() gives
+// them in English under another language.
 namespace {
+
+// QCommandLineParser says what went wrong in English only: its two value
+// errors are told apart here and said in the user's language.
+QString parse_error(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QCoreApplication::translate("mokuji-index", "不明なオプションです: %1")
+            .arg(unknown.join(QLatin1String(", ")));
+    const QString error = parser.errorText();
+    const qsizetype open = error.indexOf(QLatin1Char('\''));
+    const qsizetype close = error.lastIndexOf(QLatin1Char('\''));
+    if (open < 0 || close <= open)
+        return error;
+    const QString option = error.mid(open + 1, close - open - 1);
+    if (error.startsWith(QLatin1String("Missing value")))
+        return QCoreApplication::translate("mokuji-index", "%1 の値がありません。").arg(option);
+    if (error.startsWith(QLatin1String("Unexpected value")))
+        return QCoreApplication::translate("mokuji-index", "%1 は値をとりません。").arg(option);
+    return error;
+}
 
 void say(QIODevice &err, const QString &text)
 {
@@ -29,56 +50,6 @@ int usage_error(QIODevice &err, const QString &text)
     say(err, text);
     err.write(index_usage().toUtf8());
     return 2;
-}
-
-// While the output is replaced, an interrupt waits until it is whole (so no
-// temporary file is left behind), and a file-size limit makes the write
-// fail instead of killing the program.
-class Save_Guard {
-public:
-    Save_Guard()
-    {
-#ifdef Q_OS_UNIX
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-            sigaddset(&set, s);
-        sigprocmask(SIG_BLOCK, &set, &old_mask_);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &old_xfsz_);
-#endif
-    }
-    ~Save_Guard()
-    {
-#ifdef Q_OS_UNIX
-        sigaction(SIGXFSZ, &old_xfsz_, nullptr);
-        sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
-#endif
-    }
-    Save_Guard(const Save_Guard &) = delete;
-    Save_Guard &operator=(const Save_Guard &) = delete;
-
-private:
-#ifdef Q_OS_UNIX
-    sigset_t old_mask_;
-    struct sigaction old_xfsz_;
-#endif
-};
-
-// Qt 6.4's commit() can report success after a failed flush, so the flush
-// and the error are checked first.
-bool replace_file(const QString &path, const QByteArray &bytes)
-{
-    const Save_Guard guard;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 bool write_all(QIODevice &out, const QByteArray &bytes)
@@ -94,12 +65,13 @@ bool write_all(QIODevice &out, const QByteArray &bytes)
 
 QString index_usage()
 {
-    return QStringLiteral(
-        "usage: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] "
+    return QCoreApplication::translate(
+        "mokuji-index",
+        "使い方: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] "
         "PROJECT.vbp...\n"
-        "  -o FILE              write the tags to FILE (default: tags; - for standard output)\n"
-        "  --format ctags|json  ctags tags file (default) or JSON lines\n"
-        "  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page of the locale\n");
+        "  -o FILE              タグを FILE に書く (既定: tags、- で標準出力)\n"
+        "  --format ctags|json  ctags のタグファイル (既定) か JSON lines\n"
+        "  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ\n");
 }
 
 int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
@@ -121,7 +93,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     parser.addOptions({output_option, format_option, encoding_option, help_option,
                        version_option});
     if (!parser.parse(arguments))
-        return usage_error(err, parser.errorText());
+        return usage_error(err, parse_error(parser));
     if (parser.isSet(help_option)) {
         out.write(index_usage().toUtf8());
         return 0;
@@ -139,23 +111,29 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     else if (format == QLatin1String("json"))
         options.format = Tags_Format::Json;
     else
-        return usage_error(err, QStringLiteral("unknown format: %1").arg(format));
+        return usage_error(err, QCoreApplication::translate("mokuji-index", "不明な形式です: %1")
+                                    .arg(format));
     const QString encoding = parser.value(encoding_option).toLower();
     if (encoding == QLatin1String("ansi"))
         options.ansi = true;
     else if (encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
-        return usage_error(err, QStringLiteral("unknown encoding: %1")
+        return usage_error(err, QCoreApplication::translate("mokuji-index",
+                                                            "不明なエンコーディングです: %1")
                                     .arg(parser.value(encoding_option)));
     const QStringList projects = parser.positionalArguments();
     if (projects.isEmpty())
-        return usage_error(err, QStringLiteral("no project file"));
+        return usage_error(err, QCoreApplication::translate("mokuji-index",
+                                                            "プロジェクトファイルがありません。"));
     for (const QString &p : projects) {
         if (!p.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
-            return usage_error(err, QStringLiteral("not a project file (*.vbp): %1").arg(p));
+            return usage_error(err, QCoreApplication::translate(
+                                        "mokuji-index", "プロジェクトファイル (*.vbp) ではありません: %1")
+                                        .arg(p));
     }
     const QString output = parser.value(output_option);
     if (output.isEmpty())
-        return usage_error(err, QStringLiteral("empty output file name"));
+        return usage_error(err, QCoreApplication::translate("mokuji-index",
+                                                            "出力ファイルの名前が空です。"));
     const bool to_stdout = output == QLatin1String("-");
 
     options.code_page = ansi_code_page();
@@ -177,9 +155,21 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
         say(err, p);
         status = 1;
     }
-    if (to_stdout ? !write_all(out, bytes) : !replace_file(output, bytes)) {
-        say(err, to_stdout ? QStringLiteral("標準出力に書き込めません。")
-                           : QStringLiteral("%1 に書き込めません。元のファイルはそのままです。")
+    bool written = true;
+    if (to_stdout) {
+        written = write_all(out, bytes);
+    } else {
+        try {
+            write_file_bytes(output, bytes);
+        } catch (const Failure &) {
+            written = false;
+        }
+    }
+    if (!written) {
+        say(err, to_stdout ? QCoreApplication::translate("mokuji-index",
+                                                         "標準出力に書き込めません。")
+                           : QCoreApplication::translate(
+                                 "mokuji-index", "%1 に書き込めません。元のファイルはそのままです。")
                                  .arg(output));
         return 1;
     }

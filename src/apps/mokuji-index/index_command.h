@@ -1,5 +1,7 @@
-// The command line of mokuji-index: reads the projects it names and
-// replaces the tags file atomically. QtCore only.
+// The command line of mokuji-index: reads the projects it names and writes
+// the tags file through write_file_bytes(). Its texts are Japanese, English
+// once install_tool_translation() has run under another language. QtCore
+// only.
 #pragma once
 
 #include <QIODevice>
@@ -8,7 +10,7 @@
 
 namespace mokuji {
 
-// The usage text, ending with a line end.
+// The usage text in the user's language, ending with a line end.
 QString index_usage();
 
 // Runs `mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi]

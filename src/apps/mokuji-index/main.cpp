@@ -1,5 +1,6 @@
 // mokuji-index: writes a tags file of whole VB5/VB6 projects for editors.
 #include "apps/mokuji-index/index_command.h"
+#include "core/platform/translation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    mokuji::install_tool_translation(app);
     QFile out;
     QFile err;
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);

@@ -5,22 +5,33 @@
 
 namespace mokuji {
 
+namespace {
+
+void start_editor(const Main_State &st, Process_Service &processes, const QString &file,
+                  const QString &written, const QString &line)
+{
+    using Kind = Command_Line::Kind;
+    Command_Line command;
+    command.parts = {{Kind::Program, st.Edit_Path},
+                     {Kind::File, file, written},
+                     {Kind::Options, st.Edit_Op},
+                     {Kind::Word, line}};
+    command.show_state = 2;
+    processes.start(command);
+}
+
+} // namespace
+
 void Edit_Jump(const Main_State &st, Process_Service &processes, const QString &line)
 {
-    Edit_Jump_File(st, processes, st.Open_File, line);
+    // The file that is shown, of two whose names differ only in case.
+    start_editor(st, processes, st.Open_File, st.Open_File_Written, line);
 }
 
 void Edit_Jump_File(const Main_State &st, Process_Service &processes, const QString &file,
                     const QString &line)
 {
-    using Kind = Command_Line::Kind;
-    Command_Line command;
-    command.parts = {{Kind::Program, st.Edit_Path},
-                     {Kind::File, file},
-                     {Kind::Options, st.Edit_Op},
-                     {Kind::Word, line}};
-    command.show_state = 2;
-    processes.start(command);
+    start_editor(st, processes, file, QString(), line);
 }
 
 } // namespace mokuji

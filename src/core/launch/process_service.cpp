@@ -12,9 +12,9 @@ namespace mokuji {
 
 namespace {
 
-QStringList blank_split(const QString &text)
+bool is_blank(QChar c)
 {
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
 bool names_executable(const QString &candidate, QString &program)
@@ -33,13 +33,68 @@ bool names_executable(const QString &candidate, QString &program)
 
 // Absolute against the current folder, so a name beginning with "-" or "+"
 // is never read as an option.
-QString absolute_file(const QString &text)
+QString absolute_file(const QString &text, const QString &written)
 {
-    const QString path = resolve_path(text);
+    const QString path = resolve_path(text, written);
     return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
 } // namespace
+
+QStringList split_arguments(const QString &text)
+{
+    // CommandLineToArgvW's rules for the arguments after the program.
+    QStringList arguments;
+    QString argument;
+    bool started = false;
+    int quotes = 0;      // 1 while inside quotes
+    int backslashes = 0; // in a row, just before the current character
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (is_blank(c) && quotes == 0) {
+            if (started)
+                arguments.append(argument);
+            argument.clear();
+            started = false;
+            backslashes = 0;
+            ++i;
+            continue;
+        }
+        started = true;
+        if (c == QLatin1Char('\\')) {
+            argument += c;
+            ++backslashes;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            // 2n backslashes and a quote: n of them, the quote groups;
+            // 2n+1: n of them and a quote that is text.
+            argument.chop(backslashes / 2 + backslashes % 2);
+            if (backslashes % 2 == 0)
+                ++quotes;
+            else
+                argument += c;
+            backslashes = 0;
+            ++i;
+            // Quotes in a row: every third one is text.
+            for (; i < text.size() && text[i] == QLatin1Char('"'); ++i) {
+                if (++quotes == 3) {
+                    argument += QLatin1Char('"');
+                    quotes = 0;
+                }
+            }
+            if (quotes == 2)
+                quotes = 0;
+        } else {
+            argument += c;
+            backslashes = 0;
+            ++i;
+        }
+    }
+    if (started)
+        arguments.append(argument);
+    return arguments;
+}
 
 QString Command_Line::text() const
 {
@@ -56,13 +111,30 @@ Launch_Target resolve_command(const Command_Line &command)
     for (const Command_Line::Part &part : command.parts) {
         switch (part.kind) {
         case Command_Line::Kind::Program: {
-            // The shortest blank-bounded beginning that names a program.
-            const QStringList words = part.text.split(QLatin1Char(' '));
-            for (qsizetype k = 1; k <= words.size() && !have_program; ++k) {
-                const QString candidate = words.mid(0, k).join(QLatin1Char(' '));
-                if (!candidate.trimmed().isEmpty() && names_executable(candidate, target.program)) {
+            qsizetype start = 0;
+            while (start < part.text.size() && is_blank(part.text[start]))
+                ++start;
+            const QString text = part.text.mid(start);
+            if (text.startsWith(QLatin1Char('"'))) {
+                // As Windows users write it: the program ends at the next
+                // quote, whatever it holds.
+                const qsizetype close = text.indexOf(QLatin1Char('"'), 1);
+                const QString quoted = text.mid(1, close < 0 ? -1 : close - 1);
+                if (!quoted.trimmed().isEmpty() && names_executable(quoted, target.program)) {
                     have_program = true;
-                    target.arguments += blank_split(words.mid(k).join(QLatin1Char(' ')));
+                    if (close >= 0)
+                        target.arguments += split_arguments(text.mid(close + 1));
+                }
+            } else {
+                // The shortest blank-bounded beginning that names a program.
+                const QStringList words = text.split(QLatin1Char(' '));
+                for (qsizetype k = 1; k <= words.size() && !have_program; ++k) {
+                    const QString candidate = words.mid(0, k).join(QLatin1Char(' '));
+                    if (!candidate.trimmed().isEmpty()
+                        && names_executable(candidate, target.program)) {
+                        have_program = true;
+                        target.arguments += split_arguments(words.mid(k).join(QLatin1Char(' ')));
+                    }
                 }
             }
             if (!have_program)
@@ -70,10 +142,10 @@ Launch_Target resolve_command(const Command_Line &command)
             break;
         }
         case Command_Line::Kind::File:
-            target.arguments.append(absolute_file(part.text));
+            target.arguments.append(absolute_file(part.text, part.written));
             break;
         case Command_Line::Kind::Options:
-            target.arguments += blank_split(part.text);
+            target.arguments += split_arguments(part.text);
             break;
         case Command_Line::Kind::Word:
             target.arguments.append(part.text);

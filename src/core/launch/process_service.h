@@ -11,14 +11,17 @@ namespace mokuji {
 
 struct Command_Line {
     enum class Kind {
-        Program, // a program path, possibly followed by leading arguments
+        Program, // a program path, possibly in double quotes, then leading arguments
         File,    // one absolute path, opened without regard to case
-        Options, // split at blanks; empty adds nothing
+        Options, // split as a Windows command line; empty adds nothing
         Word,    // one argument
     };
     struct Part {
         Kind kind;
         QString text;
+        // File: the path as the project writes it, when `text` shows it
+        // upper-cased; see resolve_path.
+        QString written = {};
     };
     QList<Part> parts;
     int show_state = 1; // 1 normal, 2 minimized
@@ -31,6 +34,12 @@ struct Launch_Target {
     QString program;
     QStringList arguments;
 };
+
+// Arguments split as a Windows command line splits them after the program:
+// at blanks and TABs outside double quotes, the quotes removed; 2n
+// backslashes before a quote become n and the quote groups, 2n+1 become n
+// and a quote that is text; other backslashes stay as they are.
+QStringList split_arguments(const QString &text);
 
 // Throws Failure when the program part names nothing that can be started.
 Launch_Target resolve_command(const Command_Line &command);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace mokuji {
@@ -12,6 +13,18 @@ bool install_qt_translation(QCoreApplication &app)
     auto *translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_ja"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+bool install_tool_translation(QCoreApplication &app)
+{
+    if (QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("ja")))
+        return false;
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral(":/i18n/mokuji_en.qm"))) {
         delete translator;
         return false;
     }

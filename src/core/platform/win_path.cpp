@@ -65,6 +65,14 @@ QString resolve_path(const QString &path)
 #endif
 }
 
+QString resolve_path(const QString &path, const QString &written)
+{
+    if (written.isEmpty() || upper_by_char(written) != upper_by_char(path))
+        return resolve_path(path);
+    // Each name of it that exists as written is kept so.
+    return resolve_path(written);
+}
+
 void make_drive_current(const QString &drive)
 {
 #ifdef Q_OS_WIN

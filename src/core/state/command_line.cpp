@@ -9,11 +9,13 @@ QString command_line_text(const QStringList &arguments_after_program)
 
 bool names_project(const QString &argument)
 {
-    const qsizetype dot = argument.indexOf(QLatin1Char('.'));
-    if (argument.isEmpty() || dot < 0)
-        return false;
-    const QString rest = argument.mid(dot + 1);
-    return rest == QLatin1String("vbp") || rest == QLatin1String("VBP");
+    // A file manager hands over one absolute path, whose folders may hold a
+    // "." (first.last, app.v2): only the file name's own extension counts.
+    const qsizetype separator =
+        qMax(argument.lastIndexOf(QLatin1Char('/')), argument.lastIndexOf(QLatin1Char('\\')));
+    const QString name = argument.mid(separator + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && name.mid(dot + 1).compare(QLatin1String("vbp"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace mokuji

@@ -22,6 +22,9 @@ struct Main_State : Settings {
     QStringList Src_Line;
     QStringList Proc_Head = QStringList(101); // grows past slot 100 when needed
     QString Line_Cnt;
+    // Open_File as the project writes the form's name (Open_File has it
+    // upper-cased): what is opened, where names differ only in case.
+    QString Open_File_Written;
 };
 
 } // namespace mokuji

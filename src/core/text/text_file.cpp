@@ -1,13 +1,14 @@
 #include "core/text/text_file.h"
 
 #include "core/text/code_page.h"
+#include "core/text/file_writer.h"
 #include "core/platform/failure.h"
 #include "core/text/line_decoder.h"
 #include "core/platform/win_path.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace mokuji {
 
@@ -33,22 +34,22 @@ QByteArrayList split_lines(const QByteArray &bytes)
     });
 }
 
-QByteArray read_file_bytes(const QString &path)
+QByteArray read_file_bytes(const QString &path, const QString &written)
 {
-    const QString real = resolve_path(path);
+    const QString real = resolve_path(path, written);
     const QFileInfo info(real);
     if (info.isDir())
-        throw Failure(QStringLiteral("%1 はフォルダです。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 はフォルダです。").arg(path));
     // A pipe or a device would block the read or never end it.
     if (info.exists() && !info.isFile())
-        throw Failure(QStringLiteral("%1 はファイルではありません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(path));
     const File_Too_Large too_large(
-        QStringLiteral("%1 は 64 MB を超えているため開けません。").arg(path));
+        QCoreApplication::translate("mokuji", "%1 は 64 MB を超えているため開けません。").arg(path));
     if (info.size() > max_file_size)
         throw too_large;
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("%1 を開けません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 を開けません。").arg(path));
     return failing_on_bad_alloc([&] {
         // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
         QByteArray bytes;
@@ -61,7 +62,7 @@ QByteArray read_file_bytes(const QString &path)
             bytes.append(chunk.constData(), got);
         }
         if (got < 0 || file.error() != QFileDevice::NoError)
-            throw Failure(QStringLiteral("%1 を読めません。").arg(path));
+            throw Failure(QCoreApplication::translate("mokuji", "%1 を読めません。").arg(path));
         return bytes;
     });
 }
@@ -99,18 +100,11 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
         bytes += encode_ansi(line, code_page);
         bytes += "\r\n";
     }
-    QSaveFile file(resolve_path(path));
-    // Qt 6.4's commit() reports success after a failed buffered flush, which
-    // would put an empty or partial file in place of the old one: the flush
-    // is checked first, and any failure drops the new file.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                         && file.flush() && file.error() == QFileDevice::NoError;
-    if (!written) {
-        file.cancelWriting();
-        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+    try {
+        write_file_bytes(resolve_path(path), bytes);
+    } catch (const Failure &) {
+        throw Failure(QCoreApplication::translate("mokuji", "%1 に書き込めません。").arg(path));
     }
-    if (!file.commit())
-        throw Failure(QStringLiteral("%1 に書き込めません。").arg(path));
 }
 
 } // namespace mokuji

@@ -27,8 +27,9 @@ public:
 
 // The file's bytes; throws Failure when it cannot be opened or read (a
 // missing file, a folder), File_Too_Large past max_file_size. The name is
-// resolved as written on Windows.
-QByteArray read_file_bytes(const QString &path);
+// resolved as written on Windows (with `written`, as resolve_path does);
+// failures name `path`.
+QByteArray read_file_bytes(const QString &path, const QString &written = QString());
 
 QStringList read_text_lines(const QString &path, int code_page);
 
@@ -36,7 +37,8 @@ QStringList read_text_lines(const QString &path, int code_page);
 // split_lines() splits bytes: views into text.
 QList<QStringView> split_text_lines(QStringView text);
 
-// Replaces the file atomically; throws Failure when it cannot be written.
+// Writes the file as write_file_bytes() does; throws Failure when it cannot
+// be written.
 void write_text_lines(const QString &path, const QStringList &lines, int code_page);
 
 } // namespace mokuji

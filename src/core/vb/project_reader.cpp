@@ -16,9 +16,20 @@ QStringList form_names(const QStringList &project_lines)
 
 Project_Path split_project_path(const QString &vbp_file)
 {
-    const QChar sep = path_separator();
-    const qsizetype first = vbp_file.indexOf(sep);
-    const qsizetype last = vbp_file.lastIndexOf(sep);
+    // A path written as on Windows (sub\App.vbp) is found by resolve_path, so
+    // its folder must end at its last "\" too, or no form of it opens.
+    const auto is_separator = [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\');
+    };
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < vbp_file.size(); ++i) {
+        if (is_separator(vbp_file[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
     return {first < 0 ? QString() : vbp_file.left(first + 1),
             last < 0 ? QString() : vbp_file.left(last + 1),
             last < 0 ? vbp_file : vbp_file.mid(last + 1)};

@@ -6,6 +6,7 @@
 #include "core/text/text_file.h"
 #include "core/platform/win_path.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,9 +59,9 @@ QByteArray read_source_bytes(const QString &path)
 {
     const QFileInfo info(resolve_path(path));
     if (info.exists() && info.isFile() && info.size() > max_input_bytes)
-        throw Failure(QStringLiteral("%1 は 64 MiB を超えるので読みません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path));
     if (!info.exists())
-        throw Failure(QStringLiteral("%1 が見つかりません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(path));
     return read_file_bytes(path);
 }
 
@@ -128,7 +129,8 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         } catch (const Failure &f) {
             out.failures.append({named, f.text()});
         } catch (const std::bad_alloc &) {
-            out.failures.append({named, QStringLiteral("%1 を読むメモリが足りません。").arg(named)});
+            out.failures.append({named, QCoreApplication::translate(
+                "mokuji", "%1 を読むメモリが足りません。").arg(named)});
         }
     }
     return out;

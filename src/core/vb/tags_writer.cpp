@@ -3,10 +3,12 @@
 #include "core/text/code_page.h"
 #include "core/platform/version.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace mokuji {
@@ -112,14 +114,98 @@ struct Entry {
     const Definition *def;
 };
 
-void ctags_header(QByteArray &out, const Tags_Options &options)
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A name as readtags reads it: it takes the escapes of tags(5) in names too
+// (\t \r \n \\ \a \b \v \f, \xHH below 0x80), so a CP932 name whose
+// trail byte 0x5C comes before one of those letters ("表t") reads as another
+// name there, while Vim takes the bytes as they are.
+QByteArray readtags_reading(const QByteArray &name)
+{
+    static const char escaped[] = "trn\\abvf";
+    static const char meant[] = "\t\r\n\\\a\b\v\f";
+    QByteArray out;
+    out.reserve(name.size());
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = name[i];
+        if (c == '\\' && i + 1 < n) {
+            const char next = name[i + 1];
+            if (const char *e = next ? std::strchr(escaped, next) : nullptr) {
+                out += meant[e - escaped];
+                ++i;
+                continue;
+            }
+            if (next == 'x' && i + 3 < n) {
+                const int high = hex_value(name[i + 2]);
+                const int low = hex_value(name[i + 3]);
+                if (high >= 0 && low >= 0 && high < 8) {
+                    out += char(high * 16 + low);
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Every backslash written "\\", so that readtags reads the name itself.
+QByteArray readtags_spelling(const QByteArray &name)
+{
+    QByteArray out = name;
+    return out.replace("\\", "\\\\");
+}
+
+// Whether each reader's binary search finds the lines in its order. The
+// lines are sorted by their bytes, which is the order of Vim with the file's
+// own encoding. readtags compares the names as it reads them (above); Vim
+// with another encoding (UTF-8, its default) converts every line from the
+// file's !_TAG_FILE_ENCODING before comparing, so for ANSI output the names'
+// UTF-8 must be in order too. Where the orders differ (in CP932 "Ａ" comes
+// before "あ", in UTF-8 after) the file says it is not sorted, and both
+// readers search it line by line.
+bool sorted_for_every_reader(const QList<Entry> &entries, const Tags_Options &options)
+{
+    std::unique_ptr<Ansi_Decoder> decoder;
+    if (options.ansi)
+        decoder = std::make_unique<Ansi_Decoder>(options.code_page);
+    QByteArray last_readtags;
+    QByteArray last_utf8;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QByteArray readtags = readtags_reading(entries[i].name);
+        if (i > 0 && readtags < last_readtags)
+            return false;
+        last_readtags = std::move(readtags);
+        if (decoder) {
+            QByteArray utf8 = decoder->decode(entries[i].name).toUtf8();
+            if (i > 0 && utf8 < last_utf8)
+                return false;
+            last_utf8 = std::move(utf8);
+        }
+    }
+    return true;
+}
+
+void ctags_header(QByteArray &out, const Tags_Options &options, bool sorted)
 {
     const QByteArray version = QByteArray::number(version_major) + '.'
         + QByteArray::number(version_minor) + '.' + QByteArray::number(version_revision);
     // In byte order, as the lines below them.
     out += "!_TAG_FILE_ENCODING\t" + tags_encoding_name(options) + "\t//\n";
     out += "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n";
-    out += "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n";
+    out += sorted ? "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+                  : "!_TAG_FILE_SORTED\t0\t/0=unsorted, 1=sorted, 2=foldcase/\n";
     out += "!_TAG_OUTPUT_EXCMD\tnumber\t/number, pattern, mixed, or combineV2/\n";
     out += "!_TAG_OUTPUT_FILESEP\tslash\t/slash or backslash/\n";
     out += "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n";
@@ -155,8 +241,8 @@ QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &outpu
         if (breaks_line || !encode.holds(relative, options.code_page)) {
             if (problems)
                 problems->append(breaks_line
-                    ? QStringLiteral("%1 の名前はタグファイルに書けません。").arg(file.path)
-                    : QStringLiteral("%1 の名前はコードページ %2 で書けません。")
+                    ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。").arg(file.path)
+                    : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
                           .arg(file.path).arg(options.code_page));
             continue;
         }
@@ -164,8 +250,14 @@ QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &outpu
         if (options.format == Tags_Format::Json)
             json_paths.append(encode(json_escaped(relative)));
         for (const Definition &d : file.definitions) {
-            if (writable_name(d.name))
-                entries.append({encode(d.name), paths.size() - 1, &d});
+            if (!writable_name(d.name))
+                continue;
+            QByteArray name = encode(d.name);
+            // A name readtags would read as another gets a second line
+            // spelled for it; Vim finds the first.
+            if (options.format == Tags_Format::Ctags && readtags_reading(name) != name)
+                entries.append({readtags_spelling(name), paths.size() - 1, &d});
+            entries.append({std::move(name), paths.size() - 1, &d});
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
@@ -181,7 +273,7 @@ QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &outpu
     QByteArray out;
     out.reserve(entries.size() * 96 + 1024);
     if (options.format == Tags_Format::Ctags) {
-        ctags_header(out, options);
+        ctags_header(out, options, sorted_for_every_reader(entries, options));
         for (const Entry &e : entries) {
             const Definition &d = *e.def;
             const QByteArray line = QByteArray::number(d.line);

@@ -2,7 +2,13 @@
 // universal-ctags writes it or as its JSON lines. QtCore only.
 //
 // Names (tag names, module names) are written as they are: no byte of them
-// is escaped or doubled, so a CP932 trail byte 0x5C stays one byte. The
+// is escaped or doubled, so a CP932 trail byte 0x5C stays one byte, as Vim
+// reads it. readtags takes tags(5)'s escapes in names too, so a name that
+// it would read as another ("表t": 95 5C 74) gets a second line with its
+// backslashes doubled, for readtags alone. The lines are sorted by their
+// bytes; !_TAG_FILE_SORTED says 1 only when that order is also the order of
+// readtags' reading and, for ANSI output, of the names' UTF-8 (Vim converts
+// every line to its own encoding before its binary search), else 0. The
 // values of the extension fields follow tags(5): a backslash character is
 // written "\\", a TAB "\t", CR "\r", LF "\n", another control character
 // "\xHH". Escaping works on characters, before encoding, so the trail byte

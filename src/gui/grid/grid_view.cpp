@@ -143,6 +143,12 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The title row is a row of the grid: a double click there is the grid's
+    // double click too, and the handler acts on the current row.
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] {
+        if (grid_)
+            emit grid_->DblClick();
+    });
     fit_rows(font());
     setModel(table_);
 
@@ -270,6 +276,10 @@ void Grid_View::apply_visible()
     visible_pending_ = false;
     if (grid_ && grid_->Visible() == isHidden())
         setVisible(grid_->Visible());
+    // Hiding passes the focus on when another view is shown; when none is
+    // (the project closed), a hidden view must not keep it.
+    if (isHidden() && hasFocus())
+        clearFocus();
 }
 
 void Grid_View::scroll_to_row(int row)
@@ -333,6 +343,11 @@ QModelIndex Grid_View::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
 
 void Grid_View::keyPressEvent(QKeyEvent *event)
 {
+    if (!grid_ || !grid_->Visible()) {
+        // A hidden grid takes no keys.
+        event->ignore();
+        return;
+    }
     int code = -1;
     switch (event->key()) {
     case Qt::Key_Backspace: code = 8; break;

@@ -9,6 +9,7 @@
 #include "core/platform/int16.h"
 #include "core/platform/message_service.h"
 #include "core/text/text_file.h"
+#include "core/platform/win_path.h"
 #include "gui/grid/grid_view.h"
 #include "gui/panes/code_view.h"
 #include "gui/panes/procedure_list.h"
@@ -67,19 +68,26 @@ void Navigation::refill_code_view()
 bool Navigation::open_chosen_form()
 {
     const QString previous_file = st_.Open_File;
+    const QString previous_written = st_.Open_File_Written;
     const QString previous_count = st_.Line_Cnt;
     st_.Open_File = st_.File_path + Grid_frm->Text();
+    const int form = Grid_frm->Row() - 1;
+    st_.Open_File_Written = form >= 0 && form < st_.Frm_File.size()
+                                ? st_.File_path + st_.Frm_File[form]
+                                : QString();
     st_.Line_Cnt = QStringLiteral("0");
     try {
         Frm_Open(st_, panes_);
     } catch (const File_Too_Long &failure) {
         // Refused before anything was read in: everything stays as it was.
         st_.Open_File = previous_file;
+        st_.Open_File_Written = previous_written;
         st_.Line_Cnt = previous_count;
         services_.messages->show_message(window_, app_title(), failure.text());
         return false;
     } catch (const File_Too_Large &failure) {
         st_.Open_File = previous_file;
+        st_.Open_File_Written = previous_written;
         st_.Line_Cnt = previous_count;
         services_.messages->show_message(window_, app_title(), failure.text());
         return false;
@@ -215,7 +223,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
             }
             Grid1->setVisible(true);
             Grid2->setVisible(true);
-            emit file_read_again(st_.Open_File);
+            emit file_read_again(resolve_path(st_.Open_File, st_.Open_File_Written));
             Grid_frm->setRow(a);
             if (Grid1->TextMatrix(1, 0).isEmpty()) {
                 // No entries any more: none of the old lines may stay.

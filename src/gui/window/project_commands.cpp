@@ -14,7 +14,27 @@
 #include "gui/grid/grid_view.h"
 #include "gui/panes/form_list.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace mokuji {
+
+namespace {
+
+// Beside the program first (a build tree), then where an install puts it:
+// ../share/mokuji/ from the program's folder. The first when neither exists.
+QString help_file()
+{
+    const QString beside = program_folder() + path_separator() + QStringLiteral("mokuji.hlp");
+    const QString installed = QDir::toNativeSeparators(QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/mokuji/mokuji.hlp")));
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return installed;
+    return beside;
+}
+
+} // namespace
 
 Project_Commands::Project_Commands(QWidget *window, Main_State &st, const Panes &panes,
                                    Grid_View *form_list, const Services &services)
@@ -125,7 +145,7 @@ void Project_Commands::Menu_op_Click()
 
 void Project_Commands::menu_hlp_Click()
 {
-    const QString path = program_folder() + path_separator() + QStringLiteral("mokuji.hlp");
+    const QString path = help_file();
     try {
         services_.help->show_help(window_, path, 3);
     } catch (const Failure &) {

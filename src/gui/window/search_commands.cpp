@@ -11,6 +11,7 @@
 #include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/platform/message_service.h"
+#include "core/platform/win_path.h"
 #include "gui/grid/grid_view.h"
 #include "gui/window/form_opener.h"
 
@@ -67,7 +68,10 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
         return false;
     int form_row = -1;
     for (int k = 1; k < Grid_frm->Rows() && form_row < 0; ++k) {
-        if (index.file_of(st_.File_path + Grid_frm->TextMatrix(k, 0)) == f)
+        const QString shown = st_.File_path + Grid_frm->TextMatrix(k, 0);
+        const QString written = k - 1 < st_.Frm_File.size() ? st_.File_path + st_.Frm_File[k - 1]
+                                                             : QString();
+        if (index.file_of(resolve_path(shown, written)) == f)
             form_row = k;
     }
     if (form_row < 0)
@@ -129,7 +133,9 @@ void Search_Commands::menu_refs_Click()
         bool ok = false;
         const int line = Grid1->TextMatrix(Grid1->Row(), 0).toInt(&ok);
         if (const Definition *d =
-                ok ? index.definition_at(index.file_of(st_.Open_File), line) : nullptr)
+                ok ? index.definition_at(
+                         index.file_of(resolve_path(st_.Open_File, st_.Open_File_Written)), line)
+                   : nullptr)
             initial = d->name;
     }
     References_Dialog dialog(window_, index, initial);

@@ -1,0 +1,252 @@
+#include "core/text/file_writer.h"
+
+#include "core/platform/failure.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
+
+namespace mokuji {
+
+namespace {
+
+const QLatin1String temporary_mark(".mokuji-");
+const QLatin1String temporary_end(".tmp");
+
+Failure unwritable(const QString &path)
+{
+    return Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+}
+
+} // namespace
+
+bool is_temporary_file_name(const QString &name)
+{
+    // ".NAME.mokuji-XXXXXXXX.tmp", XXXXXXXX in lower-case hex.
+    const qsizetype hex = name.size() - temporary_end.size() - 8;
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(temporary_end)
+        || hex - temporary_mark.size() < 2
+        || QStringView(name).sliced(hex - temporary_mark.size(), temporary_mark.size())
+               != temporary_mark)
+        return false;
+    for (const QChar c : QStringView(name).sliced(hex, 8)) {
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// A leftover younger than this may be a writer's that has not locked it yet.
+constexpr time_t stale_after_seconds = 10;
+
+// While a file is written, a full disk or a file-size limit makes the write
+// fail instead of killing the program, and so does a reader that went away.
+// While a file is replaced, an interrupt also waits until the rename, so a
+// Ctrl-C leaves no temporary file behind; a direct write (to a slow reader)
+// stays interruptible.
+class Signal_Guard {
+public:
+    explicit Signal_Guard(bool hold_interrupts) : held_(hold_interrupts)
+    {
+        if (held_) {
+            sigset_t set;
+            sigemptyset(&set);
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+                sigaddset(&set, s);
+            pthread_sigmask(SIG_BLOCK, &set, &old_mask_);
+        }
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &old_xfsz_);
+        sigaction(SIGPIPE, &ignore, &old_pipe_);
+    }
+    ~Signal_Guard()
+    {
+        sigaction(SIGPIPE, &old_pipe_, nullptr);
+        sigaction(SIGXFSZ, &old_xfsz_, nullptr);
+        if (held_)
+            pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+    }
+    Signal_Guard(const Signal_Guard &) = delete;
+    Signal_Guard &operator=(const Signal_Guard &) = delete;
+
+private:
+    bool held_;
+    sigset_t old_mask_;
+    struct sigaction old_xfsz_;
+    struct sigaction old_pipe_;
+};
+
+bool write_all(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The name a chain of symbolic links ends at (the path itself when it is no
+// link); empty for a loop or a link that cannot be read.
+QByteArray final_name(QByteArray path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return {};
+        target.truncate(n);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            target.prepend(path.left(slash + 1));
+        }
+        path = target;
+    }
+    return {};
+}
+
+// Leftovers of killed writers: our name, a regular file of this user, held
+// by no writer and not written to lately.
+void remove_stale_leftovers(const QByteArray &folder)
+{
+    QDirIterator it(QFile::decodeName(folder), {QStringLiteral(".*.mokuji-*.tmp")},
+                    QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (!is_temporary_file_name(it.fileName()))
+            continue;
+        const QByteArray path = folder + '/' + QFile::encodeName(it.fileName());
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                          && st.st_uid == ::geteuid()
+                          && st.st_mtime < ::time(nullptr) - stale_after_seconds;
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+// A regular file or a new name: a temporary file beside it, renamed over it.
+void replace(const QByteArray &target, const QByteArray &bytes, const QString &shown)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
+                                                                        : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+    remove_stale_leftovers(folder);
+
+    struct stat old;
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    const Signal_Guard guard(true);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const QByteArray hex = QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                                   .rightJustified(8, '0');
+        temporary = folder + "/." + name.left(150) + temporary_mark.latin1() + hex
+                    + temporary_end.latin1();
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw unwritable(shown);
+    // Held until the rename, so no other run takes it for a leftover.
+    ::flock(fd, LOCK_EX);
+    const bool written = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0)
+                         && write_all(fd, bytes) && ::fsync(fd) == 0
+                         && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!written)
+        ::unlink(temporary.constData());
+    ::close(fd);
+    if (!written)
+        throw unwritable(shown);
+}
+
+void write_directly(const QByteArray &path, const QByteArray &bytes, const QString &shown)
+{
+    const Signal_Guard guard(false);
+    // A FIFO without its reader fails at once instead of waiting for one.
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw unwritable(shown);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool written = write_all(fd, bytes);
+    if (::close(fd) != 0 || !written)
+        throw unwritable(shown);
+}
+
+} // namespace
+
+void write_file_bytes(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        throw unwritable(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            throw unwritable(path);
+        if (!S_ISREG(st.st_mode)) {
+            write_directly(native, bytes, path);
+            return;
+        }
+    }
+    const QByteArray target = final_name(native);
+    if (target.isEmpty())
+        throw unwritable(path);
+    replace(target, bytes, path);
+}
+
+#else
+
+void write_file_bytes(const QString &path, const QByteArray &bytes)
+{
+    // Qt 6.4's commit() can report success after a failed flush, so the
+    // flush and the error are checked first.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                         && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        throw unwritable(path);
+    }
+    if (!file.commit())
+        throw unwritable(path);
+}
+
+#endif
+
+} // namespace mokuji

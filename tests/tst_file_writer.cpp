@@ -1,0 +1,287 @@
+// The one writer of our files: what a path names decides how it is written
+// (a regular file or a new name replaced atomically, a link's target
+// replaced in its folder, a device or a FIFO written to, never replaced), and
+// the leftovers of killed writers removed, only ours and only stale ones.
+// QtCore only.
+#include "support/core_support.h"
+
+#include "core/platform/failure.h"
+#include "core/text/file_writer.h"
+#include "core/text/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+using namespace mokuji;
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+mode_t type_of(const QString &path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
+}
+
+QStringList entries_of(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Sets the file's times `seconds` into the past, without following a link.
+void age(const QString &path, int seconds)
+{
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    QCOMPARE(::lutimes(native(path).constData(), times), 0);
+}
+
+const QByteArray new_bytes = "new contents\n";
+
+} // namespace
+
+class tst_file_writer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void what_the_path_names_data();
+    void what_the_path_names();
+    void fifo_is_written_to();
+    void devices_are_written_to();
+    void settings_file_through_a_link();
+    void stale_leftovers_removed();
+    void temporary_names();
+};
+
+void tst_file_writer::what_the_path_names_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("new name") << "new" << true;
+    QTest::newRow("regular file, its mode kept") << "file" << true;
+    QTest::newRow("link to a file in another folder") << "link" << true;
+    QTest::newRow("chain of links") << "chain" << true;
+    QTest::newRow("link to a name not yet taken") << "dangling" << true;
+    QTest::newRow("link in a loop") << "loop" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("FIFO without a reader") << "fifo" << false;
+    QTest::newRow("folder that does not exist") << "nofolder" << false;
+}
+
+void tst_file_writer::what_the_path_names()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    QDir().mkpath(out);
+    QDir().mkpath(other);
+    QString path = out + QStringLiteral("/tags");
+    QString target = path;          // where the bytes must end up
+    mode_t type = S_IFREG;          // what stays at path
+    if (kind == QLatin1String("file")) {
+        test::write_bytes(path, "old\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ReadGroup);
+    } else if (kind == QLatin1String("link") || kind == QLatin1String("chain")
+               || kind == QLatin1String("dangling")) {
+        target = other + QStringLiteral("/real");
+        if (kind != QLatin1String("dangling"))
+            test::write_bytes(target, "old\n");
+        if (kind == QLatin1String("chain")) {
+            QCOMPARE(::symlink("../other/real", native(out + "/middle").constData()), 0);
+            QCOMPARE(::symlink("middle", native(path).constData()), 0);
+        } else {
+            QCOMPARE(::symlink(native(target).constData(), native(path).constData()), 0);
+        }
+        type = S_IFLNK;
+    } else if (kind == QLatin1String("loop")) {
+        QCOMPARE(::symlink("tags", native(path).constData()), 0);
+        type = S_IFLNK;
+    } else if (kind == QLatin1String("folder")) {
+        QDir().mkpath(path);
+        type = S_IFDIR;
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native(path).constData(), 0600), 0);
+        type = S_IFIFO;
+    } else if (kind == QLatin1String("nofolder")) {
+        path = target = out + QStringLiteral("/none/tags");
+        type = 0;
+    }
+    const QStringList out_before = entries_of(out);
+    const QStringList other_before = entries_of(other);
+    const bool regular = type == S_IFREG || type == S_IFLNK;
+    const QByteArray old = regular ? test::read_bytes(target) : QByteArray();
+
+    bool threw = false;
+    try {
+        write_file_bytes(path, new_bytes);
+    } catch (const Failure &f) {
+        threw = true;
+        QVERIFY2(f.text().contains(path), qPrintable(f.text()));
+    }
+    QCOMPARE(!threw, written);
+    QCOMPARE(type_of(path), type);
+    if (written) {
+        QCOMPARE(test::read_bytes(target), new_bytes);
+        if (kind == QLatin1String("file")) {
+            struct stat st;
+            QCOMPARE(::stat(native(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        }
+    } else if (regular) {
+        QCOMPARE(test::read_bytes(target), old);
+    }
+    // Nothing else is left in either folder.
+    QStringList expected = out_before;
+    if (kind == QLatin1String("new"))
+        expected = QStringList{QStringLiteral("tags")};
+    QCOMPARE(entries_of(out), expected);
+    QCOMPARE(entries_of(other), target == path ? other_before : QStringList{"real"});
+}
+
+void tst_file_writer::fifo_is_written_to()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(native(fifo).constData(), 0600), 0);
+    // The reader is there first, as a shell's `cat pipe &` would be.
+    const int reader = ::open(native(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    write_file_bytes(fifo, new_bytes);
+    QByteArray got(256, '\0');
+    const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+    ::close(reader);
+    QCOMPARE(got.left(n), new_bytes);
+    QCOMPARE(type_of(fifo), mode_t(S_IFIFO));
+    QCOMPARE(entries_of(dir.path()), QStringList{QStringLiteral("pipe")});
+}
+
+// Made in the test's own folder, never the real /dev/null.
+void tst_file_writer::devices_are_written_to()
+{
+    QTemporaryDir dir;
+    const QString null_device = dir.filePath(QStringLiteral("null"));
+    const QString full_device = dir.filePath(QStringLiteral("full"));
+    if (::mknod(native(null_device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("mknod is not permitted here");
+    QCOMPARE(::mknod(native(full_device).constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    write_file_bytes(null_device, new_bytes);
+    QCOMPARE(type_of(null_device), mode_t(S_IFCHR));
+    // A device that refuses the bytes (a full disk's): a failure, and still the device.
+    QVERIFY_THROWS_EXCEPTION(Failure, write_file_bytes(full_device, new_bytes));
+    QCOMPARE(type_of(full_device), mode_t(S_IFCHR));
+    QCOMPARE(entries_of(dir.path()), (QStringList{"full", "null"}));
+}
+
+void tst_file_writer::settings_file_through_a_link()
+{
+    // A settings file kept elsewhere (a dotfiles folder) and linked: the
+    // link stays, the file it points to gets the new lines.
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("dotfiles")));
+    QDir().mkpath(dir.filePath(QStringLiteral("config")));
+    const QString real = dir.filePath(QStringLiteral("dotfiles/mokuji.ini"));
+    const QString link = dir.filePath(QStringLiteral("config/mokuji.ini"));
+    test::write_bytes(real, "old=1\r\n");
+    QCOMPARE(::symlink("../dotfiles/mokuji.ini", native(link).constData()), 0);
+    write_text_lines(link, {QStringLiteral("[editor]"), QStringLiteral("editor=表")}, 932);
+    QCOMPARE(type_of(link), mode_t(S_IFLNK));
+    QCOMPARE(test::read_bytes(real), QByteArray("[editor]\r\neditor=\x95\x5C\r\n"));
+    QCOMPARE(entries_of(dir.filePath(QStringLiteral("dotfiles"))),
+             QStringList{QStringLiteral("mokuji.ini")});
+}
+
+void tst_file_writer::stale_leftovers_removed()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    const QByteArray whole = "a whole tags file\n";
+    // A killed writer's: ours, old, held by nobody; also one of another file.
+    for (const char *name : {".tags.mokuji-0123abcd.tmp", ".other.mokuji-ffffffff.tmp"}) {
+        test::write_bytes(d + name, whole);
+        age(d + name, 3600);
+    }
+    // Not ours, or not stale: kept.
+    const QStringList kept = {
+        ".tags.mokuji-0123abc.tmp",     // seven digits
+        ".tags.mokuji-0123ABCD.tmp",    // upper case
+        "tags.mokuji-0123abcd.tmp",     // no leading dot
+        ".tags.mokuji-0123abcd.tmp~",   // an editor's backup of one
+        ".tags.mokuji-00000001.tmp",    // being written: locked below
+        ".tags.mokuji-00000002.tmp",    // just made, not locked yet
+        ".tags.mokuji-00000003.tmp",    // a link, not a file
+        ".tags.mokuji-00000004.tmp",    // a folder
+    };
+    for (const QString &name : kept) {
+        if (name.endsWith("3.tmp")) {
+            QCOMPARE(::symlink("tags", native(d + name).constData()), 0);
+        } else if (name.endsWith("4.tmp")) {
+            QDir().mkpath(d + name);
+        } else {
+            test::write_bytes(d + name, whole);
+        }
+        if (!name.endsWith("2.tmp"))
+            age(d + name, 3600);
+    }
+    const int held = ::open(native(d + ".tags.mokuji-00000001.tmp").constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    // Another user's (root can make one): kept.
+    const QString foreign = d + ".foreign.mokuji-0000abcd.tmp";
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        test::write_bytes(foreign, whole);
+        QCOMPARE(::chown(native(foreign).constData(), 65534, 65534), 0);
+        age(foreign, 3600);
+    }
+
+    test::write_bytes(d + "tags", "old\n");
+    write_file_bytes(d + "tags", new_bytes);
+    ::close(held);
+
+    QStringList expected = kept;
+    expected << QStringLiteral("tags");
+    if (as_root)
+        expected << QStringLiteral(".foreign.mokuji-0000abcd.tmp");
+    expected.sort();
+    QStringList now = entries_of(dir.path());
+    now.sort();
+    QCOMPARE(now, expected);
+    QCOMPARE(test::read_bytes(d + "tags"), new_bytes);
+}
+
+void tst_file_writer::temporary_names()
+{
+    QVERIFY(is_temporary_file_name(QStringLiteral(".tags.mokuji-0123abcd.tmp")));
+    QVERIFY(is_temporary_file_name(QStringLiteral(".表示.mokuji-00000000.tmp")));
+    QVERIFY(!is_temporary_file_name(QStringLiteral("..mokuji-0123abcd.tmp")));
+    QVERIFY(!is_temporary_file_name(QStringLiteral(".mokuji-0123abcd.tmp")));
+    QVERIFY(!is_temporary_file_name(QStringLiteral(".tags.mokuji-0123abcg.tmp")));
+    QVERIFY(!is_temporary_file_name(QStringLiteral(".tags.mokuji-0123abcd.tmpx")));
+    QVERIFY(!is_temporary_file_name(QStringLiteral("tags")));
+}
+
+QTEST_GUILESS_MAIN(tst_file_writer)
+#include "tst_file_writer.moc"

@@ -1,0 +1,106 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>mokuji</name>
+    <message>
+        <source>%1 はフォルダです。</source>
+        <translation>%1 is a folder</translation>
+    </message>
+    <message>
+        <source>%1 はファイルではありません。</source>
+        <translation>%1 is not a file</translation>
+    </message>
+    <message>
+        <source>%1 は 64 MB を超えているため開けません。</source>
+        <translation>%1 is larger than 64 MB and is not opened</translation>
+    </message>
+    <message>
+        <source>%1 を開けません。</source>
+        <translation>cannot open %1</translation>
+    </message>
+    <message>
+        <source>%1 を読めません。</source>
+        <translation>cannot read %1</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません。</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 は 64 MiB を超えるので読みません。</source>
+        <translation>%1 is larger than 64 MiB and is not read</translation>
+    </message>
+    <message>
+        <source>%1 が見つかりません。</source>
+        <translation>%1 not found</translation>
+    </message>
+    <message>
+        <source>%1 を読むメモリが足りません。</source>
+        <translation>not enough memory to read %1</translation>
+    </message>
+    <message>
+        <source>%1 の名前はタグファイルに書けません。</source>
+        <translation>the name of %1 cannot be written in a tags file</translation>
+    </message>
+    <message>
+        <source>%1 の名前はコードページ %2 で書けません。</source>
+        <translation>the name of %1 cannot be written in code page %2</translation>
+    </message>
+</context>
+<context>
+    <name>mokuji-index</name>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>%1 の値がありません。</source>
+        <translation>missing value after %1</translation>
+    </message>
+    <message>
+        <source>%1 は値をとりません。</source>
+        <translation>unexpected value after %1</translation>
+    </message>
+    <message>
+        <source>使い方: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
+  -o FILE              タグを FILE に書く (既定: tags、- で標準出力)
+  --format ctags|json  ctags のタグファイル (既定) か JSON lines
+  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ
+</source>
+        <translation>usage: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
+  -o FILE              write the tags to FILE (default: tags; - for standard output)
+  --format ctags|json  ctags tags file (default) or JSON lines
+  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page of the locale
+</translation>
+    </message>
+    <message>
+        <source>不明な形式です: %1</source>
+        <translation>unknown format: %1</translation>
+    </message>
+    <message>
+        <source>不明なエンコーディングです: %1</source>
+        <translation>unknown encoding: %1</translation>
+    </message>
+    <message>
+        <source>プロジェクトファイルがありません。</source>
+        <translation>no project file</translation>
+    </message>
+    <message>
+        <source>プロジェクトファイル (*.vbp) ではありません: %1</source>
+        <translation>not a project file (*.vbp): %1</translation>
+    </message>
+    <message>
+        <source>出力ファイルの名前が空です。</source>
+        <translation>empty output file name</translation>
+    </message>
+    <message>
+        <source>標準出力に書き込めません。</source>
+        <translation>cannot write to standard output</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません。元のファイルはそのままです。</source>
+        <translation>cannot write %1; the old file is left as it was</translation>
+    </message>
+</context>
+</TS>
