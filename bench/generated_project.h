@@ -6,8 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-constexpr int total_lines = 32766;
-constexpr int procedure_count = 120;
+#include "vb_sources.h"
+
 
 struct Project {
     Project();

@@ -2,6 +2,7 @@
 // (Japanese names byte for byte in both encodings, line numbers, sort order,
 // paths), its errors and exit statuses, and the atomic replacement of the
 // output. Runs the real executable. QtCore only.
+#include "core/vb/project_index.h"
 #include "core/vb/project_sources.h"
 #include "core/vb/tags_writer.h"
 #include "core/text/code_page.h"
@@ -287,6 +288,7 @@ private slots:
     void killed_run_leftover_removed();
     void killed_runs_leave_old_or_new_file();
     void read_project_sources_collects_failures();
+    void file_listed_twice_read_once();
     void readtags_round_trip();
     void editors_find_every_name_data();
     void editors_find_every_name();
@@ -712,13 +714,13 @@ void tst_index::huge_file_refused()
         QFile f(dir.filePath("huge.frm"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Sub Huge()\r\n");
-        QVERIFY(f.resize(max_input_bytes + 1));
+        QVERIFY(f.resize(max_file_size + 1));
     }
     {
         QFile f(dir.filePath("Huge.vbp"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Module=M; ok.bas\r\n");
-        QVERIFY(f.resize(max_input_bytes + 1));
+        QVERIFY(f.resize(max_file_size + 1));
     }
     QFile::copy(dir.filePath("ok.bas"), dir.filePath("edge.bas"));
     {
@@ -951,6 +953,33 @@ void tst_index::read_project_sources_collects_failures()
     const Project_Contents none = read_project_sources(dir.filePath("none.vbp"), 932);
     QCOMPARE(none.failures.size(), 1);
     QVERIFY(none.files.isEmpty());
+}
+
+// Through a symbolic link, in another case or twice as written: one file,
+// read and written once, at its first listing.
+void tst_index::file_listed_twice_read_once()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("a.bas"), "Sub Once()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("b.bas"), "Sub Other()\r\nEnd Sub\r\n");
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(QFile::link(dir.filePath("a.bas"), dir.filePath("sub/link.bas")));
+    write_bytes(dir.filePath("L.vbp"), "Module=A; a.bas\r\nModule=L; sub\\link.bas\r\n"
+                                       "Module=B; b.bas\r\nModule=U; A.BAS\r\nForm=a.bas\r\n");
+    const Project_Contents c = read_project_sources(dir.filePath("L.vbp"), 932);
+    QVERIFY(c.failures.isEmpty());
+    QCOMPARE(c.files.size(), 2);
+    QCOMPARE(c.files[0].written, QStringLiteral("a.bas"));
+    QCOMPARE(c.files[1].written, QStringLiteral("b.bas"));
+
+    const Result r = run({"-o", "-", "L.vbp"}, dir.path());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(names_paths_lines(r.out), QByteArray("Once a.bas 1;\"\nOther b.bas 1;\""));
+
+    const Project_Index index = Project_Index::build(dir.filePath("L.vbp"), 932);
+    QCOMPARE(index.files().size(), 2);
+    QCOMPARE(index.file_of(dir.filePath("sub/link.bas")), 0);
+    QCOMPARE(index.references(QStringLiteral("Once")).size(), 1);
 }
 
 void tst_index::readtags_round_trip()

@@ -1,12 +1,17 @@
 // The one-pass line decoder gives exactly what splitting into lines, then
-// Ansi_Decoder and Tab_Expand line by line give, for every code page.
+// Ansi_Decoder and Tab_Expand line by line give, for every code page, and
+// what decoding the whole file at once and splitting the text gives; the one
+// reader of a file into its lines, and its failures.
 #include "core/vb/source_indexer.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace mokuji;
 
@@ -129,6 +134,9 @@ private slots:
     void same_as_line_by_line();
     void lines_and_tabs_data();
     void lines_and_tabs();
+    void same_as_the_whole_file_decoded();
+    void reader_data();
+    void reader();
 };
 
 void tst_line_decoder::few_lines_same_with_and_without_the_table()
@@ -139,11 +147,12 @@ void tst_line_decoder::few_lines_same_with_and_without_the_table()
     for (const int code_page : {932, 1252}) {
         for (const QByteArray &file : files) {
             QVERIFY(file.size() <= 16 * 1024);
-            QCOMPARE(decode_few_lines(file, code_page), reference_lines(file, code_page, Tabs::Keep));
+            QCOMPARE(decode_lines(file, code_page), reference_lines(file, code_page, Tabs::Keep));
         }
-        decode_lines("", code_page); // the table built
+        // Past what the converter decodes alone: the table built.
+        decode_lines(QByteArray(64 * 1024, 'a'), code_page);
         for (const QByteArray &file : files)
-            QCOMPARE(decode_few_lines(file, code_page), reference_lines(file, code_page, Tabs::Keep));
+            QCOMPARE(decode_lines(file, code_page), reference_lines(file, code_page, Tabs::Keep));
     }
 }
 
@@ -204,6 +213,100 @@ void tst_line_decoder::lines_and_tabs()
     QFETCH(int, tabs);
     QFETCH(QStringList, lines);
     QCOMPARE(decode_lines(bytes, 932, Tabs(tabs)), lines);
+}
+
+// The lines of the whole file decoded in one call, split at CR LF, a lone
+// CR or a lone LF.
+QStringList whole_file_lines(const QByteArray &file, int code_page)
+{
+    const QString text = decode_ansi(file, code_page);
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') {
+            line.append(text[i]);
+            continue;
+        }
+        lines.append(line);
+        line.clear();
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+void tst_line_decoder::same_as_the_whole_file_decoded()
+{
+    for (const int code_page : {932, 936, 949, 950, 1252}) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            const QByteArray file = random_lines(seed * 31u + quint32(code_page), 2000, 35, 48);
+            QCOMPARE(decode_lines(file, code_page), whole_file_lines(file, code_page));
+        }
+    }
+}
+
+void tst_line_decoder::reader_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // written to "a.frm"; empty: made by `make`
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("failure"); // the message, the folder written as "%1"
+    const int keep = int(Tabs::Keep);
+    const int blanks = int(Tabs::Blanks_In_Front);
+    QTest::newRow("line ends and code page")
+        << QByteArray("Dim \x93\xfa\r\nx\ry\n") << "" << keep
+        << QStringList{QStringLiteral("Dim 日"), "x", "y"} << "";
+    QTest::newRow("TABs to blanks") << QByteArray("\tA\tB") << "" << blanks
+                                    << QStringList{"        AB"} << "";
+    QTest::newRow("empty file") << QByteArray() << "" << keep << QStringList() << "";
+    QTest::newRow("missing") << QByteArray() << "none" << keep << QStringList()
+                             << "%1/a.frm が見つかりません。";
+    QTest::newRow("folder") << QByteArray() << "folder" << keep << QStringList()
+                            << "%1/a.frm はフォルダです。";
+    QTest::newRow("pipe") << QByteArray() << "pipe" << keep << QStringList()
+                          << "%1/a.frm はファイルではありません。";
+    QTest::newRow("over 64 MiB") << QByteArray() << "huge" << keep << QStringList()
+                                 << "%1/a.frm は 64 MB を超えているため開けません。";
+    QTest::newRow("other case") << QByteArray("x") << "upper" << keep << QStringList{"x"} << "";
+}
+
+// One reader for every front end: the window's source and project files,
+// the settings file and mokuji-index.
+void tst_line_decoder::reader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, make);
+    QFETCH(int, tabs);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.frm"));
+    QString on_disk = path;
+    if (make == QLatin1String("upper"))
+        on_disk = dir.filePath(QStringLiteral("A.FRM"));
+    if (make == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (make == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (make == QLatin1String("huge")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(max_file_size + 1));
+    } else if (make != QLatin1String("none")) {
+        QFile f(on_disk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    try {
+        QCOMPARE(read_text_lines(path, 932, Tabs(tabs)), lines);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    } catch (const Failure &f) {
+        QCOMPARE(f.text(), failure.arg(dir.path()));
+        QCOMPARE(dynamic_cast<const File_Too_Large *>(&f) != nullptr, make == "huge");
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_line_decoder)

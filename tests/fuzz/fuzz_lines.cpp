@@ -1,9 +1,11 @@
 // Fuzz target: splitting a file's bytes into lines and decoding them.
 // The split equals a plain byte-by-byte one; one decoder kept for every line
-// gives what a fresh one gives for each; ASCII lines decode to themselves.
+// gives what a fresh one gives for each, and the one-pass decoder what both
+// give; ASCII lines decode to themselves.
 #include "fuzz_support.h"
 
 #include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
 
 using namespace mokuji;
@@ -17,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QByteArrayList lines = split_lines(bytes);
     FUZZ_CHECK(lines == fuzz::reference_split(bytes));
+
+    // The one reader's decoder gives what the converter gives line by line.
+    QStringList expected;
+    for (const QByteArray &line : lines)
+        expected.append(decode_ansi(line, code_page));
+    FUZZ_CHECK(decode_lines(bytes, code_page) == expected);
 
     Ansi_Decoder decoder(code_page);
     for (const QByteArray &line : lines) {

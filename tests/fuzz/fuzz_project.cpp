@@ -6,6 +6,7 @@
 
 #include "core/vb/project_reader.h"
 #include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
 #include "core/platform/text_case.h"
 #include "core/text/text_file.h"
 
@@ -18,11 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int code_page = fuzz::code_page_from(data[0]);
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    Ansi_Decoder decoder(code_page);
-    QStringList lines;
-    for (const QByteArray &line : split_lines(bytes))
-        lines.append(decoder.decode(line));
-    const QStringList names = form_names(lines);
+    const QStringList names = form_names(decode_lines(bytes, code_page));
 
     QStringList expected;
     for (const QByteArray &line : fuzz::reference_split(bytes)) {

@@ -6,6 +6,7 @@
 
 #include "core/state/main_state.h"
 #include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
 #include "core/settings/settings_file.h"
 
@@ -39,10 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bytes += encode_ansi(line, code_page);
         bytes += "\r\n";
     }
-    Ansi_Decoder decoder(code_page);
-    QStringList lines;
-    for (const QByteArray &line : split_lines(bytes))
-        lines.append(decoder.decode(line));
+    const QStringList lines = decode_lines(bytes, code_page);
     Main_State st;
     apply_setting_lines(st, lines);
 

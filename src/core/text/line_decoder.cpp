@@ -155,23 +155,31 @@ int copy_printable_ascii(const uchar *bytes, char16_t *out)
 #endif
 }
 
-std::mutex tables_mutex;
-std::map<int, std::unique_ptr<const Code_Page_Table>> tables;
+// The bytes the converter may decode line by line, over all calls, before
+// the code page's table is built: about what building it costs.
+constexpr qsizetype converter_budget = 16 * 1024;
 
-const Code_Page_Table &table_for(int code_page)
-{
-    const std::lock_guard<std::mutex> lock(tables_mutex);
-    std::unique_ptr<const Code_Page_Table> &slot = tables[code_page];
-    if (!slot)
-        slot = build_table(code_page);
-    return *slot;
-}
+struct Code_Page {
+    std::unique_ptr<const Code_Page_Table> table;
+    qsizetype converted = 0;
+};
 
-bool table_built(int code_page)
+std::mutex code_pages_mutex;
+std::map<int, Code_Page> code_pages;
+
+// The table for decoding `size` bytes, or nullptr when the converter is to
+// decode them.
+const Code_Page_Table *table_for(int code_page, qsizetype size)
 {
-    const std::lock_guard<std::mutex> lock(tables_mutex);
-    const auto found = tables.find(code_page);
-    return found != tables.end() && found->second;
+    const std::lock_guard<std::mutex> lock(code_pages_mutex);
+    Code_Page &page = code_pages[code_page];
+    if (!page.table && page.converted + size <= converter_budget) {
+        page.converted += size;
+        return nullptr;
+    }
+    if (!page.table)
+        page.table = build_table(code_page);
+    return page.table.get();
 }
 
 // The lines as the converter gives them, line by line.
@@ -187,18 +195,15 @@ void append_converted_lines(QByteArrayView bytes, int code_page, QStringList &li
 
 } // namespace
 
-Line_Decoder::Line_Decoder(int code_page) : code_page_(code_page), table_(&table_for(code_page))
-{
-}
-
-void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs tabs) const
+void append_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs tabs)
 {
     const bool expand = tabs == Tabs::Blanks_In_Front;
-    const Code_Page_Table &t = *table_;
-    if (!t.regular) {
-        append_converted_lines(bytes, code_page_, lines, tabs);
+    const Code_Page_Table *table = table_for(code_page, bytes.size());
+    if (!table || !table->regular) {
+        append_converted_lines(bytes, code_page, lines, tabs);
         return;
     }
+    const Code_Page_Table &t = *table;
 
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype n = bytes.size();
@@ -272,18 +277,7 @@ void Line_Decoder::append_lines(QByteArrayView bytes, QStringList &lines, Tabs t
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs)
 {
     QStringList lines;
-    Line_Decoder(code_page).append_lines(bytes, lines, tabs);
-    return lines;
-}
-
-QStringList decode_few_lines(QByteArrayView bytes, int code_page)
-{
-    // A settings or project file read at start-up is decoded sooner by the
-    // converter than the code page's table is built.
-    if (bytes.size() > 16 * 1024 || table_built(code_page))
-        return decode_lines(bytes, code_page);
-    QStringList lines;
-    append_converted_lines(bytes, code_page, lines, Tabs::Keep);
+    append_lines(bytes, code_page, lines, tabs);
     return lines;
 }
 

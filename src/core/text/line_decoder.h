@@ -15,27 +15,17 @@ enum class Tabs {
     Blanks_In_Front,
 };
 
-struct Code_Page_Table;
-
-// Gives exactly what Ansi_Decoder gives line by line. The tables come from
-// the same converter, asked once per code page at first use.
-class Line_Decoder {
-public:
-    explicit Line_Decoder(int code_page);
-
-    // Appends the lines of `bytes`, split at CR LF, a lone CR or a lone LF;
-    // the line ends are not part of them and no empty line follows a final
-    // line end.
-    void append_lines(QByteArrayView bytes, QStringList &lines, Tabs tabs = Tabs::Keep) const;
-
-private:
-    int code_page_;
-    const Code_Page_Table *table_;
-};
+// Appends the lines of `bytes`, split at CR LF, a lone CR or a lone LF; the
+// line ends are not part of them and no empty line follows a final line end.
+// Each byte or byte pair is looked up in a table of the code page, made once
+// from its converter; the first few small files (a settings or project file
+// at start-up) are decoded sooner by the converter line by line than the
+// table is built. Both give the same lines; bytes that do not decode become
+// U+FFFD.
+void append_lines(QByteArrayView bytes, int code_page, QStringList &lines,
+                  Tabs tabs = Tabs::Keep);
 
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);
-// The same lines, for a small file read once: no table is built for it.
-QStringList decode_few_lines(QByteArrayView bytes, int code_page);
 
 // Each TAB removed and four blanks put in front of the whole line.
 QString tabs_to_blanks_in_front(const QString &line);

@@ -38,10 +38,12 @@ QByteArray read_file_bytes(const QString &path, const QString &written)
 {
     const QString real = resolve_path(path, written);
     const QFileInfo info(real);
+    if (!info.exists())
+        throw Failure(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(path));
     if (info.isDir())
         throw Failure(QCoreApplication::translate("mokuji", "%1 はフォルダです。").arg(path));
     // A pipe or a device would block the read or never end it.
-    if (info.exists() && !info.isFile())
+    if (!info.isFile())
         throw Failure(QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(path));
     const File_Too_Large too_large(
         QCoreApplication::translate("mokuji", "%1 は 64 MB を超えているため開けません。").arg(path));
@@ -67,30 +69,10 @@ QByteArray read_file_bytes(const QString &path, const QString &written)
     });
 }
 
-QList<QStringView> split_text_lines(QStringView text)
-{
-    QList<QStringView> lines;
-    const QChar *data = text.data();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = data[i].unicode();
-        if (ch != '\r' && ch != '\n')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (ch == '\r' && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.sliced(start));
-    return lines;
-}
-
-QStringList read_text_lines(const QString &path, int code_page)
+QStringList read_text_lines(const QString &path, int code_page, Tabs tabs)
 {
     return failing_on_bad_alloc(
-        [&path, code_page] { return decode_few_lines(read_file_bytes(path), code_page); });
+        [&path, code_page, tabs] { return decode_lines(read_file_bytes(path), code_page, tabs); });
 }
 
 void write_text_lines(const QString &path, const QStringList &lines, int code_page)

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
 
 namespace mokuji {
 
@@ -25,17 +26,16 @@ public:
     using Failure::Failure;
 };
 
-// The file's bytes; throws Failure when it cannot be opened or read (a
-// missing file, a folder), File_Too_Large past max_file_size. The name is
-// resolved as written on Windows (with `written`, as resolve_path does);
-// failures name `path`.
+// The file's bytes; throws Failure with a one-line message naming `path`
+// when it cannot be opened or read (a missing file, a folder, a pipe or
+// device), File_Too_Large past max_file_size, before reading it. The name is
+// resolved as written on Windows (with `written`, as resolve_path does).
 QByteArray read_file_bytes(const QString &path, const QString &written = QString());
 
-QStringList read_text_lines(const QString &path, int code_page);
-
-// The lines of decoded text, split at CR LF, a lone CR or a lone LF as
-// split_lines() splits bytes: views into text.
-QList<QStringView> split_text_lines(QStringView text);
+// The one reading of a text file into its lines: read_file_bytes() and its
+// failures, then decode_lines(): lines[0] is line 1, decoded in the code
+// page, TABs kept or put in front as blanks.
+QStringList read_text_lines(const QString &path, int code_page, Tabs tabs = Tabs::Keep);
 
 // Writes the file as write_file_bytes() does; throws Failure when it cannot
 // be written.

@@ -1,5 +1,7 @@
 #include "core/vb/definitions.h"
 
+#include "core/vb/lexer.h"
+
 #include <QStringView>
 #include <QVarLengthArray>
 
@@ -10,35 +12,6 @@ namespace {
 // VB allows at most 24 continuations in one statement; a file that goes on
 // longer is not VB, and joining it all would only cost memory.
 constexpr int max_continuations = 24;
-
-bool is_blank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-bool is_ascii_letter(char16_t u)
-{
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
-// Double-byte characters (Japanese names) are letters to VB; U+FFFD is what
-// undecodable bytes became, and a name is never made of them.
-bool is_wide_name_char(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0xA0 && u != 0xFFFD && !c.isSpace();
-}
-
-bool is_name_start(QChar c)
-{
-    return is_ascii_letter(c.unicode()) || is_wide_name_char(c);
-}
-
-bool is_name_char(QChar c)
-{
-    const char16_t u = c.unicode();
-    return is_ascii_letter(u) || (u >= '0' && u <= '9') || u == '_' || is_wide_name_char(c);
-}
 
 bool is_type_suffix(QChar c)
 {
@@ -119,59 +92,28 @@ struct Cursor {
     QChar peek() const { return at_end() ? QChar() : s[i]; }
 };
 
-// Skips a date literal (#12:30:00 PM#) that begins at s[i]; a lone '#'
-// (a file number, a type suffix) is left alone.
-qsizetype skip_date_literal(QStringView s, qsizetype i)
-{
-    if (i > 0 && is_name_char(s[i - 1]))
-        return i;
-    for (qsizetype j = i + 1; j < s.size(); ++j) {
-        if (s[j] == QLatin1Char('#'))
-            return j;
-        if (s[j] == QLatin1Char('"'))
-            return i;
-    }
-    return i;
-}
-
 using Statements = QVarLengthArray<QStringView, 4>;
 
-// The statements of a logical line: split at ':' outside strings (not the
-// ":=" of a named argument), without the comment (' or Rem) that may end it.
+// The statements of a logical line: split at ':' (not the ":=" of a named
+// argument), without the comment (' or Rem) that may end it.
 Statements statements_of(QStringView line)
 {
     Statements out;
+    Lexer lexer(line);
+    Token token;
     qsizetype start = 0;
-    bool in_string = false;
-    const qsizetype n = line.size();
-    auto add = [&](qsizetype end) {
-        const QStringView st = line.sliced(start, end - start);
-        Cursor c{st};
-        c.skip_blanks();
-        const QStringView first = c.word();
-        if (same_word(first, QLatin1String("Rem")) && (c.at_end() || c.blank_follows()))
-            return false;
-        out.append(st);
-        return true;
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = line[i];
-        if (ch == QLatin1Char('"')) {
-            in_string = !in_string;
-        } else if (in_string) {
-            continue;
-        } else if (ch == QLatin1Char('\'')) {
-            add(i);
+    while (lexer.next_break(token)) {
+        if (token.kind == Token_Kind::Colon) {
+            out.append(line.sliced(start, token.start - start));
+            start = token.start + 1;
+        } else if (token.kind == Token_Kind::Comment) {
+            // A Rem begins a statement of its own: nothing of one stands before it.
+            if (line[token.start] == QLatin1Char('\''))
+                out.append(line.sliced(start, token.start - start));
             return out;
-        } else if (ch == QLatin1Char('#')) {
-            i = skip_date_literal(line, i);
-        } else if (ch == QLatin1Char(':') && (i + 1 >= n || line[i + 1] != QLatin1Char('='))) {
-            if (!add(i))
-                return out;
-            start = i + 1;
         }
     }
-    add(n);
+    out.append(line.sliced(start));
     return out;
 }
 
@@ -179,34 +121,32 @@ Statements statements_of(QStringView line)
 // included; up to the end when it does not close.
 QStringView parenthesised(QStringView s, qsizetype open)
 {
+    const QStringView list = s.sliced(open);
+    Lexer lexer = Lexer::inside_statement(list);
+    Token token;
     int depth = 0;
-    bool in_string = false;
-    for (qsizetype j = open; j < s.size(); ++j) {
-        const QChar ch = s[j];
-        if (ch == QLatin1Char('"'))
-            in_string = !in_string;
-        else if (in_string)
+    while (lexer.next(token)) {
+        if (token.kind != Token_Kind::Other)
             continue;
-        else if (ch == QLatin1Char('('))
+        if (list[token.start] == QLatin1Char('('))
             ++depth;
-        else if (ch == QLatin1Char(')') && --depth == 0)
-            return s.sliced(open, j - open + 1);
+        else if (list[token.start] == QLatin1Char(')') && --depth == 0)
+            return list.first(token.start + 1);
     }
-    QStringView rest = s.sliced(open);
+    QStringView rest = list;
     while (!rest.isEmpty() && is_blank(rest.back()))
         rest.chop(1);
     return rest;
 }
 
-// The first '(' outside strings from s[from] on, or -1.
+// The first '(' outside literals from s[from] on, or -1.
 qsizetype first_open_paren(QStringView s, qsizetype from)
 {
-    bool in_string = false;
-    for (qsizetype j = from; j < s.size(); ++j) {
-        if (s[j] == QLatin1Char('"'))
-            in_string = !in_string;
-        else if (!in_string && s[j] == QLatin1Char('('))
-            return j;
+    Lexer lexer = Lexer::inside_statement(s.sliced(from));
+    Token token;
+    while (lexer.next(token)) {
+        if (token.kind == Token_Kind::Other && s[from + token.start] == QLatin1Char('('))
+            return from + token.start;
     }
     return -1;
 }
@@ -247,23 +187,6 @@ bool starts_header(QStringView w)
             return true;
     }
     return false;
-}
-
-// Length of the line without its continuation " _" and the blanks before it,
-// or -1 when the line does not end with a continuation.
-qsizetype continued_length(QStringView line)
-{
-    qsizetype n = line.size();
-    while (n > 0 && is_blank(line[n - 1]))
-        --n;
-    if (n == 0 || line[n - 1] != QLatin1Char('_'))
-        return -1;
-    --n;
-    if (n > 0 && !is_blank(line[n - 1]))
-        return -1;
-    while (n > 0 && is_blank(line[n - 1]))
-        --n;
-    return n;
 }
 
 QStringView trimmed_left(QStringView s)
@@ -556,37 +479,35 @@ private:
         return true;
     }
 
-    // The names of "A = 1, B As Long = 2": split at commas outside strings
+    // The names of "A = 1, B As Long = 2": split at commas outside literals
     // and parentheses.
     void constants(Cursor &c, int line, const QString &access)
     {
-        QStringView s = c.s.sliced(c.i);
+        const QStringView s = c.s.sliced(c.i);
+        Lexer lexer = Lexer::inside_statement(s);
+        Token token;
         int depth = 0;
-        bool in_string = false;
         qsizetype start = 0;
-        for (qsizetype j = 0; j <= s.size(); ++j) {
-            if (j < s.size()) {
-                const QChar ch = s[j];
-                if (ch == QLatin1Char('"'))
-                    in_string = !in_string;
-                if (in_string)
-                    continue;
-                if (ch == QLatin1Char('('))
-                    ++depth;
-                else if (ch == QLatin1Char(')'))
-                    --depth;
-                if (ch == QLatin1Char('#'))
-                    j = skip_date_literal(s, j);
-                if (ch != QLatin1Char(',') || depth > 0)
-                    continue;
-            }
-            Cursor part{s.sliced(start, j - start)};
+        const auto part = [&](qsizetype end) {
+            Cursor part{s.sliced(start, end - start)};
             part.skip_blanks();
             const QStringView name = part.name();
             if (!name.isEmpty())
                 add(name, Definition_Kind::Constant, QStringLiteral("Const"), line, access);
-            start = j + 1;
+            start = end + 1;
+        };
+        while (lexer.next(token)) {
+            if (token.kind != Token_Kind::Other)
+                continue;
+            const QChar ch = s[token.start];
+            if (ch == QLatin1Char('('))
+                ++depth;
+            else if (ch == QLatin1Char(')'))
+                --depth;
+            else if (ch == QLatin1Char(',') && depth <= 0)
+                part(token.start);
         }
+        part(s.size());
     }
 
     QString scope_;
@@ -679,7 +600,7 @@ QList<Definition> find_definitions(const QList<QStringView> &lines)
     for (qsizetype k = code_start(lines, vb_name); k < lines.size(); ++k) {
         const int first = int(k + 1);
         const QStringView line = lines[k];
-        qsizetype cut = continued_length(line);
+        qsizetype cut = Lexer::continued_length(line);
         if (cut < 0) {
             finder.logical_line(line, first);
             continue;
@@ -687,7 +608,7 @@ QList<Definition> find_definitions(const QList<QStringView> &lines)
         joined = line.first(cut).toString();
         for (int n = 0; cut >= 0 && n < max_continuations && k + 1 < lines.size(); ++n) {
             const QStringView next = trimmed_left(lines[++k]);
-            cut = continued_length(next);
+            cut = Lexer::continued_length(next);
             const QStringView part = cut >= 0 ? next.first(cut) : next;
             if (!joined.endsWith(QLatin1Char('(')) && !part.startsWith(QLatin1Char(')'))
                 && !joined.isEmpty() && !part.isEmpty())

@@ -61,7 +61,7 @@ QString module_name(const QList<QStringView> &lines);
 // and makes none either.
 QList<Definition> find_definitions(const QStringList &lines);
 
-// The same over views of the lines (as split_text_lines() makes them).
+// The same over views of the lines.
 QList<Definition> find_definitions(const QList<QStringView> &lines);
 
 } // namespace mokuji

@@ -1,5 +1,6 @@
 #include "core/vb/project_index.h"
 
+#include "core/vb/lexer.h"
 #include "core/vb/source_indexer.h"
 #include "core/platform/failure.h"
 #include "core/platform/win_path.h"
@@ -12,58 +13,18 @@ namespace mokuji {
 
 namespace {
 
-bool is_word_char(QChar c)
-{
-    return c == u'_' || c.isLetterOrNumber();
-}
-
-// Calls `word(start, length)` for each identifier of the line outside
-// comments and strings until it returns true. Returns whether the line ends
-// inside a comment continued with " _".
+// Calls `word(token)` for each name or number of the line outside comments
+// and literals until it returns true. Returns whether the line ends inside a
+// comment continued with " _".
 template <class Word> bool scan_words(const QString &line, bool in_comment, Word word)
 {
-    auto continued = [&line] {
-        const QString t = line.trimmed();
-        return t == QLatin1String("_") || t.endsWith(QLatin1String(" _"))
-               || t.endsWith(QLatin1String("\t_"));
-    };
-    if (in_comment)
-        return continued();
-    const qsizetype n = line.size();
-    bool statement_start = true;
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = line[i];
-        if (c == u'"') {
-            // A doubled quote inside the literal reopens it at once.
-            ++i;
-            while (i < n && line[i] != u'"')
-                ++i;
-            ++i;
-            statement_start = false;
-        } else if (c == u'\'') {
-            return continued();
-        } else if (c == u':') {
-            statement_start = true;
-            ++i;
-        } else if (is_word_char(c)) {
-            qsizetype j = i;
-            while (j < n && is_word_char(line[j]))
-                ++j;
-            const QStringView w = QStringView(line).sliced(i, j - i);
-            if (statement_start && w.compare(QLatin1String("Rem"), Qt::CaseInsensitive) == 0)
-                return continued();
-            statement_start = false;
-            if (word(i, j - i))
-                return false;
-            i = j;
-        } else {
-            if (!c.isSpace())
-                statement_start = false;
-            ++i;
-        }
+    Lexer lexer(line, in_comment);
+    Token token;
+    while (lexer.next(token)) {
+        if ((token.kind == Token_Kind::Name || token.kind == Token_Kind::Number) && word(token))
+            return false;
     }
-    return false;
+    return lexer.comment_continues();
 }
 
 QString clean_path(const QString &path)
@@ -84,13 +45,14 @@ bool line_uses(const QString &line, const QString &name, bool *in_comment)
 {
     bool found = false;
     const bool comment_after =
-        scan_words(line, in_comment && *in_comment, [&](qsizetype start, qsizetype length) {
+        scan_words(line, in_comment && *in_comment, [&](const Token &token) {
             // On to the end: a comment after the match may go on below.
-            found =
-                found
-                || (length == name.size()
-                    && QStringView(line).sliced(start, length).compare(name, Qt::CaseInsensitive)
-                           == 0);
+            found = found
+                    || (token.kind == Token_Kind::Name && token.length == name.size()
+                        && QStringView(line)
+                                   .sliced(token.start, token.length)
+                                   .compare(name, Qt::CaseInsensitive)
+                               == 0);
             return false;
         });
     if (in_comment)
@@ -101,8 +63,8 @@ bool line_uses(const QString &line, const QString &name, bool *in_comment)
 QStringList line_identifiers(const QString &line)
 {
     QStringList out;
-    scan_words(line, false, [&](qsizetype start, qsizetype length) {
-        out.append(line.mid(start, length));
+    scan_words(line, false, [&](const Token &token) {
+        out.append(line.mid(token.start, token.length));
         return false;
     });
     return out;
@@ -160,27 +122,35 @@ QList<int> Project_Index::filter(const QString &text) const
     return first;
 }
 
+QList<int> lines_using(const QStringList &lines, const QString &name)
+{
+    QList<int> out;
+    if (name.isEmpty())
+        return out;
+    bool in_comment = false;
+    for (int j = 0; j < int(lines.size()); ++j) {
+        const QString &line = lines[j];
+        // Most lines do not hold the name at all; only one that ends with a
+        // continuation may go on a comment, and needs reading for the next
+        // line's sake.
+        if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
+            if (Lexer::continued_length(line) >= 0)
+                line_uses(line, name, &in_comment);
+            continue;
+        }
+        if (line_uses(line, name, &in_comment))
+            out.append(j + 1);
+    }
+    return out;
+}
+
 QList<Reference> Project_Index::references(const QString &name) const
 {
     QList<Reference> out;
-    if (name.isEmpty())
-        return out;
     for (int f = 0; f < int(files_.size()); ++f) {
         const QStringList &lines = files_[f].lines;
-        bool in_comment = false;
-        for (int j = 0; j < int(lines.size()); ++j) {
-            const QString &line = lines[j];
-            // Most lines do not hold the name at all; only those that go on
-            // a comment need scanning for the next line's sake.
-            if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
-                if (line.contains(QLatin1Char('\''))
-                    || line.contains(QLatin1String("Rem"), Qt::CaseInsensitive))
-                    line_uses(line, name, &in_comment);
-                continue;
-            }
-            if (line_uses(line, name, &in_comment))
-                out.append({f, j + 1, Tab_Expand(line)});
-        }
+        for (const int line : lines_using(lines, name))
+            out.append({f, line, Tab_Expand(lines[line - 1])});
     }
     return out;
 }
@@ -188,8 +158,10 @@ QList<Reference> Project_Index::references(const QString &name) const
 QString Project_Index::first_definition_name(const QString &line) const
 {
     QString found;
-    scan_words(line, false, [&](qsizetype start, qsizetype length) {
-        const QString w = line.mid(start, length);
+    scan_words(line, false, [&](const Token &token) {
+        if (token.kind != Token_Kind::Name)
+            return false;
+        const QString w = line.mid(token.start, token.length);
         if (names_.contains(w.toCaseFolded()))
             found = w;
         return !found.isEmpty();
@@ -199,9 +171,11 @@ QString Project_Index::first_definition_name(const QString &line) const
 
 int Project_Index::file_of(const QString &path) const
 {
+    // By the file itself: a form listed through a link is the file it links to.
     const QString wanted = clean_path(path);
+    const std::optional<File_Identity> identity = file_identity(wanted);
     for (int f = 0; f < int(files_.size()); ++f) {
-        if (files_[f].path == wanted)
+        if (files_[f].path == wanted || (identity && files_[f].identity == identity))
             return f;
     }
     return -1;

@@ -23,12 +23,16 @@ struct Reference {
     QString text;
 };
 
-// Whether `name` occurs in `line` as a whole word, without regard to case,
-// outside comments and string literals. `in_comment` carries a comment that
+// Whether `name` occurs in `line` as a whole name (as the Lexer reads
+// names), without regard to case, outside comments, literals and numbers. `in_comment` carries a comment that
 // a " _" at the end of the line continues onto the next line.
 bool line_uses(const QString &line, const QString &name, bool *in_comment = nullptr);
 
-// The identifiers of a line outside comments and string literals, in order.
+// The 1-based numbers of the lines that use `name`, a comment continued
+// with " _" carried from line to line. Nothing for an empty name.
+QList<int> lines_using(const QStringList &lines, const QString &name);
+
+// The names and numbers of a line outside comments and literals, in order.
 QStringList line_identifiers(const QString &line);
 
 class Project_Index {
@@ -61,7 +65,7 @@ public:
     // The first identifier of `line` that is a definition's name, or empty.
     QString first_definition_name(const QString &line) const;
 
-    // The file whose path is `path` once resolved, or -1.
+    // The file that `path` names once resolved (by whatever path), or -1.
     int file_of(const QString &path) const;
 
     // The definition of file `file` that starts at `line`, or nullptr.

@@ -4,12 +4,23 @@
 
 namespace mokuji {
 
+QList<Project_Entry> project_entries(const QStringList &project_lines)
+{
+    QList<Project_Entry> entries;
+    for (const QString &line : project_lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            entries.append({line.left(eq), line.mid(eq + 1)});
+    }
+    return entries;
+}
+
 QStringList form_names(const QStringList &project_lines)
 {
     QStringList names;
-    for (const QString &line : project_lines) {
-        if (line.startsWith(QLatin1String("Form=")))
-            names.append(line.mid(5));
+    for (const Project_Entry &entry : project_entries(project_lines)) {
+        if (entry.key == QLatin1String("Form"))
+            names.append(entry.value);
     }
     return names;
 }

@@ -2,7 +2,7 @@
 
 #include "core/text/code_page.h"
 #include "core/platform/failure.h"
-#include "core/text/line_decoder.h"
+#include "core/vb/project_reader.h"
 #include "core/text/text_file.h"
 #include "core/platform/win_path.h"
 
@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <set>
 
 namespace mokuji {
 
@@ -35,16 +37,21 @@ QString absolute_clean(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// What a listing of a project's files says of one too large to read.
+QString too_large(const QString &path)
+{
+    return QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path);
+}
+
 } // namespace
 
 QStringList project_source_names(const QStringList &project_lines)
 {
     QStringList names;
-    for (const QString &line : project_lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !is_source_key(QStringView(line).first(eq).trimmed()))
+    for (const Project_Entry &entry : project_entries(project_lines)) {
+        if (!is_source_key(QStringView(entry.key).trimmed()))
             continue;
-        QStringView value = QStringView(line).sliced(eq + 1);
+        QStringView value = entry.value;
         const qsizetype semi = value.indexOf(QLatin1Char(';'));
         if (semi >= 0)
             value = value.sliced(semi + 1);
@@ -55,41 +62,14 @@ QStringList project_source_names(const QStringList &project_lines)
     return names;
 }
 
-QByteArray read_source_bytes(const QString &path)
-{
-    const QFileInfo info(resolve_path(path));
-    if (info.exists() && info.isFile() && info.size() > max_input_bytes)
-        throw Failure(QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path));
-    if (!info.exists())
-        throw Failure(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(path));
-    return read_file_bytes(path);
-}
-
-QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
-                                       QString *module)
-{
-    const QString text = decoder.decode(bytes);
-    bytes = QByteArray();
-    const QList<QStringView> lines = split_text_lines(text);
-    QList<Definition> found = find_definitions(lines);
-    if (module)
-        *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
-    return found;
-}
-
-QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page, QString *module)
-{
-    Ansi_Decoder decoder(code_page);
-    return definitions_of_bytes(std::move(bytes), decoder, module);
-}
-
 Source_File read_source_file(const QString &named, const QString &written, int code_page,
                              bool keep_lines)
 {
     Source_File file;
     file.written = written;
     file.path = absolute_clean(resolve_path(named));
-    QStringList lines = decode_lines(read_source_bytes(file.path), code_page);
+    file.identity = file_identity(file.path);
+    QStringList lines = read_text_lines(file.path, code_page);
     file.definitions = find_definitions(lines);
     file.module = file.definitions.isEmpty() ? mokuji::module_name(lines)
                                              : file.definitions.first().scope;
@@ -101,31 +81,30 @@ Source_File read_source_file(const QString &named, const QString &written, int c
 Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines)
 {
     Project_Contents out;
-    Ansi_Decoder decoder(code_page);
     out.project = absolute_clean(resolve_path(vbp_path));
     QStringList names;
     try {
-        names = project_source_names(decode_lines(read_source_bytes(vbp_path), code_page));
+        names = project_source_names(read_text_lines(vbp_path, code_page));
+    } catch (const File_Too_Large &) {
+        out.failures.append({vbp_path, too_large(vbp_path)});
+        return out;
     } catch (const Failure &f) {
         out.failures.append({vbp_path, f.text()});
         return out;
     }
     const QString folder = QFileInfo(out.project).absolutePath();
+    std::set<File_Identity> seen;
     for (const QString &name : names) {
         // Written as on Windows; an absolute Windows path (C:\...) is left
         // to fail as missing.
         const QString named = folder + QLatin1Char('/') + name;
+        const std::optional<File_Identity> identity = file_identity(resolve_path(named));
+        if (identity && !seen.insert(*identity).second)
+            continue;
         try {
-            if (keep_lines) {
-                out.files.append(read_source_file(named, name, code_page, true));
-                continue;
-            }
-            Source_File file;
-            file.written = name;
-            file.path = absolute_clean(resolve_path(named));
-            file.definitions = definitions_of_bytes(read_source_bytes(file.path), decoder,
-                                                    &file.module);
-            out.files.append(std::move(file));
+            out.files.append(read_source_file(named, name, code_page, keep_lines));
+        } catch (const File_Too_Large &) {
+            out.failures.append({named, too_large(named)});
         } catch (const Failure &f) {
             out.failures.append({named, f.text()});
         } catch (const std::bad_alloc &) {

@@ -4,6 +4,7 @@
 // definition" list can show. QtCore only; nothing is printed.
 #pragma once
 
+#include "core/platform/file_identity.h"
 #include "core/vb/definitions.h"
 #include "core/text/code_page.h"
 
@@ -13,20 +14,19 @@
 
 namespace mokuji {
 
-// Files larger than this are refused before they are read.
-constexpr qint64 max_input_bytes = qint64(64) * 1024 * 1024;
-
 // The file names of the Form=, Module=, Class=, UserControl=, PropertyPage=,
 // UserDocument= and Designer= lines, in the order of the project file, as
 // written there (relative to the project's folder, folders written with
 // "\"). The key is matched without regard to case; of "Name; file" the part
 // after the first ';' is taken; blanks around the name are dropped; a line
-// with an empty name is skipped.
+// with an empty name is skipped. Read with project_entries(), as the form
+// names are.
 QStringList project_source_names(const QStringList &project_lines);
 
 struct Source_File {
     QString written;      // the name as the project file writes it
     QString path;         // absolute, clean, as found on disk ("/" separators)
+    std::optional<File_Identity> identity; // the file itself, however reached
     QString module;       // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
     QStringList lines;    // decoded, TABs kept, lines[0] is line 1; only when asked for
@@ -44,22 +44,9 @@ struct Project_Contents {
     QList<Read_Failure> failures; // the project file or sources that could not
 };
 
-// Reads a file's bytes, refusing a missing file, a folder, a pipe or device,
-// an unreadable file and one over max_input_bytes (before reading it).
-// Throws Failure with a one-line message naming the file.
-QByteArray read_source_bytes(const QString &path);
-
-// The definitions of one source file's bytes, decoded in the code page with
-// the program's line rules (CR LF, CR, LF).
-// The bytes are let go once decoded, so a large file is not held twice.
-QList<Definition> definitions_of_bytes(QByteArray bytes, int code_page,
-                                       QString *module = nullptr);
-// The same with a decoder kept for many files (looking one up costs).
-QList<Definition> definitions_of_bytes(QByteArray bytes, Ansi_Decoder &decoder,
-                                       QString *module = nullptr);
-
-// Reads one source file: `named` is the path to resolve, `written` the name
-// the project file gives. Throws Failure with a one-line message.
+// Reads one source file with read_text_lines(): `named` is the path to
+// resolve, `written` the name the project file gives. Throws Failure with a
+// one-line message.
 Source_File read_source_file(const QString &named, const QString &written, int code_page,
                              bool keep_lines = false);
 
@@ -67,7 +54,9 @@ Source_File read_source_file(const QString &named, const QString &written, int c
 // every source file it lists, each resolved relative to the project's folder
 // without regard to case, decoded in code_page (ansi_code_page() for the
 // program's own). A file that cannot be read is recorded in failures and the
-// rest are still read; nothing is thrown for them.
+// rest are still read; nothing is thrown for them. A file is read once
+// however often it is listed and by whatever path (a symbolic link, another
+// case): its first listing counts.
 // With keep_lines, each file's decoded lines are kept too.
 Project_Contents read_project_sources(const QString &vbp_path, int code_page,
                                       bool keep_lines = false);

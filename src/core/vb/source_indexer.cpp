@@ -32,7 +32,7 @@ Source_Index index_source(const QByteArray &bytes, const QString &name, int code
     // Slot 0 stays empty; line j is slot j.
     Source_Index index;
     index.lines = QStringList{QString()};
-    Line_Decoder(code_page).append_lines(bytes, index.lines, Tabs::Blanks_In_Front);
+    append_lines(bytes, code_page, index.lines, Tabs::Blanks_In_Front);
     const int n_lines = int(index.lines.size()) - 1;
     if (n_lines > max_source_lines)
         throw File_Too_Long(QStringLiteral("%1 は %2 行を超えているため開けません。")
