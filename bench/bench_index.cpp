@@ -1,8 +1,10 @@
 // mokuji-index as a whole process, on the largest form file the line numbers
-// allow and on a project of 200 files, each iteration measured alternately
-// with its anchors: a `cat` of the same files and a plain read, split and
-// decode of them in this process; and with ctags when MOKUJI_CTAGS names
-// one. Peak memory of each child comes from wait4().
+// allow and on projects of 200 and 2,000 files, each iteration measured
+// alternately with its anchor: a plain read, split and decode of the same
+// files in this process, or ctags on them (MOKUJI_CTAGS, else the ctags on
+// the PATH), on all cores and on two; and 10,000 files named in another case
+// than the disk against the same files named as on disk. Peak memory of each
+// child comes from wait4().
 #include "core/vb/definitions.h"
 #include "core/vb/project_sources.h"
 #include "core/text/code_page.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -35,6 +38,8 @@ using namespace mokuji;
 namespace {
 
 constexpr int project_files = 200;
+constexpr int large_project_files = 2000;
+constexpr int other_case_files = 10000;
 
 struct Input {
     QString vbp;
@@ -42,10 +47,48 @@ struct Input {
     qint64 bytes = 0;
 };
 
+// A project of `count` files as VB writes them: forms in a folder of their
+// own, modules and classes beside the project file.
+Input write_project(const QString &folder, int count)
+{
+    Input project;
+    QDir().mkpath(folder + "/Forms");
+    QStringList vbp{"Type=Exe"};
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        QStringList lines;
+        if (i % 3 == 0) {
+            name = QStringLiteral("Forms\\frm%1.frm").arg(i);
+            vbp << "Form=" + name;
+            lines = source_lines(designer_block(QStringLiteral("frm%1").arg(i)), 600, 12);
+        } else if (i % 3 == 1) {
+            name = QStringLiteral("mod%1.bas").arg(i);
+            vbp << QStringLiteral("Module=mod%1; %2").arg(i).arg(name);
+            lines = source_lines({QStringLiteral("Attribute VB_Name = \"mod%1\"").arg(i)},
+                                 400, 10);
+        } else {
+            name = QStringLiteral("cls%1.cls").arg(i);
+            vbp << QStringLiteral("Class=cls%1; %2").arg(i).arg(name);
+            lines = source_lines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True",
+                                  "END", QStringLiteral("Attribute VB_Name = \"cls%1\"").arg(i)},
+                                 400, 10);
+        }
+        const QString path = folder + "/" + QString(name).replace('\\', '/');
+        write_cp932(path, lines);
+        project.files << path;
+    }
+    project.vbp = folder + "/Project.vbp";
+    write_cp932(project.vbp, vbp);
+    return project;
+}
+
 struct Inputs {
     QTemporaryDir dir;
     Input big;
     Input project;
+    Input large_project;
+    Input other_case;   // the names written upper-cased, lower-case on disk
+    Input same_case;    // the same files named as on disk
 
     Inputs()
     {
@@ -60,37 +103,34 @@ struct Inputs {
         write_cp932(big.files[0], form);
         write_cp932(big.vbp, {"Type=Exe", "Form=Big.frm", "Name=\"Big\""});
 
-        QDir().mkpath(dir.filePath("prj/Forms"));
-        QStringList vbp{"Type=Exe"};
-        for (int i = 0; i < project_files; ++i) {
-            QString name;
-            QStringList lines;
-            if (i % 3 == 0) {
-                name = QStringLiteral("Forms\\frm%1.frm").arg(i);
-                vbp << "Form=" + name;
-                lines = source_lines(designer_block(QStringLiteral("frm%1").arg(i)), 600, 12);
-            } else if (i % 3 == 1) {
-                name = QStringLiteral("mod%1.bas").arg(i);
-                vbp << QStringLiteral("Module=mod%1; %2").arg(i).arg(name);
-                lines = source_lines({QStringLiteral("Attribute VB_Name = \"mod%1\"").arg(i)},
-                                     400, 10);
-            } else {
-                name = QStringLiteral("cls%1.cls").arg(i);
-                vbp << QStringLiteral("Class=cls%1; %2").arg(i).arg(name);
-                lines = source_lines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True",
-                                      "END", QStringLiteral("Attribute VB_Name = \"cls%1\"").arg(i)},
-                                     400, 10);
-            }
-            const QString path = dir.filePath("prj/" + QString(name).replace('\\', '/'));
-            write_cp932(path, lines);
-            project.files << path;
+        project = write_project(dir.filePath("prj"), project_files);
+        large_project = write_project(dir.filePath("large"), large_project_files);
+
+        QDir().mkpath(dir.filePath("cases"));
+        QStringList other{"Type=Exe"};
+        QStringList same{"Type=Exe"};
+        for (int i = 0; i < other_case_files; ++i) {
+            const QString name = QStringLiteral("mod%1.bas").arg(i, 5, 10, QLatin1Char('0'));
+            const QString path = dir.filePath("cases/" + name);
+            write_cp932(path, {QStringLiteral("Attribute VB_Name = \"Mod%1\"").arg(i),
+                               "Option Explicit",
+                               QStringLiteral("Public Sub 集計%1(ByVal n As Long)").arg(i),
+                               "End Sub"});
+            other << QStringLiteral("Module=Mod%1; %2").arg(i).arg(name.toUpper());
+            same << QStringLiteral("Module=Mod%1; %2").arg(i).arg(name);
+            other_case.files << path;
         }
-        project.vbp = dir.filePath("prj/Project.vbp");
-        write_cp932(project.vbp, vbp);
-        for (Input *in : {&big, &project}) {
+        other_case.vbp = dir.filePath("cases/Other.vbp");
+        write_cp932(other_case.vbp, other);
+        same_case.files = other_case.files;
+        same_case.vbp = dir.filePath("cases/Same.vbp");
+        write_cp932(same_case.vbp, same);
+
+        for (Input *in : {&big, &project, &large_project, &other_case}) {
             for (const QString &f : in->files)
                 in->bytes += QFileInfo(f).size();
         }
+        same_case.bytes = other_case.bytes;
     }
 };
 
@@ -159,36 +199,82 @@ double read_split_decode(const Input &in)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void index_process(benchmark::State &state, const Input *(*which)())
+// The ctags to compare with: MOKUJI_CTAGS, else the one on the PATH.
+QString ctags_program()
+{
+    const QString named = qEnvironmentVariable("MOKUJI_CTAGS");
+    return named.isEmpty() ? QStandardPaths::findExecutable("ctags") : named;
+}
+
+// Universal-ctags names VB's parser "Basic"; every file is forced to it, as
+// it maps only *.bas to it by itself.
+QStringList ctags_command(const QString &ctags, const QString &out, const Input &in)
+{
+    return QStringList{ctags, "-o", out, "--language-force=Basic", "--input-encoding=cp932",
+                       "--fields=+n"}
+           + in.files;
+}
+
+enum class Anchor { In_Process, Ctags, Ctags_Two_Cores, Named_As_On_Disk };
+
+// Two cores as `taskset -c 0,1` gives them.
+QStringList on_two_cores(const QStringList &command)
+{
+    return QStringList{"taskset", "-c", "0,1"} + command;
+}
+
+void index_process(benchmark::State &state, const Input *(*which)(), Anchor anchor)
 {
     const Input &in = *which();
     const QString out = inputs->dir.filePath("tags");
-    const QString ctags = qEnvironmentVariable("MOKUJI_CTAGS");
+    const QString ctags = ctags_program();
+    if (anchor != Anchor::In_Process && anchor != Anchor::Named_As_On_Disk && ctags.isEmpty()) {
+        state.SkipWithError("no ctags: install universal-ctags or set MOKUJI_CTAGS");
+        return;
+    }
+    const QStringList index{QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out, in.vbp};
     std::vector<double> index_ms, anchor_ms;
     long index_rss = 0, anchor_rss = 0;
     for (auto _ : state) {
-        const Child idx = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out, in.vbp});
+        const Child idx = spawn(anchor == Anchor::Ctags_Two_Cores ? on_two_cores(index) : index);
         if (idx.status != 0)
             state.SkipWithError("mokuji-index failed");
         state.SetIterationTime(idx.seconds);
         index_ms.push_back(1000 * idx.seconds);
         index_rss = std::max(index_rss, idx.max_rss_kib);
-        if (!ctags.isEmpty()) {
-            const Child ct = spawn(QStringList{ctags, "-o", out + ".ctags", "--language-force=VB",
-                                               "--input-encoding=cp932", "--fields=+n"}
-                                   + in.files);
-            anchor_ms.push_back(1000 * ct.seconds);
-            anchor_rss = std::max(anchor_rss, ct.max_rss_kib);
-        } else {
+        if (anchor == Anchor::In_Process) {
             anchor_ms.push_back(1000 * read_split_decode(in));
+            continue;
         }
+        Child other;
+        if (anchor == Anchor::Named_As_On_Disk) {
+            other = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out + ".same",
+                           inputs->same_case.vbp});
+        } else {
+            const QStringList command = ctags_command(ctags, out + ".ctags", in);
+            other = spawn(anchor == Anchor::Ctags_Two_Cores ? on_two_cores(command) : command);
+        }
+        if (other.status != 0)
+            state.SkipWithError("the anchor failed");
+        anchor_ms.push_back(1000 * other.seconds);
+        anchor_rss = std::max(anchor_rss, other.max_rss_kib);
     }
-    if (ctags.isEmpty()) {
-        report_row(state, index_ms, "in-process read + split + decode (ctags skipped: MOKUJI_CTAGS is not set)", anchor_ms);
-    } else {
+    switch (anchor) {
+    case Anchor::In_Process:
+        report_row(state, index_ms, "in-process read + split + decode", anchor_ms);
+        break;
+    case Anchor::Ctags:
         report_row(state, index_ms, "ctags on the same files", anchor_ms);
-        state.counters["anchor_rss_MiB"] = anchor_rss / 1024.0;
+        break;
+    case Anchor::Ctags_Two_Cores:
+        report_row(state, index_ms, "ctags on the same files, both on cores 0,1", anchor_ms);
+        break;
+    case Anchor::Named_As_On_Disk:
+        report_row(state, index_ms, "the same files named as on disk", anchor_ms);
+        break;
     }
+    if (anchor != Anchor::In_Process)
+        state.counters["anchor_rss_MiB"] = anchor_rss / 1024.0;
     state.counters["figure_rss_MiB"] = index_rss / 1024.0;
 }
 
@@ -218,6 +304,8 @@ void help_in_english(benchmark::State &state)
 
 const Input *big_form() { return &inputs->big; }
 const Input *project_200() { return &inputs->project; }
+const Input *project_2000() { return &inputs->large_project; }
+const Input *other_case_10000() { return &inputs->other_case; }
 
 // What the parser alone costs on the big form, lines already decoded.
 void find_definitions_big(benchmark::State &state)
@@ -252,12 +340,26 @@ BENCHMARK_CAPTURE(read_project_sources_in_process, big_form, big_form)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(read_project_sources_in_process, project_200_files, project_200)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(index_process, big_form, big_form)
+BENCHMARK_CAPTURE(index_process, big_form, big_form, Anchor::In_Process)
     ->Name("row/index_big_form")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(index_process, project_200_files, project_200)
+BENCHMARK_CAPTURE(index_process, big_form_ctags, big_form, Anchor::Ctags)
+    ->Name("row/index_big_form_ctags")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(index_process, project_200_files, project_200, Anchor::In_Process)
     ->Name("row/index_project_200_files")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(index_process, project_2000_files, project_2000, Anchor::Ctags)
+    ->Name("row/index_project_2000_files")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK_CAPTURE(index_process, project_2000_files_two_cores, project_2000,
+                  Anchor::Ctags_Two_Cores)
+    ->Name("row/index_project_2000_files_two_cores")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK_CAPTURE(index_process, other_case_10000_files, other_case_10000,
+                  Anchor::Named_As_On_Disk)
+    ->Name("row/index_10000_files_other_case")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(find_definitions_big)->Unit(benchmark::kMillisecond);
 BENCHMARK(help_in_english)
     ->Name("row/index_help_english")
@@ -274,11 +376,15 @@ int main(int argc, char **argv)
         generated.dir.setAutoRemove(false);
         std::printf("inputs kept in %s\n", qPrintable(generated.dir.path()));
     }
-    std::printf("big form: %lld bytes in %d lines; project: %d files, %lld bytes\n",
+    std::printf("big form: %lld bytes in %d lines; projects: %d files, %lld bytes; %d files, "
+                "%lld bytes; %d files named in another case, %lld bytes\n",
                 static_cast<long long>(generated.big.bytes), total_lines, project_files,
-                static_cast<long long>(generated.project.bytes));
-    if (qEnvironmentVariableIsEmpty("MOKUJI_CTAGS"))
-        std::printf("MOKUJI_CTAGS is not set: no comparison with ctags\n");
+                static_cast<long long>(generated.project.bytes), large_project_files,
+                static_cast<long long>(generated.large_project.bytes), other_case_files,
+                static_cast<long long>(generated.other_case.bytes));
+    const QString ctags = ctags_program();
+    std::printf("ctags: %s\n", ctags.isEmpty() ? "none (install universal-ctags)"
+                                               : qPrintable(ctags));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

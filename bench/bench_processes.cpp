@@ -123,7 +123,11 @@ void whole_process(benchmark::State &state)
         return;
     }
     const auto tags = [&] {
+        // Universal-ctags names VB's parser "Basic" and maps no *.frm to it.
         return run_child(ctags, {QStringLiteral("-f"), QStringLiteral("-"),
+                                 QStringLiteral("--language-force=Basic"),
+                                 QStringLiteral("--input-encoding=cp932"),
+                                 QStringLiteral("--fields=+n"),
                                  QFileInfo(project->frm).fileName()},
                          folder);
     };

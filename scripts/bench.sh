@@ -5,8 +5,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
-  fonts-ipafont-gothic libbenchmark-dev python3
+  fonts-ipafont-gothic libbenchmark-dev python3 universal-ctags
 "$ROOT/scripts/build.sh" -DMOKUJI_BENCH=ON
+# ctags is the anchor of the whole-process and mokuji-index rows.
+export MOKUJI_CTAGS="${MOKUJI_CTAGS:-$(command -v ctags || true)}"
 QT_QPA_PLATFORM=offscreen "$ROOT/build/bench/mokuji_bench" \
   --benchmark_out="$ROOT/build/bench-raw.json" --benchmark_out_format=json "$@"
 "$ROOT/build/bench/mokuji_bench_index" \

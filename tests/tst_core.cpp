@@ -47,6 +47,7 @@ class tst_core : public QObject {
     Q_OBJECT
 private slots:
     void grid_cells_and_events_without_a_view();
+    void rows_written_from_the_top_as_row_by_row();
     void index_source_data();
     void index_source();
     void index_source_refuses_too_many_lines();
@@ -88,6 +89,55 @@ void tst_core::grid_cells_and_events_without_a_view()
     grid.setForeColorFixed(-2147483645);
     QCOMPARE(grid.ForeColorFixed(), -2147483645);
     QCOMPARE(grid.dump(), QStringLiteral("\t\n\t"));
+}
+
+// Writing rows from the top in one call leaves the grid as setRow and
+// setText row by row do, with or without a handler of RowColChange, and a
+// row past the end fails as setRow does, the rows before it written.
+void tst_core::rows_written_from_the_top_as_row_by_row()
+{
+    const QStringList texts{"a", "b", "", "d"};
+    for (const bool listened : {false, true}) {
+        for (const int rows : {6, 3}) {
+            Grid by_row(QStringLiteral("Grid2"), rows, 2);
+            Grid at_once(QStringLiteral("Grid2"), rows, 2);
+            QList<int> seen_by_row, seen_at_once;
+            if (listened) {
+                connect(&by_row, &Grid::RowColChange, &by_row,
+                        [&] { seen_by_row << by_row.Row(); });
+                connect(&at_once, &Grid::RowColChange, &at_once,
+                        [&] { seen_at_once << at_once.Row(); });
+            }
+            for (Grid *g : {&by_row, &at_once}) {
+                g->setRow(2);
+                g->setCol(1);
+                g->setText(QStringLiteral("old"));
+                g->setRow(rows - 1);
+                g->setText(QStringLiteral("last"));
+            }
+            bool failed_by_row = false;
+            try {
+                for (int i = 0; i < texts.size(); ++i) {
+                    by_row.setRow(i);
+                    by_row.setText(texts[i]);
+                }
+            } catch (const Failure &) {
+                failed_by_row = true;
+            }
+            bool failed_at_once = false;
+            try {
+                at_once.write_rows_from_top(texts);
+            } catch (const Failure &) {
+                failed_at_once = true;
+            }
+            QCOMPARE(failed_at_once, failed_by_row);
+            QCOMPARE(failed_at_once, rows < texts.size());
+            QCOMPARE(at_once.dump(), by_row.dump());
+            QCOMPARE(at_once.Row(), by_row.Row());
+            QCOMPARE(at_once.Col(), by_row.Col());
+            QCOMPARE(seen_at_once, seen_by_row);
+        }
+    }
 }
 
 void tst_core::index_source_data()

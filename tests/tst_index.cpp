@@ -288,6 +288,9 @@ private slots:
     void killed_run_leftover_removed();
     void killed_runs_leave_old_or_new_file();
     void read_project_sources_collects_failures();
+    void threads_give_the_one_thread_output_data();
+    void threads_give_the_one_thread_output();
+    void threads_read_the_same_sources();
     void file_listed_twice_read_once();
     void readtags_round_trip();
     void editors_find_every_name_data();
@@ -953,6 +956,122 @@ void tst_index::read_project_sources_collects_failures()
     const Project_Contents none = read_project_sources(dir.filePath("none.vbp"), 932);
     QCOMPARE(none.failures.size(), 1);
     QVERIFY(none.files.isEmpty());
+}
+
+namespace {
+
+// A project of many files in both cases, in a subfolder, listed twice,
+// empty, missing, with Japanese names and one that the code page cannot
+// write as a path: enough files for every thread to take several.
+void write_many_files_project(const QString &folder)
+{
+    QStringList vbp{"Type=Exe"};
+    for (int i = 0; i < 240; ++i) {
+        const QString on_disk = QStringLiteral("m%1.bas").arg(i, 3, 10, QLatin1Char('0'));
+        QString written = i % 2 ? on_disk.toUpper() : on_disk;
+        QString path = folder + QLatin1Char('/') + on_disk;
+        if (i % 7 == 0) {
+            written = QStringLiteral("Sub\\") + written;
+            path = folder + QStringLiteral("/sub/") + on_disk;
+        }
+        vbp << QStringLiteral("Module=M%1; %2").arg(i).arg(written);
+        QStringList lines{QStringLiteral("Attribute VB_Name = \"表%1\"").arg(i)};
+        // Equal names in many files, so the order among files is tried.
+        for (int k = 0; k < i % 9; ++k) {
+            lines << QStringLiteral("Public Sub 共通%1(ByVal 表 As String)").arg(k)
+                  << QStringLiteral("End Sub")
+                  << QStringLiteral("Private Const 予定%1 = %2").arg(k).arg(i);
+        }
+        lines << QStringLiteral("Enum E%1: A = 1: End Enum").arg(i % 3);
+        write_bytes(path, i % 11 == 5 ? QByteArray() : cp932_lines(lines));
+    }
+    vbp << "Module=M1; m001.bas" << "Form=Missing.frm" << "Module=M3; M003.BAS"
+        << "Class=C; Sub\\nothing.cls";
+    write_bytes(folder + "/P.vbp", cp932_lines(vbp));
+}
+
+} // namespace
+
+void tst_index::threads_give_the_one_thread_output_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("many_files");
+    for (const bool many : {true, false}) {
+        for (const char *format : {"ctags", "json"}) {
+            for (const char *encoding : {"utf-8", "ansi"}) {
+                QTest::addRow("%s %s %s", many ? "many files" : "Japanese", format, encoding)
+                    << format << encoding << many;
+            }
+        }
+    }
+}
+
+// The program reads on every core; what it writes is what one thread makes
+// of the same files, byte for byte, messages included.
+void tst_index::threads_give_the_one_thread_output()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, encoding);
+    QFETCH(bool, many_files);
+    QTemporaryDir dir;
+    if (many_files)
+        write_many_files_project(dir.path());
+    else
+        write_japanese_project(dir.path());
+    const Result r = run({"--format", format, "--encoding", encoding, "-o", "-", "P.vbp"},
+                         dir.path());
+    QCOMPARE(r.status, many_files ? 1 : 0);
+
+    Tags_Options options;
+    options.format = format == "json" ? Tags_Format::Json : Tags_Format::Ctags;
+    options.ansi = encoding == "ansi";
+    const Project_Contents one = read_project_sources(dir.filePath("P.vbp"), 932, false, 1);
+    QByteArray err;
+    for (const Read_Failure &f : one.failures)
+        err += "mokuji-index: " + f.message.toUtf8() + '\n';
+    QStringList problems;
+    const QByteArray expected = tags_file_bytes(one.files, dir.path(), options, &problems);
+    for (const QString &p : problems)
+        err += "mokuji-index: " + p.toUtf8() + '\n';
+    QCOMPARE(r.out, expected);
+    QCOMPARE(r.err, err);
+    if (many_files)
+        QCOMPARE(one.failures.size(), 2);
+}
+
+// What the window's index and the language server read: the same on one
+// thread and on several, lines kept or not.
+void tst_index::threads_read_the_same_sources()
+{
+    QTemporaryDir dir;
+    write_many_files_project(dir.path());
+    for (const bool keep : {false, true}) {
+        const Project_Contents one = read_project_sources(dir.filePath("p.vbp"), 932, keep, 1);
+        const Project_Contents many = read_project_sources(dir.filePath("p.vbp"), 932, keep, 7);
+        QCOMPARE(many.project, one.project);
+        QCOMPARE(many.files.size(), one.files.size());
+        QVERIFY(one.files.size() > 200);
+        for (qsizetype f = 0; f < one.files.size(); ++f) {
+            const Source_File &a = one.files[f];
+            const Source_File &b = many.files[f];
+            QCOMPARE(b.written, a.written);
+            QCOMPARE(b.path, a.path);
+            QCOMPARE(b.module, a.module);
+            QCOMPARE(b.lines, a.lines);
+            QCOMPARE(b.definitions.size(), a.definitions.size());
+            for (qsizetype d = 0; d < a.definitions.size(); ++d) {
+                QCOMPARE(b.definitions[d].name, a.definitions[d].name);
+                QCOMPARE(b.definitions[d].line, a.definitions[d].line);
+            }
+            QCOMPARE(!a.lines.isEmpty(), keep && !a.module.isEmpty());
+        }
+        QCOMPARE(many.failures.size(), one.failures.size());
+        for (qsizetype f = 0; f < one.failures.size(); ++f) {
+            QCOMPARE(many.failures[f].path, one.failures[f].path);
+            QCOMPARE(many.failures[f].message, one.failures[f].message);
+        }
+    }
 }
 
 // Through a symbolic link, in another case or twice as written: one file,

@@ -137,6 +137,8 @@ private slots:
     void same_as_the_whole_file_decoded();
     void reader_data();
     void reader();
+    void text_in_pieces_data();
+    void text_in_pieces();
 };
 
 void tst_line_decoder::few_lines_same_with_and_without_the_table()
@@ -310,4 +312,59 @@ void tst_line_decoder::reader()
 }
 
 QTEST_GUILESS_MAIN(tst_line_decoder)
+void tst_line_decoder::text_in_pieces_data()
+{
+    QTest::addColumn<int>("code_page");
+    for (int code_page : code_pages)
+        QTest::addRow("%d", code_page) << code_page;
+}
+
+// A file's text decoded piece by piece, wherever the pieces end (between
+// a lead byte and its trail byte too), splits into the lines that
+// decoding line by line gives.
+void tst_line_decoder::text_in_pieces()
+{
+    QFETCH(int, code_page);
+    QList<QByteArray> files = every_byte_at_the_end();
+    files << every_pair() << random_lines(quint32(code_page), 300, 35, 48)
+          << QByteArray("\x81") << QByteArray();
+    // Long runs of ASCII, copied 16 bytes at a time, cut by the pieces too.
+    const QByteArray ascii = random_lines(quint32(code_page) + 7u, 400, 90, 160);
+    for (const qsizetype piece : {qsizetype(17), qsizetype(4096)}) {
+        Text_Decoder decoder(code_page, ascii.size());
+        for (qsizetype at = 0; at < ascii.size(); at += piece)
+            decoder.append(QByteArrayView(ascii).sliced(at, std::min(piece, ascii.size() - at)));
+        const QString text = decoder.take_text();
+        QStringList lines;
+        for (const QStringView line : split_text_lines(text))
+            lines.append(line.toString());
+        QCOMPARE(lines, reference_lines(ascii, code_page, Tabs::Keep));
+    }
+    for (const QByteArray &file : files) {
+        const QStringList expected = reference_lines(file, code_page, Tabs::Keep);
+        const qsizetype step = file.size() > 4096 ? 997 : 1;
+        for (qsizetype cut = 0; cut <= std::min<qsizetype>(file.size(), 64); cut += step) {
+            for (const qsizetype piece : {cut, qsizetype(1)}) {
+                Text_Decoder decoder(code_page, file.size());
+                decoder.append(QByteArrayView(file).first(cut));
+                for (qsizetype at = cut; at < file.size(); at += piece ? piece : file.size())
+                    decoder.append(QByteArrayView(file).sliced(at).first(
+                        std::min(piece ? piece : file.size(), file.size() - at)));
+                const QString text = decoder.take_text();
+                QStringList lines;
+                for (const QStringView line : split_text_lines(text))
+                    lines.append(line.toString());
+                if (lines != expected) {
+                    qWarning("code page %d, bytes %s, first piece %lld, then %lld",
+                             code_page, qPrintable(hex(file.left(80))), qlonglong(cut),
+                             qlonglong(piece));
+                    QCOMPARE(lines, expected);
+                }
+                if (file.size() > 4096)
+                    break;
+            }
+        }
+    }
+}
+
 #include "tst_line_decoder.moc"

@@ -11,6 +11,7 @@
 #include "core/text/text_file.h"
 #include "core/platform/twips.h"
 #include "gui/services/win_color.h"
+#include "core/platform/folder_names.h"
 #include "core/platform/win_path.h"
 
 #include <QDir>
@@ -87,6 +88,8 @@ private slots:
     void reading_a_missing_file_a_folder_or_a_pipe_fails();
     void resolve_path_data();
     void resolve_path();
+    void resolve_path_with_kept_folders_data();
+    void resolve_path_with_kept_folders();
     void checked_16_bit_arithmetic();
     void twips_and_pixels_data();
     void twips_and_pixels();
@@ -309,6 +312,36 @@ void tst_platform::resolve_path()
     QDir::setCurrent(base);
     QCOMPARE(mokuji::resolve_path(written), resolved);
     QDir::setCurrent(old);
+}
+
+void tst_platform::resolve_path_with_kept_folders_data()
+{
+    resolve_path_data();
+}
+
+// The folders listed once for many names give what each name resolved alone
+// gives, the first of two entries that differ only in case included.
+void tst_platform::resolve_path_with_kept_folders()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, resolved);
+    const QString base = dir.filePath(QStringLiteral("kept"));
+    test::write_bytes(base + QStringLiteral("/Forms/frmEdit.frm"), "edit");
+    test::write_bytes(base + QStringLiteral("/frm List.frm"), "list");
+    test::write_bytes(base + QStringLiteral("/フォーム/日本語.frm"), "jp");
+    test::write_bytes(base + QStringLiteral("/Twice.bas"), "1");
+    test::write_bytes(base + QStringLiteral("/twice.bas"), "2");
+    QDir().mkpath(base + QStringLiteral("/prj"));
+
+    mokuji::Folder_Names names;
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(mokuji::resolve_path(base + QLatin1Char('/') + written, names),
+                 base + QLatin1Char('/') + resolved);
+        QCOMPARE(mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS"), names),
+                 mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS")));
+        QCOMPARE(mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS"), names),
+                 base + QStringLiteral("/Twice.bas"));
+    }
 }
 
 void tst_platform::checked_16_bit_arithmetic()

@@ -13,6 +13,9 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <mutex>
+#include <vector>
+
 namespace mokuji {
 
 // The tool's texts are written in Japanese; install_tool_translation() gives
@@ -137,20 +140,35 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     const bool to_stdout = output == QLatin1String("-");
 
     options.code_page = ansi_code_page();
+    const QString folder = to_stdout ? QDir::currentPath()
+                                     : QFileInfo(output).absolutePath();
     int status = 0;
-    QList<Source_File> files;
+    // Each file's lines are made on the thread that read it, and its
+    // definitions let go at once.
+    QList<File_Tags> files;
     for (const QString &p : projects) {
-        Project_Contents contents = read_project_sources(p, options.code_page);
+        std::vector<File_Tags> listed;
+        std::mutex listed_mutex;
+        Project_Contents contents = read_project_sources(
+            p, options.code_page, false, 0, [&](qsizetype k, Source_File &file) {
+                File_Tags tags = file_tags(file, folder, options);
+                file.definitions = {};
+                const std::lock_guard<std::mutex> lock(listed_mutex);
+                if (listed.size() <= size_t(k))
+                    listed.resize(size_t(k) + 1);
+                listed[size_t(k)] = std::move(tags);
+            });
         for (const Read_Failure &f : contents.failures) {
             say(err, f.message);
             status = 1;
         }
-        files += std::move(contents.files);
+        // The files kept, in the order the project lists them.
+        for (const Source_File &file : std::as_const(contents.files))
+            files.append(std::move(listed[size_t(file.listed)]));
     }
-    const QString folder = to_stdout ? QDir::currentPath()
-                                     : QFileInfo(output).absolutePath();
     QStringList problems;
-    const QByteArray bytes = tags_file_bytes(files, folder, options, &problems);
+    const QByteArray bytes = tags_file_bytes(files, options, &problems);
+    files.clear();
     for (const QString &p : problems) {
         say(err, p);
         status = 1;

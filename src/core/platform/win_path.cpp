@@ -1,6 +1,7 @@
 #include "core/platform/win_path.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/folder_names.h"
 #include "core/platform/text_case.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,14 @@ QChar path_separator()
 
 QString resolve_path(const QString &path)
 {
+    Folder_Names names;
+    return resolve_path(path, names);
+}
+
+QString resolve_path(const QString &path, Folder_Names &names)
+{
 #ifdef Q_OS_WIN
+    Q_UNUSED(names);
     return path;
 #else
     if (path.isEmpty() || QFileInfo::exists(path))
@@ -45,19 +53,15 @@ QString resolve_path(const QString &path)
         if (i > 0)
             done += QLatin1Char('/');
         QString next = part;
+        // The whole path as written is known not to exist.
+        const bool missing = i + 1 == parts.size() && done.size() + part.size() == path.size()
+                             && done + part == path;
         if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
-            && !QFileInfo::exists(done + part)) {
+            && (missing || !QFileInfo::exists(done + part))) {
             const QString base = done.isEmpty() ? QStringLiteral(".") : done;
-            const QStringList entries = QDir(base).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            // Upper-cased as the names are shown, so every name shown finds its file.
-            const QString wanted = upper_by_char(part);
-            for (const QString &entry : entries) {
-                if (upper_by_char(entry) == wanted) {
-                    next = entry;
-                    break;
-                }
-            }
+            const QString entry = names.entry(base, part);
+            if (!entry.isEmpty())
+                next = entry;
         }
         done += next;
     }

@@ -5,6 +5,8 @@
 
 namespace mokuji {
 
+class Folder_Names;
+
 // "\" on Windows, "/" elsewhere.
 QChar path_separator();
 
@@ -12,6 +14,8 @@ QChar path_separator();
 // component that does not exist as written takes the entry of its folder
 // whose name is the same once both are upper-cased by upper_by_char.
 QString resolve_path(const QString &path);
+// The same with the folders' names kept in `names` for the next paths.
+QString resolve_path(const QString &path, Folder_Names &names);
 
 // The same for a path shown upper-cased: `written` is that path as the
 // project writes it, so that of names differing only in case (Main.frm

@@ -3,6 +3,7 @@
 #include "core/platform/failure.h"
 #include "core/platform/win_color_value.h"
 
+#include <QMetaMethod>
 #include <QStringList>
 
 #include <algorithm>
@@ -78,6 +79,34 @@ void Grid::setText(const QString &text)
 {
     cells_[index(row_, col_)] = text;
     tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
+}
+
+void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizetype count)
+{
+    if (count < 0)
+        count = texts.size() - first;
+    if (isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange))) {
+        for (qsizetype i = 0; i < count; ++i) {
+            setRow(int(i));
+            setText(texts[first + i]);
+        }
+        return;
+    }
+    const int fitting = int(std::min<qsizetype>(count, rows_));
+    for (int i = 0; i < fitting; ++i)
+        cells_[index(i, col_)] = texts[first + i];
+    if (fitting > 0) {
+        const bool moved = row_ != fitting - 1;
+        row_ = fitting - 1;
+        if (moved)
+            tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+        tell([&](Grid_Observer &o) {
+            o.grid_text_changed(0, col_);
+            o.grid_text_changed(fitting - 1, col_);
+        });
+    }
+    if (fitting < count)
+        setRow(fitting);
 }
 
 QString Grid::TextMatrix(int row, int col) const

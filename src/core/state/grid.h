@@ -69,6 +69,14 @@ public:
     qint32 ForeColorFixed() const { return fore_fixed_; }
     void setForeColorFixed(qint32 value);
 
+    // As setRow(i) then setText(texts[first + i]) for i = 0 to count - 1 in
+    // the current column (count -1: to the end of texts), and as cheap as
+    // writing the cells when nothing listens to RowColChange (the code view,
+    // filled line by line). A row past the end throws as setRow does, the
+    // rows before it written.
+    void write_rows_from_top(const QStringList &texts, qsizetype first = 0,
+                             qsizetype count = -1);
+
     // The user moved the current cell (a key or a click in the view).
     void move_by_user(int row, int col);
 

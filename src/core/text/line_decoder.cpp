@@ -274,6 +274,111 @@ void append_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs 
     }
 }
 
+Text_Decoder::Text_Decoder(int code_page, qsizetype size)
+    : code_page_(code_page), table_(table_for(code_page, size))
+{
+    if (table_ && !table_->regular)
+        table_ = nullptr;
+    // No byte gives more than one character, no pair more than two.
+    if (table_)
+        text_ = QString(size + 16, Qt::Uninitialized);
+}
+
+void Text_Decoder::append(QByteArrayView piece)
+{
+    if (!table_) {
+        irregular_ += piece;
+        return;
+    }
+    const auto *p = reinterpret_cast<const uchar *>(piece.data());
+    qsizetype n = piece.size();
+    if (n == 0)
+        return;
+    if (pending_lead_ >= 0) {
+        const uchar pair[2] = {uchar(pending_lead_), p[0]};
+        pending_lead_ = -1;
+        const Pair &two = table_->pairs[size_t(table_->lead_row[pair[0]]) + pair[1]];
+        append_regular(pair, two.bytes);
+        p += two.bytes - 1;
+        n -= two.bytes - 1;
+    }
+    if (n > 0 && table_->kind[p[n - 1]] == Kind::Lead) {
+        // Whether it leads a pair is known only from the next piece; a lead
+        // byte inside the piece may be a trail byte itself, so the piece is
+        // decoded first and the last byte held back only when it is left.
+        qsizetype i = 0;
+        while (i < n - 1)
+            i += table_->kind[p[i]] == Kind::Lead
+                     ? table_->pairs[size_t(table_->lead_row[p[i]]) + p[i + 1]].bytes
+                     : 1;
+        if (i == n - 1) {
+            append_regular(p, n - 1);
+            pending_lead_ = p[n - 1];
+            return;
+        }
+    }
+    append_regular(p, n);
+}
+
+void Text_Decoder::append_regular(const uchar *p, qsizetype n)
+{
+    const Code_Page_Table &t = *table_;
+    // Room for 16 characters more: the ASCII copy writes 16 at a time.
+    if (text_.size() < used_ + n + 16)
+        text_.resize(used_ + n + 16);
+    auto *out = reinterpret_cast<char16_t *>(text_.data()) + used_;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (t.ascii && i + 16 <= n && uchar(p[i] - 0x20) < 0x60) {
+            const int k = copy_printable_ascii(p + i, out);
+            out += k;
+            i += k - 1;
+            continue;
+        }
+        const uchar b = p[i];
+        const Kind kind = t.kind[b];
+        if (kind == Kind::Lead) {
+            if (i + 1 == n) {
+                *out++ = t.single[b];
+                continue;
+            }
+            const Pair &pair = t.pairs[size_t(t.lead_row[b]) + p[i + 1]];
+            out[0] = pair.text[0];
+            if (pair.length == 2)
+                out[1] = pair.text[1];
+            out += pair.length;
+            i += pair.bytes - 1;
+        } else if (kind == Kind::Char) {
+            *out++ = t.single[b];
+        } else {
+            *out++ = char16_t(b);
+        }
+    }
+    used_ = out - reinterpret_cast<char16_t *>(text_.data());
+}
+
+QString Text_Decoder::take_text()
+{
+    if (!table_) {
+        // Line by line as the converter gives them, each line ended by LF.
+        QStringList lines;
+        append_converted_lines(irregular_, code_page_, lines, Tabs::Keep);
+        irregular_ = QByteArray();
+        QString text;
+        for (const QString &line : std::as_const(lines))
+            text += line + QLatin1Char('\n');
+        return text;
+    }
+    if (pending_lead_ >= 0) {
+        const uchar lead = uchar(pending_lead_);
+        pending_lead_ = -1;
+        append_regular(&lead, 1);
+    }
+    // Not squeezed: that would copy the text and hold it twice.
+    text_.truncate(used_);
+    used_ = 0;
+    return std::move(text_);
+}
+
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs)
 {
     QStringList lines;

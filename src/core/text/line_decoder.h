@@ -25,6 +25,31 @@ enum class Tabs {
 void append_lines(QByteArrayView bytes, int code_page, QStringList &lines,
                   Tabs tabs = Tabs::Keep);
 
+struct Code_Page_Table;
+
+// A whole file's text, line ends kept, decoded piece by piece as it is read,
+// so the bytes need not be held beside it; split at its line ends it gives
+// what append_lines() gives.
+class Text_Decoder {
+public:
+    // `size`: the bytes to come, for the one allocation of the text.
+    Text_Decoder(int code_page, qsizetype size);
+
+    // The next piece of the file.
+    void append(QByteArrayView piece);
+    QString take_text();
+
+private:
+    void append_regular(const uchar *p, qsizetype n);
+
+    int code_page_;
+    const Code_Page_Table *table_;
+    QString text_;
+    qsizetype used_ = 0;
+    int pending_lead_ = -1;   // a lead byte that ended the last piece
+    QByteArray irregular_;    // the bytes, for a code page without a table
+};
+
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);
 
 // Each TAB removed and four blanks put in front of the whole line.

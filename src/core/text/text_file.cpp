@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace mokuji {
 
 QByteArrayList split_lines(const QByteArray &bytes)
@@ -34,7 +36,12 @@ QByteArrayList split_lines(const QByteArray &bytes)
     });
 }
 
-QByteArray read_file_bytes(const QString &path, const QString &written)
+namespace {
+
+// Reads the file in pieces, each handed to `piece`, after `size` is told
+// what the file's size is. Throws as read_file_bytes().
+template <class Size, class Piece>
+void read_file_pieces(const QString &path, const QString &written, Size size, Piece piece)
 {
     const QString real = resolve_path(path, written);
     const QFileInfo info(real);
@@ -52,21 +59,61 @@ QByteArray read_file_bytes(const QString &path, const QString &written)
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QCoreApplication::translate("mokuji", "%1 を開けません。").arg(path));
-    return failing_on_bad_alloc([&] {
+    failing_on_bad_alloc([&] {
+        size(info.size());
         // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
-        QByteArray bytes;
-        bytes.reserve(info.size());
         QByteArray chunk(64 * 1024, Qt::Uninitialized);
         qint64 got = 0;
+        qint64 total = 0;
         while ((got = file.read(chunk.data(), chunk.size())) > 0) {
-            if (bytes.size() + got > max_file_size)
+            total += got;
+            if (total > max_file_size)
                 throw too_large;
-            bytes.append(chunk.constData(), got);
+            piece(QByteArrayView(chunk.constData(), got));
         }
         if (got < 0 || file.error() != QFileDevice::NoError)
             throw Failure(QCoreApplication::translate("mokuji", "%1 を読めません。").arg(path));
-        return bytes;
     });
+}
+
+} // namespace
+
+QByteArray read_file_bytes(const QString &path, const QString &written)
+{
+    QByteArray bytes;
+    read_file_pieces(
+        path, written, [&bytes](qint64 size) { bytes.reserve(size); },
+        [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+QString read_file_text(const QString &path, int code_page)
+{
+    std::optional<Text_Decoder> decoder;
+    read_file_pieces(
+        path, QString(), [&](qint64 size) { decoder.emplace(code_page, size); },
+        [&](QByteArrayView piece) { decoder->append(piece); });
+    return failing_on_bad_alloc([&] { return decoder->take_text(); });
+}
+
+QList<QStringView> split_text_lines(QStringView text)
+{
+    QList<QStringView> lines;
+    const QChar *data = text.data();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = data[i].unicode();
+        if (ch != '\r' && ch != '\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (ch == '\r' && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start));
+    return lines;
 }
 
 QStringList read_text_lines(const QString &path, int code_page, Tabs tabs)

@@ -32,6 +32,15 @@ public:
 // resolved as written on Windows (with `written`, as resolve_path does).
 QByteArray read_file_bytes(const QString &path, const QString &written = QString());
 
+// The whole text, line ends kept, decoded as it is read (the bytes are not
+// held whole); split by split_text_lines() it gives read_text_lines()' lines
+// with TABs kept. Throws as read_file_bytes().
+QString read_file_text(const QString &path, int code_page);
+
+// The lines of decoded text, split at CR LF, a lone CR or a lone LF as
+// split_lines() splits bytes: views into text.
+QList<QStringView> split_text_lines(QStringView text);
+
 // The one reading of a text file into its lines: read_file_bytes() and its
 // failures, then decode_lines(): lines[0] is line 1, decoded in the code
 // page, TABs kept or put in front as blanks.

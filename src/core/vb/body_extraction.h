@@ -12,6 +12,17 @@ struct Body {
     bool ended = false; // an end line was found
 };
 
+// Where a body is in the line table: its rows are src_line[first] and the
+// count - 1 lines after it.
+struct Body_Range {
+    qsizetype first = 0;
+    qsizetype count = 0;
+    bool ended = false;
+};
+
+Body_Range procedure_range(const QStringList &src_line, const QString &head);
+Body_Range general_range(const QStringList &src_line);
+
 // From the first line equal to `head` to the first "End Sub" or
 // "End Function" after it, both included.
 Body procedure_body(const QStringList &src_line, const QString &head);

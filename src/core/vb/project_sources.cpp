@@ -4,14 +4,21 @@
 #include "core/platform/failure.h"
 #include "core/vb/project_reader.h"
 #include "core/text/text_file.h"
+#include "core/platform/folder_names.h"
 #include "core/platform/win_path.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace mokuji {
 
@@ -78,10 +85,92 @@ Source_File read_source_file(const QString &named, const QString &written, int c
     return file;
 }
 
-Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines)
+namespace {
+
+// The definitions of a file read and decoded piece by piece: the bytes and
+// the text are never held together.
+QList<Definition> definitions_of_file(const QString &path, int code_page, QString *module)
+{
+    const QString text = read_file_text(path, code_page);
+    const QList<QStringView> lines = split_text_lines(text);
+    QList<Definition> found = find_definitions(lines);
+    *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
+    return found;
+}
+
+// One listed file, resolved and read by whichever thread takes it.
+struct Source_Slot {
+    QString named;
+    Source_File file;
+    QString failure;      // empty when the file was read
+};
+
+void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &names)
+{
+    slot.file.path = absolute_clean(resolve_path(slot.named, names));
+    slot.file.identity = file_identity(slot.file.path);
+    try {
+        if (keep_lines) {
+            Source_File file = read_source_file(slot.file.path, slot.file.written, code_page, true);
+            file.identity = slot.file.identity;
+            file.listed = slot.file.listed;
+            slot.file = std::move(file);
+        } else {
+            slot.file.definitions = definitions_of_file(slot.file.path, code_page,
+                                                        &slot.file.module);
+        }
+    } catch (const File_Too_Large &) {
+        slot.failure = too_large(slot.named);
+    } catch (const Failure &f) {
+        slot.failure = f.text();
+    } catch (const std::bad_alloc &) {
+        slot.failure = QCoreApplication::translate("mokuji", "%1 を読むメモリが足りません。")
+                           .arg(slot.named);
+    }
+}
+
+int usable_threads(int threads, qsizetype files)
+{
+    if (threads <= 0)
+        threads = QThread::idealThreadCount();
+    return int(std::clamp<qsizetype>(files, 1, std::max(threads, 1)));
+}
+
+// Every listed file read, spread over the threads; each thread takes the
+// next unread one, so one large file does not hold up the rest.
+void read_slots(std::vector<Source_Slot> &sources, int code_page, bool keep_lines, int threads,
+                Folder_Names &names, const Source_Hook &each)
+{
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k = next++; k < sources.size(); k = next++) {
+            Source_Slot &slot = sources[k];
+            read_slot(slot, code_page, keep_lines, names);
+            if (each && slot.failure.isEmpty())
+                each(qsizetype(k), slot.file);
+        }
+    };
+    const int count = usable_threads(threads, qsizetype(sources.size()));
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < count; ++t)
+            helpers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // Fewer threads than asked for: the ones started and this one do it all.
+    }
+    work();
+    for (std::thread &h : helpers)
+        h.join();
+}
+
+} // namespace
+
+Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines,
+                                      int threads, const Source_Hook &each)
 {
     Project_Contents out;
-    out.project = absolute_clean(resolve_path(vbp_path));
+    Folder_Names folder_names;
+    out.project = absolute_clean(resolve_path(vbp_path, folder_names));
     QStringList names;
     try {
         names = project_source_names(read_text_lines(vbp_path, code_page));
@@ -93,24 +182,27 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         return out;
     }
     const QString folder = QFileInfo(out.project).absolutePath();
-    std::set<File_Identity> seen;
-    for (const QString &name : names) {
+    // Resolved, read and parsed on every core, each folder listed once.
+    std::vector<Source_Slot> sources(size_t(names.size()));
+    for (qsizetype k = 0; k < names.size(); ++k) {
         // Written as on Windows; an absolute Windows path (C:\...) is left
         // to fail as missing.
-        const QString named = folder + QLatin1Char('/') + name;
-        const std::optional<File_Identity> identity = file_identity(resolve_path(named));
-        if (identity && !seen.insert(*identity).second)
+        Source_Slot &slot = sources[size_t(k)];
+        slot.named = folder + QLatin1Char('/') + names[k];
+        slot.file.written = names[k];
+        slot.file.listed = k;
+    }
+    read_slots(sources, code_page, keep_lines, threads, folder_names, each);
+    // A file listed again counts at its first listing only, whatever was
+    // read for the later ones.
+    std::set<File_Identity> seen;
+    for (Source_Slot &slot : sources) {
+        if (slot.file.identity && !seen.insert(*slot.file.identity).second)
             continue;
-        try {
-            out.files.append(read_source_file(named, name, code_page, keep_lines));
-        } catch (const File_Too_Large &) {
-            out.failures.append({named, too_large(named)});
-        } catch (const Failure &f) {
-            out.failures.append({named, f.text()});
-        } catch (const std::bad_alloc &) {
-            out.failures.append({named, QCoreApplication::translate(
-                "mokuji", "%1 を読むメモリが足りません。").arg(named)});
-        }
+        if (slot.failure.isEmpty())
+            out.files.append(std::move(slot.file));
+        else
+            out.failures.append({slot.named, slot.failure});
     }
     return out;
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mokuji {
 
 // The file names of the Form=, Module=, Class=, UserControl=, PropertyPage=,
@@ -27,6 +29,7 @@ struct Source_File {
     QString written;      // the name as the project file writes it
     QString path;         // absolute, clean, as found on disk ("/" separators)
     std::optional<File_Identity> identity; // the file itself, however reached
+    qsizetype listed = -1; // its place among the project's names, when read with them
     QString module;       // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
     QStringList lines;    // decoded, TABs kept, lines[0] is line 1; only when asked for
@@ -57,8 +60,15 @@ Source_File read_source_file(const QString &named, const QString &written, int c
 // rest are still read; nothing is thrown for them. A file is read once
 // however often it is listed and by whatever path (a symbolic link, another
 // case): its first listing counts.
-// With keep_lines, each file's decoded lines are kept too.
+// With keep_lines, each file's decoded lines are kept too. The files are
+// read on `threads` threads (0: as many as the process may use); what comes
+// back does not depend on how many. `each`, when given, is called on the
+// reading thread for every file read, with its place among the listed names,
+// and may take from the file what it needs and let go of the rest; a file
+// listed again is read (and given to `each`) again, but kept once.
+using Source_Hook = std::function<void(qsizetype listed, Source_File &file)>;
 Project_Contents read_project_sources(const QString &vbp_path, int code_page,
-                                      bool keep_lines = false);
+                                      bool keep_lines = false, int threads = 0,
+                                      const Source_Hook &each = {});
 
 } // namespace mokuji

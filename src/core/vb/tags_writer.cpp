@@ -108,10 +108,11 @@ bool writable_name(const QString &name)
     });
 }
 
+// A line of the file: its name (the bytes it sorts by) and where it is.
 struct Entry {
-    QByteArray name;
-    qsizetype file;       // index into the written paths
-    const Definition *def;
+    QByteArrayView name;
+    qsizetype file;       // index into the files
+    const Tag_Line *line;
 };
 
 int hex_value(char c)
@@ -175,20 +176,21 @@ QByteArray readtags_spelling(const QByteArray &name)
 // UTF-8 must be in order too. Where the orders differ (in CP932 "Ａ" comes
 // before "あ", in UTF-8 after) the file says it is not sorted, and both
 // readers search it line by line.
-bool sorted_for_every_reader(const QList<Entry> &entries, const Tags_Options &options)
+bool sorted_for_every_reader(const std::vector<Entry> &entries, const Tags_Options &options)
 {
     std::unique_ptr<Ansi_Decoder> decoder;
     if (options.ansi)
         decoder = std::make_unique<Ansi_Decoder>(options.code_page);
     QByteArray last_readtags;
     QByteArray last_utf8;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QByteArray readtags = readtags_reading(entries[i].name);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QByteArray name = entries[i].name.toByteArray();
+        QByteArray readtags = readtags_reading(name);
         if (i > 0 && readtags < last_readtags)
             return false;
         last_readtags = std::move(readtags);
         if (decoder) {
-            QByteArray utf8 = decoder->decode(entries[i].name).toUtf8();
+            QByteArray utf8 = decoder->decode(name).toUtf8();
             if (i > 0 && utf8 < last_utf8)
                 return false;
             last_utf8 = std::move(utf8);
@@ -222,114 +224,162 @@ QByteArray tags_encoding_name(const Tags_Options &options)
     return "cp" + QByteArray::number(options.code_page);
 }
 
-QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
-                           const Tags_Options &options, QStringList *problems)
+File_Tags file_tags(const Source_File &file, const QString &output_folder,
+                    const Tags_Options &options)
 {
     const Output_Encoder encode(options);
-    const QDir base(output_folder);
-    QList<QByteArray> paths;
-    QList<QByteArray> json_paths;
-    QList<Entry> entries;
+    File_Tags tags;
+    tags.path = file.path;
+    const QString relative = QDir(output_folder).relativeFilePath(file.path);
+    const bool breaks_line = relative.contains(QLatin1Char('\t'))
+        || relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
+    if (breaks_line || !encode.holds(relative, options.code_page)) {
+        tags.problem = breaks_line
+            ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。").arg(file.path)
+            : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
+                  .arg(file.path).arg(options.code_page);
+        return tags;
+    }
+    tags.written_path = encode(relative);
+    const QByteArray json_path =
+        options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
+    tags.lines.reserve(size_t(file.definitions.size()));
+    QByteArray &out = tags.bytes;
+    const auto ctags_line = [&](const Definition &d, const QByteArray &name) {
+        Tag_Line t;
+        t.line = d.line;
+        const QByteArray number = QByteArray::number(d.line);
+        t.name_start = t.text_start = out.size();
+        t.name_length = int(name.size());
+        out += name;
+        out += '\t';
+        out += tags.written_path;
+        out += '\t';
+        out += number;
+        out += QByteArrayView(";\"\tkind:");
+        out += kind_name(d.kind).toLatin1();
+        out += QByteArrayView("\tline:");
+        out += number;
+        if (!d.scope.isEmpty()) {
+            out += QByteArrayView("\tscope:module:");
+            out += encode(field_escaped(d.scope));
+        }
+        if (!d.access.isEmpty()) {
+            out += QByteArrayView("\taccess:");
+            out += d.access.toLatin1();
+        }
+        if (!d.signature.isEmpty()) {
+            out += QByteArrayView("\tsignature:");
+            out += encode(field_escaped(d.signature));
+        }
+        out += '\n';
+        t.text_length = int(out.size() - t.text_start);
+        tags.lines.push_back(t);
+    };
+    const auto json_line = [&](const Definition &d, const QByteArray &name) {
+        // Sorted by the name's bytes as the ctags lines are; they are kept
+        // in front of the line.
+        Tag_Line t;
+        t.line = d.line;
+        t.name_start = out.size();
+        t.name_length = int(name.size());
+        out += name;
+        t.text_start = out.size();
+        out += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
+        out += encode(json_escaped(d.name));
+        out += QByteArrayView(", \"path\": ");
+        out += json_path;
+        out += QByteArrayView(", \"line\": ");
+        out += QByteArray::number(d.line);
+        out += QByteArrayView(", \"kind\": \"");
+        out += kind_name(d.kind).toLatin1();
+        out += '"';
+        if (!d.scope.isEmpty()) {
+            out += QByteArrayView(", \"scope\": ");
+            out += encode(json_escaped(d.scope));
+            out += QByteArrayView(", \"scopeKind\": \"module\"");
+        }
+        if (!d.access.isEmpty()) {
+            out += QByteArrayView(", \"access\": \"");
+            out += d.access.toLatin1();
+            out += '"';
+        }
+        if (!d.signature.isEmpty()) {
+            out += QByteArrayView(", \"signature\": ");
+            out += encode(json_escaped(d.signature));
+        }
+        out += QByteArrayView("}\n");
+        t.text_length = int(out.size() - t.text_start);
+        tags.lines.push_back(t);
+    };
+    for (const Definition &d : file.definitions) {
+        if (!writable_name(d.name))
+            continue;
+        const QByteArray name = encode(d.name);
+        if (options.format == Tags_Format::Json) {
+            json_line(d, name);
+            continue;
+        }
+        // A name readtags would read as another gets a second line spelled
+        // for it; Vim finds the first.
+        if (readtags_reading(name) != name)
+            ctags_line(d, readtags_spelling(name));
+        ctags_line(d, name);
+    }
+    out.squeeze();
+    return tags;
+}
+
+QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
+                           QStringList *problems)
+{
+    std::vector<Entry> entries;
     QSet<QString> seen;
-    for (const Source_File &file : files) {
+    qsizetype total = 0;
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        const File_Tags &file = files[f];
         if (seen.contains(file.path))
             continue;
         seen.insert(file.path);
-        const QString relative = base.relativeFilePath(file.path);
-        const bool breaks_line = relative.contains(QLatin1Char('\t'))
-            || relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
-        if (breaks_line || !encode.holds(relative, options.code_page)) {
+        if (!file.problem.isEmpty()) {
             if (problems)
-                problems->append(breaks_line
-                    ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。").arg(file.path)
-                    : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
-                          .arg(file.path).arg(options.code_page));
+                problems->append(file.problem);
             continue;
         }
-        paths.append(encode(relative));
-        if (options.format == Tags_Format::Json)
-            json_paths.append(encode(json_escaped(relative)));
-        for (const Definition &d : file.definitions) {
-            if (!writable_name(d.name))
-                continue;
-            QByteArray name = encode(d.name);
-            // A name readtags would read as another gets a second line
-            // spelled for it; Vim finds the first.
-            if (options.format == Tags_Format::Ctags && readtags_reading(name) != name)
-                entries.append({readtags_spelling(name), paths.size() - 1, &d});
-            entries.append({std::move(name), paths.size() - 1, &d});
+        for (const Tag_Line &t : file.lines) {
+            entries.push_back({QByteArrayView(file.bytes).sliced(t.name_start, t.name_length),
+                               f, &t});
+            total += t.text_length;
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (const int c = a.name.compare(b.name); c != 0)
             return c < 0;
         if (a.file != b.file) {
-            if (const int c = paths[a.file].compare(paths[b.file]); c != 0)
+            if (const int c = files[a.file].written_path.compare(files[b.file].written_path);
+                c != 0)
                 return c < 0;
         }
-        return a.def->line < b.def->line;
+        return a.line->line < b.line->line;
     });
 
     QByteArray out;
-    out.reserve(entries.size() * 96 + 1024);
-    if (options.format == Tags_Format::Ctags) {
+    if (options.format == Tags_Format::Ctags)
         ctags_header(out, options, sorted_for_every_reader(entries, options));
-        for (const Entry &e : entries) {
-            const Definition &d = *e.def;
-            const QByteArray line = QByteArray::number(d.line);
-            out += e.name;
-            out += '\t';
-            out += paths[e.file];
-            out += '\t';
-            out += line;
-            out += ";\"\tkind:";
-            out += kind_name(d.kind).toLatin1();
-            out += "\tline:";
-            out += line;
-            if (!d.scope.isEmpty()) {
-                out += "\tscope:module:";
-                out += encode(field_escaped(d.scope));
-            }
-            if (!d.access.isEmpty()) {
-                out += "\taccess:";
-                out += d.access.toLatin1();
-            }
-            if (!d.signature.isEmpty()) {
-                out += "\tsignature:";
-                out += encode(field_escaped(d.signature));
-            }
-            out += '\n';
-        }
-        return out;
-    }
-    for (const Entry &e : entries) {
-        const Definition &d = *e.def;
-        out += "{\"_type\": \"tag\", \"name\": ";
-        out += encode(json_escaped(d.name));
-        out += ", \"path\": ";
-        out += json_paths[e.file];
-        out += ", \"line\": ";
-        out += QByteArray::number(d.line);
-        out += ", \"kind\": \"";
-        out += kind_name(d.kind).toLatin1();
-        out += '"';
-        if (!d.scope.isEmpty()) {
-            out += ", \"scope\": ";
-            out += encode(json_escaped(d.scope));
-            out += ", \"scopeKind\": \"module\"";
-        }
-        if (!d.access.isEmpty()) {
-            out += ", \"access\": \"";
-            out += d.access.toLatin1();
-            out += '"';
-        }
-        if (!d.signature.isEmpty()) {
-            out += ", \"signature\": ";
-            out += encode(json_escaped(d.signature));
-        }
-        out += "}\n";
-    }
+    out.reserve(out.size() + total);
+    for (const Entry &e : entries)
+        out += QByteArrayView(files[e.file].bytes).sliced(e.line->text_start, e.line->text_length);
     return out;
+}
+
+QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
+                           const Tags_Options &options, QStringList *problems)
+{
+    QList<File_Tags> tags;
+    tags.reserve(files.size());
+    for (const Source_File &file : files)
+        tags.append(file_tags(file, output_folder, options));
+    return tags_file_bytes(tags, options, problems);
 }
 
 } // namespace mokuji

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace mokuji {
 
 enum class Tags_Format { Ctags, Json };
@@ -36,6 +38,35 @@ struct Tags_Options {
 // "utf-8", or "cp932", "cp1252", ...: the name the file's
 // !_TAG_FILE_ENCODING line gives, which Vim and iconv understand.
 QByteArray tags_encoding_name(const Tags_Options &options);
+
+// One line of a tags file, made on the thread that read its file: where its
+// text and the name it sorts by are in its file's bytes.
+struct Tag_Line {
+    qsizetype text_start = 0;
+    qsizetype name_start = 0;
+    int text_length = 0;     // its line end included
+    int name_length = 0;
+    int line = 0;
+};
+
+// A source file's lines, unsorted, or why it cannot be written.
+struct File_Tags {
+    QString path;              // the file as found on disk
+    QByteArray written_path;   // as the lines write it
+    QString problem;           // a one-line message; then there are no lines
+    QByteArray bytes;          // the lines' texts (and, for JSON, the names)
+    std::vector<Tag_Line> lines;
+};
+
+// The lines of one file (its definitions no longer needed after), paths
+// relative to output_folder.
+File_Tags file_tags(const Source_File &file, const QString &output_folder,
+                    const Tags_Options &options);
+
+// The whole file of the files' lines, in the order tags_file_bytes() below
+// writes them.
+QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
+                           QStringList *problems = nullptr);
 
 // The whole file. Paths are relative to output_folder, with "/"
 // separators. A file whose path cannot be written (a TAB or a line end in

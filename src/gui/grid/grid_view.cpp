@@ -260,12 +260,15 @@ void Grid_View::show_top_row()
 void Grid_View::grid_visible_changed()
 {
     // Handlers hide and show the code view around every refill; on a shown
-    // window the widget follows once the handler is done.
+    // window the widget follows once the handler is done. Once that is
+    // queued, it reads the grid's state then, whatever the changes between.
+    if (visible_pending_)
+        return;
     if (!window()->isVisible() || !sync_) {
         apply_visible();
         return;
     }
-    if (!visible_pending_ && grid_->Visible() == isHidden()) {
+    if (grid_->Visible() == isHidden()) {
         visible_pending_ = true;
         sync_->add(this);
     }

@@ -12,13 +12,10 @@ namespace mokuji {
 namespace {
 
 // Sizes the view to the whole file, then writes the rows from row 0.
-void write_rows(Grid &view, const Main_State &st, const QStringList &rows)
+void write_rows(Grid &view, const Main_State &st, const Body_Range &body)
 {
     view.setRows(text_to_int16(st.Line_Cnt));
-    for (int i = 0; i < int(rows.size()); ++i) {
-        view.setRow(i);
-        view.setText(rows[i]);
-    }
+    view.write_rows_from_top(st.Src_Line, body.first, body.count);
 }
 
 } // namespace
@@ -44,10 +41,10 @@ void Frm_Read(const Main_State &st, const Panes &panes)
             }
             return;
         }
-        const Body body = procedure_body(st.Src_Line, st.Proc_Head[r]);
-        write_rows(view, st, body.rows);
+        const Body_Range body = procedure_range(st.Src_Line, st.Proc_Head[r]);
+        write_rows(view, st, body);
         if (body.ended)
-            view.setRows(int(body.rows.size()));
+            view.setRows(int(body.count));
     } catch (const Failure &) {
         // Silent: the view keeps what was written so far.
     }
@@ -59,10 +56,10 @@ void General_Read(const Main_State &st, const Panes &panes)
     // A line count of 0 while a file is being read in fails the row count.
     if (st.Line_Cnt != QLatin1String("0")) {
         try {
-            const Body body = general_body(st.Src_Line);
-            write_rows(view, st, body.rows);
+            const Body_Range body = general_range(st.Src_Line);
+            write_rows(view, st, body);
             if (body.ended) {
-                view.setRows(int(body.rows.size()));
+                view.setRows(int(body.count));
                 return;
             }
         } catch (const Failure &) {
