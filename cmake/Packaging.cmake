@@ -19,6 +19,10 @@ if(TARGET mokuji-index)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\n"
     "mokuji-index writes a tags file of a project's procedures, without a window.")
 endif()
+if(TARGET mokuji-lsp)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n"
+    "mokuji-lsp is a language server of whole projects for any LSP editor.")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

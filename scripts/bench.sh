@@ -13,6 +13,9 @@ QT_QPA_PLATFORM=offscreen "$ROOT/build/bench/mokuji_bench" \
   --benchmark_out="$ROOT/build/bench-raw.json" --benchmark_out_format=json "$@"
 "$ROOT/build/bench/mokuji_bench_index" \
   --benchmark_out="$ROOT/build/bench-index-raw.json" --benchmark_out_format=json "$@"
+"$ROOT/build/bench/mokuji_bench_lsp" \
+  --benchmark_out="$ROOT/build/bench-lsp-raw.json" --benchmark_out_format=json "$@"
 echo
 python3 "$ROOT/scripts/bench_table.py" "$ROOT/build/bench-results.json" \
-  "$ROOT/build/bench-raw.json" "$ROOT/build/bench-index-raw.json"
+  "$ROOT/build/bench-raw.json" "$ROOT/build/bench-index-raw.json" \
+  "$ROOT/build/bench-lsp-raw.json"

@@ -19,7 +19,8 @@ set(layers
   gui/dialogs mokuji_gui
   gui/window mokuji_gui
   apps/mokuji mokuji
-  apps/mokuji-index mokuji-index)
+  apps/mokuji-index mokuji-index
+  apps/mokuji-lsp mokuji-lsp)
 
 set(order "")
 set(targets "")
@@ -41,6 +42,10 @@ foreach(target IN LISTS targets)
   foreach(source IN LISTS ${target}_SOURCES)
     if(IS_ABSOLUTE ${source})
       file(RELATIVE_PATH source ${SOURCE_DIR} ${source})
+    endif()
+    # Generated in the build tree (a translation two tools embed): no folder of src/.
+    if(source MATCHES "^\\.\\./")
+      continue()
     endif()
     string(MAKE_C_IDENTIFIER "${source}" key)
     if(DEFINED listed_${key})

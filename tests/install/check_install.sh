@@ -77,6 +77,10 @@ check_tree() {
     [ -x "$bin/mokuji-index" ] || fail "no executable $bin/mokuji-index"
   fi
   [ -f "$MOKUJI_SOURCE/doc/mokuji-index.1" ] && pages+=(mokuji-index)
+  if [ -f "$MOKUJI_SOURCE/doc/mokuji-lsp.1" ]; then
+    [ -x "$bin/mokuji-lsp" ] || fail "no executable $bin/mokuji-lsp"
+    pages+=(mokuji-lsp)
+  fi
   for page in "${pages[@]}"; do
     gz=$man1/$page.1.gz
     if gzip -t "$gz" 2>/dev/null; then
@@ -180,6 +184,7 @@ check_package() {
   in_bin=$(echo "$listing" | sed -n 's|^\./usr/bin/\(..*\)$|\1|p' | sort | tr '\n' ' ')
   want="mokuji "
   [ "$MOKUJI_WITH_INDEX" = 1 ] && want="mokuji mokuji-index "
+  [ -f "$MOKUJI_SOURCE/doc/mokuji-lsp.1" ] && want="${want}mokuji-lsp "
   [ "$in_bin" = "$want" ] || fail "/usr/bin holds '$in_bin', not '$want'"
   # The copyright file carries the LICENSE's own terms.
   awk '/^License: Expat$/ { start = NR } { line[NR] = $0 } END { for (i = start + 1; i <= NR; i++) print line[i] }' \

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringMatcher>
 #include <algorithm>
+#include <numeric>
 
 namespace mokuji {
 
@@ -70,6 +72,28 @@ QStringList line_identifiers(const QString &line)
     return out;
 }
 
+QList<qsizetype> word_positions(const QString &line, const QString &name)
+{
+    QList<qsizetype> out;
+    scan_words(line, false, [&](const Token &token) {
+        if (token.kind == Token_Kind::Name && token.length == name.size()
+            && QStringView(line).sliced(token.start, token.length).compare(name, Qt::CaseInsensitive)
+                   == 0)
+            out.append(token.start);
+        return false;
+    });
+    return out;
+}
+
+Project_Index Project_Index::of_files(QList<Source_File> files, QList<Read_Failure> failures)
+{
+    Project_Index index;
+    index.files_ = std::move(files);
+    index.failures_ = std::move(failures);
+    index.sort_entries();
+    return index;
+}
+
 Project_Index Project_Index::build(const QString &vbp_path, int code_page)
 {
     Project_Contents contents = read_project_sources(vbp_path, code_page, true);
@@ -84,21 +108,38 @@ void Project_Index::sort_entries()
 {
     entries_.clear();
     names_.clear();
+    qsizetype count = 0;
+    for (const Source_File &file : std::as_const(files_))
+        count += file.definitions.size();
+    QList<Entry> unsorted;
+    QStringList folded;
+    unsorted.reserve(count);
+    folded.reserve(count);
+    names_.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
         const QList<Definition> &defs = files_[f].definitions;
         for (int d = 0; d < int(defs.size()); ++d) {
-            entries_.append({f, d});
-            names_.insert(defs[d].name.toCaseFolded());
+            unsorted.append({f, d});
+            folded.append(defs[d].name.toCaseFolded());
+            names_.insert(folded.last());
         }
     }
-    // Stable: equal names stay in project-file order, then line order.
-    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) {
-        return definition(a).name.compare(definition(b).name, Qt::CaseInsensitive) < 0;
-    });
+    // Sorted on the names folded once: comparing without regard to case
+    // folds both names at every comparison, a third of a large project's
+    // indexing. Stable: equal names stay in project-file order, then line
+    // order.
+    QList<int> order(unsorted.size());
+    std::iota(order.begin(), order.end(), 0);
+    const QStringList &keys = folded;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[a] < keys[b]; });
+    entries_.reserve(order.size());
     folded_names_.clear();
-    folded_names_.reserve(entries_.size());
-    for (const Entry &e : std::as_const(entries_))
-        folded_names_.append(definition(e).name.toCaseFolded());
+    folded_names_.reserve(order.size());
+    for (int i : std::as_const(order)) {
+        entries_.append(unsorted[i]);
+        folded_names_.append(folded[i]);
+    }
 }
 
 const Definition &Project_Index::definition(const Entry &entry) const
@@ -127,13 +168,16 @@ QList<int> lines_using(const QStringList &lines, const QString &name)
     QList<int> out;
     if (name.isEmpty())
         return out;
+    // Built once: a case-insensitive contains() folds its needle on every
+    // line.
+    const QStringMatcher matcher(name, Qt::CaseInsensitive);
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
         const QString &line = lines[j];
         // Most lines do not hold the name at all; only one that ends with a
         // continuation may go on a comment, and needs reading for the next
         // line's sake.
-        if (!in_comment && !line.contains(name, Qt::CaseInsensitive)) {
+        if (!in_comment && matcher.indexIn(line) < 0) {
             if (Lexer::continued_length(line) >= 0)
                 line_uses(line, name, &in_comment);
             continue;
@@ -205,6 +249,14 @@ void Project_Index::refresh(const QString &path, int code_page)
         files_.removeAt(f);
         failures_.append({named, failure.text()});
     }
+    sort_entries();
+}
+
+void Project_Index::replace_file(int file, Source_File source)
+{
+    if (file < 0 || file >= int(files_.size()))
+        return;
+    files_[file] = std::move(source);
     sort_entries();
 }
 

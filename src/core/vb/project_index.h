@@ -35,6 +35,10 @@ QList<int> lines_using(const QStringList &lines, const QString &name);
 // The names and numbers of a line outside comments and literals, in order.
 QStringList line_identifiers(const QString &line);
 
+// Where `name` starts in `line` as a whole word, without regard to case,
+// outside comments and string literals (UTF-16 offsets).
+QList<qsizetype> word_positions(const QString &line, const QString &name);
+
 class Project_Index {
 public:
     struct Entry {
@@ -46,6 +50,9 @@ public:
     // Reads the project file and every source file it lists; a file that
     // cannot be read goes into failures.
     static Project_Index build(const QString &vbp_path, int code_page);
+    // An index of files already read (a file of no project, say).
+    static Project_Index of_files(QList<Source_File> files,
+                                  QList<Read_Failure> failures = {});
 
     const QList<Source_File> &files() const { return files_; }
     const QList<Read_Failure> &failures() const { return failures_; }
@@ -75,6 +82,9 @@ public:
     // a file that cannot be read any more leaves the index and is named in
     // failures.
     void refresh(const QString &path, int code_page);
+
+    // Puts `source` in the place of file `file` (an editor's unsaved text).
+    void replace_file(int file, Source_File source);
 
 private:
     void sort_entries();

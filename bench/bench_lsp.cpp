@@ -1,0 +1,334 @@
+// mokuji-lsp on a generated CP932 project of 700 modules and 12,600
+// procedures: from the process start to the answer of the first
+// workspace/symbol request, beside `ctags -R` over the same folder; then a
+// definition and a whole-project references request in the running server,
+// beside readtags on ctags's tags file and `grep -rwi` over the folder.
+// Every anchor is a whole process started the same way, in the same run.
+#include "rows.h"
+#include "vb_sources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int module_count = 700;
+constexpr int procedures_per_module = 18; // 12,600 in all
+constexpr int body_lines = 9;
+
+QString folder;
+QString ctags_program;
+
+QString procedure_name(int module, int k)
+{
+    switch (k % 3) {
+    case 0: return QStringLiteral("売上集計%1_%2").arg(module).arg(k);
+    case 1: return QStringLiteral("GetCustomer%1_%2").arg(module).arg(k);
+    default: return QStringLiteral("顧客更新%1_%2").arg(module).arg(k);
+    }
+}
+
+// Forms (with the designer block of the other benchmarks), modules and
+// classes in the proportions of a real project, each procedure calling one
+// of the next module's.
+void generate()
+{
+    QDir().mkpath(folder + "/Forms");
+    QStringList vbp{"Type=Exe"};
+    for (int m = 0; m < module_count; ++m) {
+        QStringList l;
+        QString name, written;
+        if (m % 7 == 0) {
+            name = QStringLiteral("frm画面%1").arg(m);
+            written = QStringLiteral("Forms\\%1.frm").arg(name);
+            vbp << "Form=" + written;
+            l = designer_block(name);
+        } else if (m % 7 < 5) {
+            name = QStringLiteral("mod共通%1").arg(m);
+            written = name + ".bas";
+            vbp << QStringLiteral("Module=%1; %2").arg(name, written);
+        } else {
+            name = QStringLiteral("cls顧客%1").arg(m);
+            written = name + ".cls";
+            vbp << QStringLiteral("Class=%1; %2").arg(name, written);
+            l << "VERSION 1.0 CLASS" << "BEGIN" << "  MultiUse = -1  'True" << "END";
+        }
+        if (!written.endsWith(".frm"))
+            l << QStringLiteral("Attribute VB_Name = \"%1\"").arg(name);
+        l << "Option Explicit"
+          << QStringLiteral("Private Const 最大件数%1 = 100\t' 最大の件数").arg(m);
+        for (int k = 0; k < procedures_per_module; ++k) {
+            const QString callee = procedure_name((m + 1) % module_count, k);
+            l << QStringLiteral("Public Function %1(ByVal 件数 As Long) As Long")
+                     .arg(procedure_name(m, k))
+              << "\tDim i As Long, 合計 As Long\t' 作業用"
+              << "\tFor i = 1 To 件数: 合計 = 合計 + i: Next i"
+              << QStringLiteral("\tIf 合計 > 最大件数%1 Then 合計 = %2(合計)").arg(m).arg(callee)
+              << "\tMsgBox \"集計しました。\", vbInformation, \"確認\""
+              << QStringLiteral("\t' %1 は次のモジュールの関数").arg(callee)
+              << "\tCall WriteLog(\"売上\")";
+            for (int b = 7; b < body_lines; ++b)
+                l << QStringLiteral("\t合計 = 合計 * %1\t' 調整").arg(b);
+            l << QStringLiteral("\t%1 = 合計").arg(procedure_name(m, k)) << "End Function";
+        }
+        if (m == 1)
+            l << "Public Sub WriteLog(ByVal s As String)" << "End Sub";
+        write_cp932(folder + "/" + QString(written).replace('\\', '/'), l);
+    }
+    write_cp932(folder + "/売上.vbp", vbp);
+}
+
+QByteArray frame(const QJsonObject &message)
+{
+    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QJsonObject request(int id, const QString &method, const QJsonObject &params)
+{
+    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
+}
+
+// A running mokuji-lsp with the generated project as its root.
+class Server {
+public:
+    Server()
+    {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        process_.start(QStringLiteral(MOKUJI_LSP_PROGRAM), QStringList());
+        if (!process_.waitForStarted(10000))
+            qFatal("mokuji-lsp did not start");
+        process_.write(frame(request(
+            next_id_++, "initialize",
+            {{"rootUri", QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded())},
+             {"capabilities", QJsonObject()}})));
+        process_.write(frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject()}}));
+    }
+    ~Server()
+    {
+        call("shutdown", {});
+        process_.write(frame({{"jsonrpc", "2.0"}, {"method", "exit"}}));
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+    }
+
+    QJsonValue call(const QString &method, const QJsonObject &params)
+    {
+        const int id = next_id_++;
+        process_.write(frame(request(id, method, params)));
+        for (;;) {
+            const QJsonObject m = read();
+            if (m.value("id") == QJsonValue(id))
+                return m.value("result");
+        }
+    }
+
+    // Peak resident memory so far, from /proc.
+    double peak_rss_mib() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+        return 0;
+    }
+
+private:
+    QJsonObject read()
+    {
+        for (;;) {
+            const qsizetype end = buffer_.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                const qsizetype length = buffer_.mid(16, end - 16).toLongLong();
+                if (buffer_.size() >= end + 4 + length) {
+                    const QJsonObject m =
+                        QJsonDocument::fromJson(buffer_.mid(end + 4, length)).object();
+                    buffer_.remove(0, end + 4 + length);
+                    return m;
+                }
+            }
+            if (!process_.waitForReadyRead(30000))
+                qFatal("no answer from mokuji-lsp");
+            buffer_ += process_.readAllStandardOutput();
+        }
+    }
+
+    QProcess process_;
+    QByteArray buffer_;
+    int next_id_ = 1;
+};
+
+QString uri(const QString &path)
+{
+    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+}
+
+QJsonObject position(const QString &path, int line, int character)
+{
+    return {{"textDocument", QJsonObject{{"uri", uri(path)}}},
+            {"position", QJsonObject{{"line", line}, {"character", character}}}};
+}
+
+// A whole process, from its start to its exit, in milliseconds; -1 when it
+// fails.
+double run_ms(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return p.exitCode() == 0 || p.exitCode() == 1 ? ms : -1;
+}
+
+void lsp_first_symbol(benchmark::State &state)
+{
+    if (ctags_program.isEmpty()) {
+        state.SkipWithError("no ctags (universal-ctags) to compare with");
+        return;
+    }
+    std::vector<double> figures, anchors, rss;
+    bool turn = false;
+    const QString tags = folder + "/../ctags-R.tags";
+    for (auto _ : state) {
+        auto server_run = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            Server server;
+            const QJsonArray found = server.call("workspace/symbol", {{"query", "売上集計"}}).toArray();
+            figures.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (found.size() != module_count * procedures_per_module / 3)
+                state.SkipWithError("workspace/symbol found the wrong number");
+            rss.push_back(server.peak_rss_mib());
+        };
+        auto ctags_run = [&] {
+            anchors.push_back(run_ms(ctags_program, {"-R", "-f", tags, folder}));
+        };
+        if ((turn = !turn)) {
+            server_run();
+            ctags_run();
+        } else {
+            ctags_run();
+            server_run();
+        }
+        if (anchors.back() < 0)
+            state.SkipWithError("ctags failed");
+    }
+    report_row(state, figures, "ctags -R over the same folder (whole process)", anchors);
+    state.counters["figure_rss_MiB"] = median(rss);
+}
+
+// Module 1 (a .bas) calls GetCustomer2_1 of module 2 on its line 18
+// ("\tIf 合計 > 最大件数1 Then 合計 = GetCustomer2_1(合計)"); ASCII, so that
+// readtags is asked the same name whatever the tags file's encoding.
+const int calling_line = 17; // 0-based
+const QString calling_file = QStringLiteral("mod共通1.bas");
+
+void lsp_definition(benchmark::State &state)
+{
+    if (ctags_program.isEmpty()) {
+        state.SkipWithError("no ctags (universal-ctags) to compare with");
+        return;
+    }
+    const QString readtags = QStandardPaths::findExecutable("readtags");
+    const QString tags = folder + "/../ctags-R.tags";
+    run_ms(ctags_program, {"-R", "-f", tags, folder});
+    const QString module = folder + "/" + calling_file;
+    Server server;
+    server.call("workspace/symbol", {{"query", "x"}});
+    const int character = 27; // in the callee's name
+    std::vector<double> figures, anchors;
+    for (auto _ : state) {
+        QJsonArray found;
+        figures.push_back(time_ms([&] {
+            found = server.call("textDocument/definition", position(module, calling_line, character))
+                        .toArray();
+        }));
+        if (found.size() != 1)
+            state.SkipWithError("no definition found");
+        if (!readtags.isEmpty())
+            anchors.push_back(run_ms(readtags, {"-t", tags, "-", "GetCustomer2_1"}));
+    }
+    if (readtags.isEmpty())
+        report_row(state, figures);
+    else
+        report_row(state, figures, "readtags on ctags's tags file (whole process)", anchors);
+    state.counters["figure_rss_MiB"] = server.peak_rss_mib();
+}
+
+void lsp_references(benchmark::State &state)
+{
+    const QString grep = QStandardPaths::findExecutable("grep");
+    const QString module = folder + "/" + calling_file;
+    Server server;
+    server.call("workspace/symbol", {{"query", "x"}});
+    std::vector<double> figures, anchors;
+    for (auto _ : state) {
+        QJsonArray found;
+        // WriteLog ("\tCall WriteLog(...)", line 10): called from every
+        // procedure of the project.
+        figures.push_back(time_ms([&] {
+            found = server.call("textDocument/references", position(module, 9, 7)).toArray();
+        }));
+        if (found.size() != module_count * procedures_per_module + 1)
+            state.SkipWithError("references found the wrong number");
+        anchors.push_back(run_ms(grep, {"-rwic", "WriteLog", folder}));
+    }
+    report_row(state, figures, "grep -rwi over the same folder (whole process)", anchors);
+    state.counters["figure_rss_MiB"] = server.peak_rss_mib();
+}
+
+} // namespace
+
+BENCHMARK(lsp_first_symbol)->Name("row/lsp_first_symbol")->Iterations(11)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(lsp_definition)->Name("row/lsp_definition")->Iterations(51)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(lsp_references)->Name("row/lsp_references")->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    folder = dir.filePath("売上");
+    generate();
+    // Keeps the generated project for a look with other tools.
+    if (!qEnvironmentVariableIsEmpty("MOKUJI_BENCH_KEEP"))
+        dir.setAutoRemove(false);
+    ctags_program = qEnvironmentVariable("MOKUJI_CTAGS");
+    if (ctags_program.isEmpty())
+        ctags_program = QStandardPaths::findExecutable("ctags");
+    std::printf("generated: %d modules, %d procedures in %s\n", module_count,
+                module_count * procedures_per_module, qPrintable(folder));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,743 @@
+#include "apps/mokuji-lsp/server.h"
+
+#include "core/platform/failure.h"
+#include "core/platform/version.h"
+#include "core/vb/navigation.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace mokuji::lsp {
+
+namespace {
+
+QJsonObject object_at(const QJsonObject &o, std::initializer_list<const char *> keys)
+{
+    QJsonObject at = o;
+    for (const char *key : keys)
+        at = at.value(QLatin1String(key)).toObject();
+    return at;
+}
+
+bool lists(const QJsonValue &array, const QString &value)
+{
+    return array.toArray().contains(value);
+}
+
+// A line of a place's file, or nullptr past its end.
+const QString *line_of(const Workspace::Place &place, qint64 line)
+{
+    const QStringList &lines = place.index->files()[place.file].lines;
+    return line >= 0 && line < lines.size() ? &lines[line] : nullptr;
+}
+
+struct Found {
+    QString path;
+    int line = 0;
+    qsizetype start = 0;
+    bool operator==(const Found &o) const
+    {
+        return path == o.path && line == o.line && start == o.start;
+    }
+};
+
+size_t qHash(const Found &f, size_t seed = 0)
+{
+    return ::qHash(f.path, seed) ^ ::qHash(f.line) ^ ::qHash(f.start);
+}
+
+} // namespace
+
+Server::Server(Transport &transport, int code_page)
+    : transport_(transport), workspace_(code_page, drafts_)
+{
+    requests_ = {
+        {QStringLiteral("initialize"), &Server::initialize},
+        {QStringLiteral("shutdown"), &Server::shutdown},
+        {QStringLiteral("textDocument/documentSymbol"), &Server::document_symbol},
+        {QStringLiteral("workspace/symbol"), &Server::workspace_symbol},
+        {QStringLiteral("textDocument/definition"), &Server::definition},
+        {QStringLiteral("textDocument/references"), &Server::references},
+        {QStringLiteral("textDocument/hover"), &Server::hover},
+        {QStringLiteral("textDocument/foldingRange"), &Server::folding_range},
+        {QStringLiteral("textDocument/documentHighlight"), &Server::document_highlight},
+    };
+    notifications_ = {
+        {QStringLiteral("initialized"), &Server::initialized},
+        {QStringLiteral("exit"), &Server::exit},
+        {QStringLiteral("$/cancelRequest"), &Server::cancel_request},
+        {QStringLiteral("textDocument/didOpen"), &Server::did_open},
+        {QStringLiteral("textDocument/didChange"), &Server::did_change},
+        {QStringLiteral("textDocument/didClose"), &Server::did_close},
+        {QStringLiteral("workspace/didChangeWatchedFiles"), &Server::did_change_watched_files},
+        {QStringLiteral("workspace/didChangeWorkspaceFolders"),
+         &Server::did_change_workspace_folders},
+    };
+}
+
+int Server::run()
+{
+    while (!exiting_ && !output_gone_) {
+        if (queued_.isEmpty()) {
+            const Incoming in = transport_.read();
+            if (in.kind == Incoming::End)
+                break;
+            take(in);
+            continue;
+        }
+        const QJsonObject message = queued_.takeFirst();
+        current_id_ = message.value(QLatin1String("id"));
+        // Messages that have arrived meanwhile may cancel this one.
+        while (transport_.ready()) {
+            const Incoming in = transport_.read();
+            if (in.kind == Incoming::End)
+                break;
+            take(in);
+        }
+        handle(message);
+    }
+    return state_ == State::Shut_Down && !output_gone_ ? 0 : exit_status_;
+}
+
+// A message that cannot be read is answered at once; a readable one waits
+// in the queue, a cancellation is noted at once.
+void Server::take(const Incoming &in)
+{
+    switch (in.kind) {
+    case Incoming::Bad_Header:
+        send(error_response(QJsonValue(), error_code::parse_error,
+                            QStringLiteral("a message without a valid Content-Length")));
+        return;
+    case Incoming::Too_Large:
+        send(error_response(QJsonValue(), error_code::invalid_request,
+                            QStringLiteral("a message over 64 MiB, skipped")));
+        return;
+    case Incoming::End:
+        return;
+    case Incoming::Message:
+        break;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(in.body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        send(error_response(QJsonValue(), error_code::parse_error,
+                            QStringLiteral("not JSON: %1").arg(error.errorString())));
+        transport_.resynchronise();
+        return;
+    }
+    if (!document.isObject()) {
+        send(error_response(QJsonValue(), error_code::invalid_request,
+                            QStringLiteral("a message must be a JSON object")));
+        return;
+    }
+    const QJsonObject message = document.object();
+    if (message.value(QLatin1String("method")) == QLatin1String("$/cancelRequest")) {
+        cancel_request(message.value(QLatin1String("params")).toObject());
+        return;
+    }
+    queued_.append(message);
+}
+
+void Server::handle(const QJsonObject &message)
+{
+    const QJsonValue method = message.value(QLatin1String("method"));
+    const bool has_id = message.contains(QLatin1String("id"));
+    const QJsonValue id = message.value(QLatin1String("id"));
+    if (!method.isString()) {
+        // Answers to the server's own requests need nothing.
+        if (has_id && (message.contains(QLatin1String("result"))
+                       || message.contains(QLatin1String("error"))))
+            return;
+        send(error_response(has_id ? id : QJsonValue(), error_code::invalid_request,
+                            QStringLiteral("a message without a method")));
+        return;
+    }
+    const QJsonObject params = message.value(QLatin1String("params")).toObject();
+    if (!has_id) {
+        const auto found = notifications_.constFind(method.toString());
+        if (found == notifications_.constEnd())
+            return;
+        if (state_ == State::Uninitialized && method != QLatin1String("exit"))
+            return;
+        try {
+            (this->*found.value())(params);
+        } catch (const Request_Error &e) {
+            log(e.message);
+        } catch (const std::exception &e) {
+            log(QString::fromLocal8Bit(e.what()));
+        }
+        return;
+    }
+    if (!id.isString() && !id.isDouble()) {
+        send(error_response(QJsonValue(), error_code::invalid_request,
+                            QStringLiteral("an id must be a number or a string")));
+        return;
+    }
+    answer(id, method.toString(), params);
+}
+
+void Server::answer(const QJsonValue &id, const QString &method, const QJsonObject &params)
+{
+    if (cancelled(id)) {
+        send(error_response(id, error_code::request_cancelled, QStringLiteral("cancelled")));
+        return;
+    }
+    const auto found = requests_.constFind(method);
+    if (state_ == State::Uninitialized && method != QLatin1String("initialize")) {
+        send(error_response(id, error_code::server_not_initialized,
+                            QStringLiteral("initialize first")));
+        return;
+    }
+    if (state_ == State::Shut_Down) {
+        send(error_response(id, error_code::invalid_request,
+                            QStringLiteral("the server is shut down")));
+        return;
+    }
+    if (found == requests_.constEnd()) {
+        send(error_response(id, error_code::method_not_found,
+                            QStringLiteral("unknown method: %1").arg(method)));
+        return;
+    }
+    try {
+        if (method != QLatin1String("initialize") && method != QLatin1String("shutdown")) {
+            ensure_loaded();
+            workspace_.check_times();
+        }
+        // Files may have moved in the indexes since the last answer.
+        last_file_ = nullptr;
+        const QByteArray result = (this->*found.value())(params);
+        if (!output_gone_ && !transport_.write(response_text(id, result)))
+            output_gone_ = true;
+    } catch (const Request_Error &e) {
+        send(error_response(id, e.code, e.message));
+    } catch (const std::bad_alloc &) {
+        send(error_response(id, error_code::internal_error, QStringLiteral("out of memory")));
+    } catch (const std::exception &e) {
+        send(error_response(id, error_code::internal_error, QString::fromLocal8Bit(e.what())));
+    }
+    report_failures();
+}
+
+bool Server::cancelled(const QJsonValue &id)
+{
+    const qsizetype at = cancelled_.indexOf(id);
+    if (at < 0)
+        return false;
+    cancelled_.removeAt(at);
+    return true;
+}
+
+void Server::send(const QJsonObject &message)
+{
+    if (!output_gone_ && !transport_.write(json_text(message)))
+        output_gone_ = true;
+}
+
+void Server::log(const QString &text)
+{
+    std::fprintf(stderr, "mokuji-lsp: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void Server::report_failures()
+{
+    for (const QString &message : workspace_.take_failures()) {
+        log(message);
+        send(notification(QStringLiteral("window/showMessage"),
+                          QJsonObject{{QStringLiteral("type"), 2},
+                                      {QStringLiteral("message"), message}}));
+    }
+}
+
+void Server::ensure_loaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    workspace_.set_roots(roots_pending_);
+    report_failures();
+}
+
+// ---- lifecycle ----
+
+QByteArray Server::initialize(const QJsonObject &params)
+{
+    if (state_ != State::Uninitialized)
+        throw Request_Error{error_code::invalid_request, QStringLiteral("initialized already")};
+    const QJsonObject capabilities = params.value(QLatin1String("capabilities")).toObject();
+    // The client's order is its preference; UTF-16 is everyone's fallback.
+    QJsonValue encodings = object_at(capabilities, {"general"}).value(QLatin1String("positionEncodings"));
+    const bool offset_encoding = !encodings.isArray()
+                                 && capabilities.value(QLatin1String("offsetEncoding")).isArray();
+    if (offset_encoding)
+        encodings = capabilities.value(QLatin1String("offsetEncoding"));
+    for (const QJsonValue &e : encodings.toArray()) {
+        if (e == QLatin1String("utf-16"))
+            break;
+        if (e == QLatin1String("utf-8")) {
+            encoding_ = Position_Encoding::Utf8;
+            break;
+        }
+    }
+    const QJsonObject text_document = capabilities.value(QLatin1String("textDocument")).toObject();
+    hierarchical_symbols_ = object_at(text_document, {"documentSymbol"})
+                                .value(QLatin1String("hierarchicalDocumentSymbolSupport"))
+                                .toBool();
+    markdown_ = lists(object_at(text_document, {"hover"}).value(QLatin1String("contentFormat")),
+                      QStringLiteral("markdown"));
+    watch_registration_ = object_at(capabilities, {"workspace", "didChangeWatchedFiles"})
+                              .value(QLatin1String("dynamicRegistration"))
+                              .toBool();
+
+    QStringList roots;
+    for (const QJsonValue &folder : params.value(QLatin1String("workspaceFolders")).toArray()) {
+        const QString path = path_of_uri(folder.toObject().value(QLatin1String("uri")).toString());
+        if (!path.isEmpty())
+            roots.append(path);
+    }
+    if (roots.isEmpty()) {
+        QString root = path_of_uri(params.value(QLatin1String("rootUri")).toString());
+        if (root.isEmpty())
+            root = params.value(QLatin1String("rootPath")).toString();
+        if (!root.isEmpty() && QFileInfo(root).isDir())
+            roots.append(root);
+    }
+    // Read at the first request that needs them, after the answer.
+    roots_pending_ = roots;
+    state_ = State::Running;
+
+    QJsonObject server_capabilities{
+        {QStringLiteral("positionEncoding"), encoding_name(encoding_)},
+        {QStringLiteral("textDocumentSync"),
+         QJsonObject{{QStringLiteral("openClose"), true}, {QStringLiteral("change"), 2}}},
+        {QStringLiteral("documentSymbolProvider"), true},
+        {QStringLiteral("workspaceSymbolProvider"), true},
+        {QStringLiteral("definitionProvider"), true},
+        {QStringLiteral("referencesProvider"), true},
+        {QStringLiteral("hoverProvider"), true},
+        {QStringLiteral("foldingRangeProvider"), true},
+        {QStringLiteral("documentHighlightProvider"), true},
+        {QStringLiteral("workspace"),
+         QJsonObject{{QStringLiteral("workspaceFolders"),
+                      QJsonObject{{QStringLiteral("supported"), true},
+                                  {QStringLiteral("changeNotifications"), true}}}}},
+    };
+    QJsonObject result{
+        {QStringLiteral("capabilities"), server_capabilities},
+        {QStringLiteral("serverInfo"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("mokuji-lsp")},
+                     {QStringLiteral("version"), QStringLiteral("%1.%2.%3")
+                                                           .arg(version_major)
+                                                           .arg(version_minor)
+                                                           .arg(version_revision)}}},
+    };
+    if (offset_encoding)
+        result.insert(QStringLiteral("offsetEncoding"), encoding_name(encoding_));
+    return json_text(result);
+}
+
+void Server::initialized(const QJsonObject &)
+{
+    ensure_loaded();
+    if (!watch_registration_)
+        return;
+    const QJsonObject watcher{
+        {QStringLiteral("globPattern"),
+         QStringLiteral("**/*.{vbp,VBP,frm,FRM,bas,BAS,cls,CLS,ctl,CTL,pag,PAG,dob,DOB,dsr,DSR}")}};
+    const QJsonObject registration{
+        {QStringLiteral("id"), QStringLiteral("mokuji-watch")},
+        {QStringLiteral("method"), QStringLiteral("workspace/didChangeWatchedFiles")},
+        {QStringLiteral("registerOptions"),
+         QJsonObject{{QStringLiteral("watchers"), QJsonArray{watcher}}}}};
+    QJsonObject request = notification(
+        QStringLiteral("client/registerCapability"),
+        QJsonObject{{QStringLiteral("registrations"), QJsonArray{registration}}});
+    request.insert(QStringLiteral("id"), QStringLiteral("mokuji-%1").arg(next_request_id_++));
+    send(request);
+}
+
+QByteArray Server::shutdown(const QJsonObject &)
+{
+    state_ = State::Shut_Down;
+    return QByteArrayLiteral("null");
+}
+
+void Server::exit(const QJsonObject &)
+{
+    exiting_ = true;
+    exit_status_ = state_ == State::Shut_Down ? 0 : 1;
+}
+
+void Server::cancel_request(const QJsonObject &params)
+{
+    const QJsonValue id = params.value(QLatin1String("id"));
+    // Only a request not answered yet can be cancelled; the rest are kept
+    // from piling up.
+    bool waiting = id == current_id_;
+    for (const QJsonObject &m : std::as_const(queued_))
+        waiting = waiting || m.value(QLatin1String("id")) == id;
+    if ((id.isString() || id.isDouble()) && waiting)
+        cancelled_.append(id);
+}
+
+// ---- documents ----
+
+void Server::did_open(const QJsonObject &params)
+{
+    const QString path = Workspace::clean(document_path(params));
+    drafts_.open(path, params.value(QLatin1String("textDocument"))
+                           .toObject()
+                           .value(QLatin1String("text"))
+                           .toString());
+    ensure_loaded();
+    workspace_.draft_changed(path);
+}
+
+void Server::did_change(const QJsonObject &params)
+{
+    const QString path = Workspace::clean(document_path(params));
+    drafts_.change(path, params.value(QLatin1String("contentChanges")).toArray(), encoding_);
+    ensure_loaded();
+    workspace_.draft_changed(path);
+}
+
+void Server::did_close(const QJsonObject &params)
+{
+    const QString path = Workspace::clean(document_path(params));
+    drafts_.close(path);
+    ensure_loaded();
+    workspace_.draft_changed(path);
+}
+
+void Server::did_change_watched_files(const QJsonObject &params)
+{
+    ensure_loaded();
+    for (const QJsonValue &change : params.value(QLatin1String("changes")).toArray()) {
+        const QString path = path_of_uri(change.toObject().value(QLatin1String("uri")).toString());
+        if (!path.isEmpty())
+            workspace_.disk_changed(path);
+    }
+    report_failures();
+}
+
+void Server::did_change_workspace_folders(const QJsonObject &params)
+{
+    const QJsonObject event = params.value(QLatin1String("event")).toObject();
+    QStringList roots = loaded_ ? workspace_.roots() : roots_pending_;
+    for (const QJsonValue &f : event.value(QLatin1String("removed")).toArray())
+        roots.removeAll(path_of_uri(f.toObject().value(QLatin1String("uri")).toString()));
+    for (const QJsonValue &f : event.value(QLatin1String("added")).toArray()) {
+        const QString path = path_of_uri(f.toObject().value(QLatin1String("uri")).toString());
+        if (!path.isEmpty() && !roots.contains(path))
+            roots.append(path);
+    }
+    roots_pending_ = roots;
+    if (loaded_)
+        workspace_.set_roots(roots);
+    report_failures();
+}
+
+// ---- answers ----
+
+bool Server::word_at_position(const QJsonObject &params, At &at)
+{
+    at.path = document_path(params);
+    const Position position = position_of(params);
+    at.places = workspace_.places(at.path);
+    if (at.places.isEmpty())
+        return false;
+    const QString *line = line_of(at.places.first(), position.line);
+    if (!line)
+        return false;
+    at.line = int(position.line);
+    at.column = column_of(*line, position.character, encoding_);
+    if (at.column < 0)
+        return false;
+    const Word_Span span =
+        word_at(at.places.first().index->files()[at.places.first().file].lines, at.line, at.column);
+    at.word = span.text;
+    at.qualifier = span.qualifier;
+    at.word_start = span.start;
+    return !at.word.isEmpty();
+}
+
+QJsonObject Server::name_range(const QString &line_text, int line, const QString &name,
+                               qsizetype start) const
+{
+    return range_json(line, character_of(line_text, start, encoding_), line,
+                      character_of(line_text, start + name.size(), encoding_));
+}
+
+void Server::append_name_range(QByteArray &out, const QString &line_text, int line,
+                               const QString &name, qsizetype start) const
+{
+    append_range(out, line, character_of(line_text, start, encoding_),
+                 character_of(line_text, start + name.size(), encoding_));
+}
+
+void Server::append_location(QByteArray &out, const Source_File &file, int line,
+                             const QString &name, qsizetype start)
+{
+    // Answers list a file's places together, mostly.
+    if (&file != last_file_) {
+        last_file_ = &file;
+        last_uri_ = &uri_text(file.path);
+    }
+    out += "{\"uri\":";
+    out += *last_uri_;
+    out += ",\"range\":";
+    append_name_range(out, file.lines.value(line), line, name, start);
+    out += '}';
+}
+
+const QByteArray &Server::uri_text(const QString &path)
+{
+    auto found = uri_texts_.find(path);
+    if (found == uri_texts_.end())
+        found = uri_texts_.insert(path, json_string(uri_of_path(path)));
+    return found.value();
+}
+
+QByteArray Server::document_symbol(const QJsonObject &params)
+{
+    const QList<Workspace::Place> places = workspace_.places(document_path(params));
+    QJsonArray out;
+    if (places.isEmpty())
+        return json_text(out);
+    const Source_File &file = places.first().index->files()[places.first().file];
+    const QString uri = uri_of_path(file.path);
+    QJsonArray children;
+    QJsonObject parent;
+    auto flush_parent = [&] {
+        if (parent.isEmpty())
+            return;
+        parent.insert(QStringLiteral("children"), children);
+        out.append(parent);
+        parent = QJsonObject();
+        children = QJsonArray();
+    };
+    for (const Definition &d : file.definitions) {
+        const int line = d.line - 1;
+        const QString &text = file.lines.value(line);
+        const qsizetype start = word_positions(text, d.name).value(0, 0);
+        const QJsonObject selection = name_range(text, line, d.name, start);
+        const int last = definition_end_line(file.lines, d) - 1;
+        const QJsonObject range = range_json(line, 0, last,
+                                             character_of(file.lines.value(last),
+                                                          file.lines.value(last).size(),
+                                                          encoding_));
+        const bool member = !d.parent.isEmpty();
+        if (!hierarchical_symbols_) {
+            out.append(QJsonObject{
+                {QStringLiteral("name"), d.name},
+                {QStringLiteral("kind"), symbol_kind(d.kind)},
+                {QStringLiteral("location"),
+                 QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("range"), selection}}},
+                {QStringLiteral("containerName"), member ? d.parent : file.module}});
+            continue;
+        }
+        QJsonObject symbol{{QStringLiteral("name"), d.name},
+                           {QStringLiteral("detail"), (d.kind_word + QLatin1Char(' ')
+                                                       + d.signature).trimmed()},
+                           {QStringLiteral("kind"), symbol_kind(d.kind)},
+                           {QStringLiteral("range"), range},
+                           {QStringLiteral("selectionRange"), selection}};
+        if (member && !parent.isEmpty()
+            && parent.value(QLatin1String("name")).toString() == d.parent) {
+            children.append(symbol);
+            continue;
+        }
+        flush_parent();
+        if (d.kind == Definition_Kind::Enum || d.kind == Definition_Kind::Type)
+            parent = symbol;
+        else
+            out.append(symbol);
+    }
+    flush_parent();
+    return json_text(out);
+}
+
+QByteArray Server::workspace_symbol(const QJsonObject &params)
+{
+    const QString query = params.value(QLatin1String("query")).toString();
+    const QString folded = query.toCaseFolded();
+    struct Hit {
+        bool begins;
+        const Project_Index *index;
+        Project_Index::Entry entry;
+    };
+    QList<Hit> hits;
+    QSet<Found> seen;
+    const QList<const Project_Index *> indexes = workspace_.indexes();
+    // One index gives them in order already, each once.
+    const bool one = indexes.size() == 1;
+    for (const Project_Index *index : indexes) {
+        for (int position : index->filter(query)) {
+            const Project_Index::Entry &e = index->entries()[position];
+            if (one) {
+                hits.append({true, index, e});
+                continue;
+            }
+            const Definition &d = index->definition(e);
+            const Found key{index->files()[e.file].path, d.line, 0};
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            hits.append({d.name.toCaseFolded().startsWith(folded), index, e});
+        }
+    }
+    // Each index gives those beginning with the query first; so must all.
+    if (!one)
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+            if (a.begins != b.begins)
+                return a.begins;
+            return a.index->definition(a.entry).name.compare(b.index->definition(b.entry).name,
+                                                             Qt::CaseInsensitive) < 0;
+        });
+    Json_List out;
+    out.reserve(hits.size() * 256);
+    for (const Hit &hit : std::as_const(hits)) {
+        const Source_File &file = hit.index->files()[hit.entry.file];
+        const Definition &d = hit.index->definition(hit.entry);
+        const QString &text = file.lines.value(d.line - 1);
+        const qsizetype start = word_positions(text, d.name).value(0, 0);
+        QByteArray &o = out.next();
+        o += "{\"name\":";
+        append_json_string(o, d.name);
+        o += ",\"kind\":";
+        o += QByteArray::number(symbol_kind(d.kind));
+        o += ",\"location\":";
+        append_location(o, file, d.line - 1, d.name, start);
+        o += ",\"containerName\":";
+        append_json_string(o, d.parent.isEmpty() ? file.module : d.parent);
+        o += '}';
+    }
+    return out.text();
+}
+
+QByteArray Server::definition(const QJsonObject &params)
+{
+    At at;
+    if (!word_at_position(params, at))
+        return QByteArrayLiteral("null");
+    QJsonArray out;
+    QSet<Found> seen;
+    for (const Workspace::Place &place : std::as_const(at.places)) {
+        for (const Project_Index::Entry &e :
+             resolve_definitions(*place.index, place.file, at.word, at.qualifier)) {
+            const Source_File &file = place.index->files()[e.file];
+            const Definition &d = place.index->definition(e);
+            const QString &text = file.lines.value(d.line - 1);
+            const qsizetype start = word_positions(text, d.name).value(0, 0);
+            const Found key{file.path, d.line, start};
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            out.append(location_json(file.path, name_range(text, d.line - 1, d.name, start)));
+        }
+    }
+    return out.isEmpty() ? QByteArrayLiteral("null") : json_text(out);
+}
+
+QByteArray Server::references(const QJsonObject &params)
+{
+    At at;
+    if (!word_at_position(params, at))
+        return QByteArrayLiteral("null");
+    const bool declarations = params.value(QLatin1String("context"))
+                                  .toObject()
+                                  .value(QLatin1String("includeDeclaration"))
+                                  .toBool(true);
+    Json_List out;
+    QSet<Found> seen;
+    // Only a file in several projects can be found twice.
+    const bool once = at.places.size() == 1;
+    for (const Workspace::Place &place : std::as_const(at.places)) {
+        const Project_Index &index = *place.index;
+        for (const Reference &r : index.references(at.word)) {
+            const Source_File &file = index.files()[r.file];
+            const QString &text = file.lines[r.line - 1];
+            const Definition *d = index.definition_at(r.file, r.line);
+            const bool declares = d && d->name.compare(at.word, Qt::CaseInsensitive) == 0;
+            const QList<qsizetype> starts = word_positions(text, at.word);
+            for (qsizetype k = 0; k < starts.size(); ++k) {
+                // The declaration is the name's first use on its header line.
+                if (!declarations && declares && k == 0)
+                    continue;
+                if (!once) {
+                    const Found key{file.path, r.line, starts[k]};
+                    if (seen.contains(key))
+                        continue;
+                    seen.insert(key);
+                }
+                append_location(out.next(), file, r.line - 1, at.word, starts[k]);
+            }
+        }
+    }
+    return out.text();
+}
+
+QByteArray Server::hover(const QJsonObject &params)
+{
+    At at;
+    if (!word_at_position(params, at))
+        return QByteArrayLiteral("null");
+    const Workspace::Place &place = at.places.first();
+    const QList<Project_Index::Entry> found =
+        resolve_definitions(*place.index, place.file, at.word, at.qualifier);
+    if (found.isEmpty())
+        return QByteArrayLiteral("null");
+    QStringList parts;
+    for (const Project_Index::Entry &e : found)
+        parts.append(hover_text(place.index->files()[e.file], place.index->definition(e)));
+    QString text = parts.join(QStringLiteral("\n\n---\n\n"));
+    if (!markdown_)
+        text.remove(QStringLiteral("```vb\n")).remove(QStringLiteral("\n```"));
+    const QString &line = *line_of(place, at.line);
+    return json_text(QJsonObject{
+        {QStringLiteral("contents"),
+         QJsonObject{{QStringLiteral("kind"),
+                      markdown_ ? QStringLiteral("markdown") : QStringLiteral("plaintext")},
+                     {QStringLiteral("value"), text}}},
+        {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}});
+}
+
+QByteArray Server::folding_range(const QJsonObject &params)
+{
+    const QList<Workspace::Place> places = workspace_.places(document_path(params));
+    QJsonArray out;
+    if (places.isEmpty())
+        return json_text(out);
+    for (const Line_Span &span : procedure_spans(places.first().index->files()[places.first().file])) {
+        if (span.last > span.first)
+            out.append(QJsonObject{{QStringLiteral("startLine"), span.first - 1},
+                                   {QStringLiteral("endLine"), span.last - 1}});
+    }
+    return json_text(out);
+}
+
+QByteArray Server::document_highlight(const QJsonObject &params)
+{
+    At at;
+    if (!word_at_position(params, at))
+        return QByteArrayLiteral("null");
+    const QStringList &lines = at.places.first().index->files()[at.places.first().file].lines;
+    QJsonArray out;
+    bool in_comment = false;
+    for (int j = 0; j < int(lines.size()); ++j) {
+        if (!line_uses(lines[j], at.word, &in_comment))
+            continue;
+        for (qsizetype start : word_positions(lines[j], at.word))
+            out.append(QJsonObject{{QStringLiteral("range"), name_range(lines[j], j, at.word, start)},
+                                   {QStringLiteral("kind"), 1}});
+    }
+    return json_text(out);
+}
+
+} // namespace mokuji::lsp

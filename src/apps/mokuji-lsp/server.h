@@ -1,0 +1,110 @@
+// The language server: messages in, answers out, one handler a method.
+// The protocol's states (before initialize, running, shut down) and its
+// errors live here; what an answer holds comes from the workspace and the
+// core's navigation functions.
+#pragma once
+
+#include "apps/mokuji-lsp/drafts.h"
+#include "apps/mokuji-lsp/protocol.h"
+#include "apps/mokuji-lsp/transport.h"
+#include "apps/mokuji-lsp/workspace.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace mokuji::lsp {
+
+class Server {
+public:
+    Server(Transport &transport, int code_page);
+    // Reads and answers until exit or the end of the input; the exit status:
+    // 0 after shutdown, 1 otherwise.
+    int run();
+
+private:
+    // A request's handler gives its result as JSON text.
+    using Request = QByteArray (Server::*)(const QJsonObject &params);
+    using Notification = void (Server::*)(const QJsonObject &params);
+
+    void take(const Incoming &incoming);
+    void handle(const QJsonObject &message);
+    void answer(const QJsonValue &id, const QString &method, const QJsonObject &params);
+    bool cancelled(const QJsonValue &id);
+    void send(const QJsonObject &message);
+    void log(const QString &text);
+    void report_failures();
+    void ensure_loaded();
+
+    // The requests.
+    QByteArray initialize(const QJsonObject &params);
+    QByteArray shutdown(const QJsonObject &params);
+    QByteArray document_symbol(const QJsonObject &params);
+    QByteArray workspace_symbol(const QJsonObject &params);
+    QByteArray definition(const QJsonObject &params);
+    QByteArray references(const QJsonObject &params);
+    QByteArray hover(const QJsonObject &params);
+    QByteArray folding_range(const QJsonObject &params);
+    QByteArray document_highlight(const QJsonObject &params);
+
+    // The notifications.
+    void initialized(const QJsonObject &params);
+    void exit(const QJsonObject &params);
+    void cancel_request(const QJsonObject &params);
+    void did_open(const QJsonObject &params);
+    void did_change(const QJsonObject &params);
+    void did_close(const QJsonObject &params);
+    void did_change_watched_files(const QJsonObject &params);
+    void did_change_workspace_folders(const QJsonObject &params);
+
+    // The word at a request's position in its file, and where the file is.
+    struct At {
+        QList<Workspace::Place> places;
+        QString path;
+        int line = 0;        // 0-based
+        qsizetype column = 0; // UTF-16
+        QString word;
+        QString qualifier;
+        qsizetype word_start = 0;
+    };
+    bool word_at_position(const QJsonObject &params, At &at);
+    QJsonObject name_range(const QString &line_text, int line, const QString &name,
+                           qsizetype start) const;
+    void append_name_range(QByteArray &out, const QString &line_text, int line,
+                           const QString &name, qsizetype start) const;
+    // {"uri":..,"range":..} of a name on a line of a file.
+    void append_location(QByteArray &out, const Source_File &file, int line, const QString &name,
+                         qsizetype start);
+    // json_text(uri) of a file, kept: every answer names the same few files.
+    const QByteArray &uri_text(const QString &path);
+
+    Transport &transport_;
+    Drafts drafts_;
+    Workspace workspace_;
+    QHash<QString, Request> requests_;
+    QHash<QString, Notification> notifications_;
+    QList<QJsonObject> queued_;
+    QList<QJsonValue> cancelled_;
+    QJsonValue current_id_; // of the request being answered
+    QStringList roots_pending_;
+    QHash<QString, QByteArray> uri_texts_;
+    const Source_File *last_file_ = nullptr; // whose uri_text last_uri_ is
+    const QByteArray *last_uri_ = nullptr;
+
+    enum class State { Uninitialized, Running, Shut_Down };
+    State state_ = State::Uninitialized;
+    bool loaded_ = false;
+    bool exiting_ = false;
+    int exit_status_ = 1;
+    bool output_gone_ = false;
+
+    // What the client said it can do.
+    Position_Encoding encoding_ = Position_Encoding::Utf16;
+    bool hierarchical_symbols_ = false;
+    bool markdown_ = false;
+    bool watch_registration_ = false;
+    int next_request_id_ = 1;
+};
+
+} // namespace mokuji::lsp

@@ -1,0 +1,281 @@
+#include "apps/mokuji-lsp/workspace.h"
+
+#include "core/platform/failure.h"
+#include "core/platform/win_path.h"
+#include "core/vb/navigation.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <mutex>
+
+namespace mokuji::lsp {
+
+namespace {
+
+// A sweep of every file's time costs a stat each: not on every request.
+constexpr qint64 check_interval_ms = 2000;
+
+QStringList projects_under(const QStringList &folders)
+{
+    QStringList found;
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
+                found.append(Workspace::clean(path));
+        }
+    }
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+// A project read whole as mokuji-index reads it (on every core), each
+// file's stamp taken on the thread that read it.
+Project_Index read_project_index(const QString &vbp, int code_page,
+                                 QHash<QString, qint64> &stamps)
+{
+    std::mutex mutex;
+    Project_Contents contents =
+        read_project_sources(vbp, code_page, true, 0, [&](qsizetype, Source_File &file) {
+            const qint64 stamp = file_stamp(file.path);
+            const std::lock_guard<std::mutex> lock(mutex);
+            stamps.insert(file.path, stamp);
+        });
+    return Project_Index::of_files(std::move(contents.files), std::move(contents.failures));
+}
+
+} // namespace
+
+qint64 file_stamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return 0;
+    return info.lastModified().toMSecsSinceEpoch() * 1000003 + info.size();
+}
+
+Workspace::Workspace(int code_page, const Drafts &drafts) : code_page_(code_page), drafts_(drafts)
+{
+    since_check_.start();
+}
+
+QString Workspace::clean(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(resolve_path(path)).absoluteFilePath());
+}
+
+void Workspace::set_roots(const QStringList &folders)
+{
+    roots_ = folders;
+    const QStringList wanted = projects_under(folders);
+    std::vector<std::unique_ptr<Project>> kept;
+    for (const QString &vbp : wanted) {
+        auto same = std::find_if(projects_.begin(), projects_.end(),
+                                 [&](const auto &p) { return p && p->vbp == vbp; });
+        if (same != projects_.end()) {
+            kept.push_back(std::move(*same));
+            continue;
+        }
+        auto project = std::make_unique<Project>();
+        project->vbp = vbp;
+        read_project(*project);
+        kept.push_back(std::move(project));
+    }
+    projects_ = std::move(kept);
+    // A loose file that a project now lists is served by the project.
+    for (auto it = loose_.begin(); it != loose_.end();) {
+        bool listed = false;
+        for (const auto &p : projects_)
+            listed = listed || p->index.file_of(it.key()) >= 0;
+        it = listed ? loose_.erase(it) : std::next(it);
+    }
+}
+
+void Workspace::read_project(Project &project)
+{
+    project.stamp = file_stamp(project.vbp);
+    project.index = read_project_index(project.vbp, code_page_, stamps_);
+    note_failures(project.index);
+    for (int f = 0; f < int(project.index.files().size()); ++f) {
+        if (drafts_.text(project.index.files()[f].path))
+            take_draft(project.index, f);
+    }
+}
+
+void Workspace::take_draft(Project_Index &index, int file)
+{
+    const Source_File &old = index.files()[file];
+    const QString *text = drafts_.text(old.path);
+    if (text)
+        index.replace_file(file, source_of_text(old.path, old.written, *text));
+}
+
+void Workspace::note_failures(const Project_Index &index)
+{
+    for (const Read_Failure &failure : index.failures())
+        note_failure(failure.message);
+}
+
+void Workspace::note_failure(const QString &message)
+{
+    if (!reported_.contains(message)) {
+        reported_.insert(message);
+        unreported_.append(message);
+    }
+}
+
+QStringList Workspace::take_failures()
+{
+    QStringList out;
+    out.swap(unreported_);
+    return out;
+}
+
+bool Workspace::stale(const QString &path) const
+{
+    return !drafts_.text(path) && stamps_.value(path) != file_stamp(path);
+}
+
+void Workspace::stamp(const QString &path)
+{
+    stamps_.insert(path, file_stamp(path));
+}
+
+QList<Workspace::Place> Workspace::places(const QString &path)
+{
+    const QString key = clean(path);
+    QList<Place> out;
+    for (const auto &p : projects_) {
+        int f = p->index.file_of(key);
+        if (f < 0)
+            continue;
+        if (stale(key)) {
+            p->index.refresh(key, code_page_);
+            stamp(key);
+            note_failures(p->index);
+            f = p->index.file_of(key);
+            if (f < 0)
+                continue;
+        }
+        out.append({&p->index, f});
+    }
+    if (!out.isEmpty())
+        return out;
+    auto found = loose_.find(key);
+    if (found != loose_.end() && stale(key)) {
+        loose_.erase(found);
+        found = loose_.end();
+    }
+    if (found == loose_.end()) {
+        const QString name = QFileInfo(key).fileName();
+        try {
+            Source_File file;
+            if (const QString *text = drafts_.text(key)) {
+                file = source_of_text(key, name, *text);
+            } else {
+                file = read_source_file(key, name, code_page_, true);
+                stamp(key);
+            }
+            found = loose_.insert(key, Project_Index::of_files({std::move(file)}));
+        } catch (const Failure &failure) {
+            note_failure(failure.text());
+            return out;
+        }
+    }
+    out.append({&found.value(), 0});
+    return out;
+}
+
+QList<const Project_Index *> Workspace::indexes() const
+{
+    QList<const Project_Index *> out;
+    for (const auto &p : projects_)
+        out.append(&p->index);
+    for (const Project_Index &index : loose_)
+        out.append(&index);
+    return out;
+}
+
+void Workspace::draft_changed(const QString &path)
+{
+    const QString key = clean(path);
+    bool listed = false;
+    for (const auto &p : projects_) {
+        const int f = p->index.file_of(key);
+        if (f < 0)
+            continue;
+        listed = true;
+        if (drafts_.text(key)) {
+            take_draft(p->index, f);
+        } else {
+            p->index.refresh(key, code_page_);
+            note_failures(p->index);
+            stamp(key);
+        }
+    }
+    if (!listed) {
+        loose_.remove(key);
+        if (drafts_.text(key))
+            places(key);
+    }
+}
+
+void Workspace::disk_changed(const QString &path)
+{
+    const QString key = clean(path);
+    if (key.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive)) {
+        bool known = false;
+        for (const auto &p : projects_) {
+            if (p->vbp == key) {
+                known = true;
+                read_project(*p);
+            }
+        }
+        if (!known || !QFileInfo::exists(key))
+            set_roots(roots_);
+        return;
+    }
+    if (drafts_.text(key))
+        return;
+    for (const auto &p : projects_) {
+        if (p->index.file_of(key) >= 0) {
+            p->index.refresh(key, code_page_);
+            note_failures(p->index);
+        }
+    }
+    stamp(key);
+    loose_.remove(key);
+}
+
+void Workspace::check_times()
+{
+    if (since_check_.elapsed() < check_interval_ms)
+        return;
+    since_check_.restart();
+    for (const auto &p : projects_) {
+        if (p->stamp != file_stamp(p->vbp)) {
+            read_project(*p);
+            continue;
+        }
+        QStringList changed;
+        for (const Source_File &file : p->index.files()) {
+            if (stale(file.path))
+                changed.append(file.path);
+        }
+        for (const QString &path : std::as_const(changed)) {
+            p->index.refresh(path, code_page_);
+            note_failures(p->index);
+            stamp(path);
+        }
+    }
+    for (auto it = loose_.begin(); it != loose_.end();)
+        it = stale(it.key()) ? loose_.erase(it) : std::next(it);
+}
+
+} // namespace mokuji::lsp

@@ -1,0 +1,82 @@
+// The VB projects under the editor's folders, with the editor's unsaved
+// texts in place of their files: every .vbp found, each read whole into a
+// Project_Index; a file of no project is indexed on its own. Files changed
+// on disk are read again. Knows nothing of the protocol.
+#pragma once
+
+#include "apps/mokuji-lsp/drafts.h"
+#include "core/vb/project_index.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace mokuji::lsp {
+
+class Workspace {
+public:
+    Workspace(int code_page, const Drafts &drafts);
+
+    // The folders whose projects (every .vbp below them) make the
+    // workspace; projects already read and still there are kept.
+    void set_roots(const QStringList &folders);
+    const QStringList &roots() const { return roots_; }
+
+    struct Place {
+        const Project_Index *index = nullptr;
+        int file = 0;
+    };
+    // Where the file is: in each project that lists it, else on its own.
+    // Nothing for a file that cannot be read (its failure is kept once).
+    QList<Place> places(const QString &path);
+    // Every index: the projects, then the files of no project.
+    QList<const Project_Index *> indexes() const;
+
+    // The editor opened, changed or closed the file: take it from its
+    // draft, or from disk again.
+    void draft_changed(const QString &path);
+    // The file changed on disk (a .vbp: its project is read again).
+    void disk_changed(const QString &path);
+    // Looks at every file's time, at most every few seconds.
+    void check_times();
+
+    // The failures to read that were not reported yet, once each.
+    QStringList take_failures();
+
+    // The path as the indexes hold it: absolute, clean, found on disk.
+    static QString clean(const QString &path);
+
+private:
+    struct Project {
+        QString vbp;
+        qint64 stamp = 0;
+        Project_Index index;
+    };
+    void read_project(Project &project);
+    void take_draft(Project_Index &index, int file);
+    void note_failures(const Project_Index &index);
+    void note_failure(const QString &message);
+    bool stale(const QString &path) const;
+    void stamp(const QString &path);
+
+    int code_page_;
+    const Drafts &drafts_;
+    QStringList roots_;
+    std::vector<std::unique_ptr<Project>> projects_;
+    QHash<QString, Project_Index> loose_;
+    QHash<QString, qint64> stamps_;
+    QSet<QString> reported_;
+    QStringList unreported_;
+    QElapsedTimer since_check_;
+};
+
+// A file's time and size as one number, 0 when it is not there.
+qint64 file_stamp(const QString &path);
+
+} // namespace mokuji::lsp

@@ -1,0 +1,829 @@
+// mokuji-lsp as editors meet it: the real program through pipes, raw framed
+// messages in, every byte it writes read back as frames. A small CP932
+// project with Japanese names; the lifecycle and exit statuses, each answer,
+// drafts, files changed on disk, and bad input of every kind. Neovim's own
+// client drives it too, where Neovim is installed.
+#include "support/core_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <stdexcept>
+
+using namespace mokuji::test;
+
+namespace {
+
+const QString program = QStringLiteral(MOKUJI_LSP_PROGRAM);
+
+const QStringList common_lines = {
+    "Attribute VB_Name = \"共通\"",                          // 1
+    "Option Explicit",                                       // 2
+    "Public Const 最大件数 = 10",                             // 3
+    "Public Enum 色",                                         // 4
+    "    赤",                                                 // 5
+    "    青",                                                 // 6
+    "End Enum",                                              // 7
+    "Public Type 顧客情報",                                   // 8
+    "    番号 As Long",                                       // 9
+    "End Type",                                              // 10
+    "Public Sub 合計する(ByVal n As Long)",                   // 11
+    "    n = n + 最大件数 ' 合計する in a comment",            // 12
+    "End Sub",                                               // 13
+    "Private Sub 内部処理()",                                 // 14
+    "End Sub",                                               // 15
+    "Public Function 税込(ByVal 金額 As Long, _",             // 16
+    "        ByVal 率 As Long) As Long",                      // 17
+    "    税込 = 金額 * 率 / 100",                              // 18
+    "End Function",                                          // 19
+};
+
+const QStringList form_lines = {
+    "VERSION 5.00",                    // 1
+    "Begin VB.Form 画面",               // 2
+    "End",                             // 3
+    "Attribute VB_Name = \"画面\"",     // 4
+    "Private Sub Form_Load()",         // 5
+    "    合計する 1",                    // 6
+    "    MsgBox \"合計する\"",           // 7
+    "    ' 合計する _",                  // 8
+    "      合計する continued",          // 9
+    "    x = 色.赤 + 税込(100, 110)",    // 10
+    "    内部処理: 印刷",                 // 11
+    "End Sub",                         // 12
+    "Private Sub 内部処理()",           // 13
+    "    Call 共通.合計する(2)",          // 14
+    "End Sub",                         // 15
+};
+
+const QStringList class_lines = {
+    "VERSION 1.0 CLASS",
+    "BEGIN",
+    "  MultiUse = -1  'True",
+    "END",
+    "Attribute VB_Name = \"顧客\"", // 5
+    "Public Sub 印刷()",             // 6
+    "End Sub",                      // 7
+    "Private Sub 呼ぶ()",            // 8
+    "    ' 何も呼ばない _",            // 9
+    "    印刷",                      // 10: still the comment
+    "End Sub",                      // 11
+};
+
+const QStringList report_lines = {
+    "Attribute VB_Name = \"帳票\"", // 1
+    "Public Sub 印刷()",             // 2
+    "End Sub",                      // 3
+    "Public Sub 設定印刷()",          // 4
+    "End Sub",                      // 5
+};
+
+QByteArray frame(const QByteArray &body)
+{
+    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The real server, spoken to through its pipes.
+class Lsp {
+public:
+    explicit Lsp(const QString &root = QString(),
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+        : root_(root)
+    {
+        process.setProcessEnvironment(env);
+        process.start(program, QStringList());
+        if (!process.waitForStarted(10000))
+            throw std::runtime_error("mokuji-lsp did not start");
+    }
+    ~Lsp()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    void send_raw(const QByteArray &bytes) { process.write(bytes); }
+    void send(const QJsonObject &message) { send_raw(frame(json(message))); }
+
+    int request(const QString &method, const QJsonObject &params = {})
+    {
+        const int id = next_id_++;
+        send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+        return id;
+    }
+    void notify(const QString &method, const QJsonObject &params = {})
+    {
+        send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
+    }
+
+    // The next message; every byte of the output must be a frame.
+    QJsonObject read()
+    {
+        for (;;) {
+            const qsizetype end = output_.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                const QByteArray header = output_.left(end);
+                if (!header.startsWith("Content-Length: ") || header.contains('\n'))
+                    throw std::runtime_error("not a frame on standard output: "
+                                             + output_.left(200).toStdString());
+                bool ok = false;
+                const int length = header.mid(16).toInt(&ok);
+                if (!ok)
+                    throw std::runtime_error("bad Content-Length: " + header.toStdString());
+                if (output_.size() >= end + 4 + length) {
+                    const QByteArray body = output_.mid(end + 4, length);
+                    output_.remove(0, end + 4 + length);
+                    QJsonParseError error;
+                    const QJsonDocument d = QJsonDocument::fromJson(body, &error);
+                    if (error.error != QJsonParseError::NoError || !d.isObject())
+                        throw std::runtime_error("a frame that is no JSON object");
+                    return d.object();
+                }
+            } else if (!output_.isEmpty() && !QByteArray("Content-Length: ").startsWith(
+                                                 output_.left(16))) {
+                throw std::runtime_error("not a frame on standard output: "
+                                         + output_.left(200).toStdString());
+            }
+            if (!process.waitForReadyRead(10000))
+                throw std::runtime_error("no answer from mokuji-lsp");
+            output_ += process.readAllStandardOutput();
+        }
+    }
+
+    // The answer to request `id`; notifications before it are kept.
+    QJsonObject answer(int id)
+    {
+        for (;;) {
+            const QJsonObject m = read();
+            if (m.contains("method") && !m.contains("id")) {
+                notifications.append(m);
+                continue;
+            }
+            if (m.value("id") == QJsonValue(id))
+                return m;
+            if (m.contains("method"))
+                continue; // the server's own requests
+            throw std::runtime_error("an answer to another id: " + json(m).toStdString());
+        }
+    }
+
+    QJsonValue call(const QString &method, const QJsonObject &params = {})
+    {
+        const QJsonObject a = answer(request(method, params));
+        if (a.contains("error"))
+            throw std::runtime_error(method.toStdString() + " failed: " + json(a).toStdString());
+        return a.value("result");
+    }
+
+    void initialize(const QJsonObject &capabilities = {})
+    {
+        QJsonObject params{{"processId", QJsonValue()}, {"capabilities", capabilities}};
+        if (!root_.isEmpty())
+            params.insert("rootUri", uri(root_));
+        initialize_result = call("initialize", params).toObject();
+        notify("initialized");
+    }
+
+    // Ends the session; the exit status.
+    int finish(bool shut_down = true)
+    {
+        if (shut_down)
+            call("shutdown");
+        notify("exit");
+        process.closeWriteChannel();
+        if (!process.waitForFinished(10000))
+            throw std::runtime_error("mokuji-lsp did not exit");
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    static QString uri(const QString &path)
+    {
+        return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    }
+
+    QProcess process;
+    QJsonObject initialize_result;
+    QList<QJsonObject> notifications;
+
+private:
+    QString root_;
+    QByteArray output_;
+    int next_id_ = 1;
+};
+
+QJsonObject at(const QString &path, int line, int character)
+{
+    return {{"textDocument", QJsonObject{{"uri", Lsp::uri(path)}}},
+            {"position", QJsonObject{{"line", line}, {"character", character}}}};
+}
+
+QJsonObject document(const QString &path)
+{
+    return {{"textDocument", QJsonObject{{"uri", Lsp::uri(path)}}}};
+}
+
+// "file:line:start-end" of each location, 1-based lines, in order.
+QString places(const QJsonValue &locations)
+{
+    QStringList out;
+    for (const QJsonValue &v : locations.toArray()) {
+        const QJsonObject l = v.toObject();
+        const QJsonObject r = l.value("range").toObject();
+        const QJsonObject s = r.value("start").toObject();
+        out << QStringLiteral("%1:%2:%3-%4")
+                   .arg(QFileInfo(QUrl(l.value("uri").toString()).toLocalFile()).fileName())
+                   .arg(s.value("line").toInt() + 1)
+                   .arg(s.value("character").toInt())
+                   .arg(r.value("end").toObject().value("character").toInt());
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// "name kind line[children]" of document symbols, one a line.
+QString symbols(const QJsonValue &list, const QString &indent = QString())
+{
+    QString out;
+    for (const QJsonValue &v : list.toArray()) {
+        QJsonObject s = v.toObject();
+        if (!s.contains("range")) // flat: the name's place
+            s.insert("range", s.value("location").toObject().value("range"));
+        out += indent
+               + QStringLiteral("%1 %2 %3-%4\n")
+                     .arg(s.value("name").toString())
+                     .arg(s.value("kind").toInt())
+                     .arg(s.value("range").toObject().value("start").toObject().value("line").toInt() + 1)
+                     .arg(s.value("range").toObject().value("end").toObject().value("line").toInt() + 1);
+        out += symbols(s.value("children"), indent + "  ");
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_lsp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lifecycle_data();
+    void lifecycle();
+    void after_shutdown();
+    void cancel_request();
+    void definition_data();
+    void definition();
+    void definition_in_utf8();
+    void references_data();
+    void references();
+    void hover();
+    void workspace_symbol();
+    void document_symbols_follow_drafts();
+    void folding_and_highlight();
+    void file_of_no_project();
+    void workspace_folders_followed();
+    void file_in_two_projects();
+    void file_changed_on_disk();
+    void unreadable_file_reported_once();
+    void failures_in_english();
+    void bad_input_data();
+    void bad_input();
+    void neovim_client();
+
+private:
+    QTemporaryDir dir;
+    QString root;
+    QString common, form, klass, report;
+};
+
+void tst_lsp::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    root = dir.filePath("prj");
+    write_cp932(root + "/業務.vbp",
+                {"Type=Exe", "Module=共通; 共通.bas", "Form=画面.frm",
+                 "Class=顧客; CLASSES\\顧客.CLS", "Module=帳票; 帳票.bas",
+                 "Class=消えた; 消えた.cls", "Name=\"業務\""});
+    common = root + "/共通.bas";
+    form = root + "/画面.frm";
+    klass = root + "/Classes/顧客.cls";
+    report = root + "/帳票.bas";
+    write_cp932(common, common_lines);
+    write_cp932(form, form_lines);
+    write_cp932(klass, class_lines);
+    write_cp932(report, report_lines);
+}
+
+void tst_lsp::lifecycle_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<int>("status");
+    QTest::newRow("shutdown then exit") << QByteArray("shutdown exit") << 0;
+    QTest::newRow("exit without shutdown") << QByteArray("exit") << 1;
+    QTest::newRow("input closed after shutdown") << QByteArray("shutdown close") << 0;
+    QTest::newRow("input closed without shutdown") << QByteArray("close") << 1;
+    QTest::newRow("input closed before initialize") << QByteArray("uninitialized close") << 1;
+    QTest::newRow("exit before initialize") << QByteArray("uninitialized exit") << 1;
+}
+
+void tst_lsp::lifecycle()
+{
+    QFETCH(QByteArray, ending);
+    Lsp lsp(root);
+    if (!ending.contains("uninitialized")) {
+        lsp.initialize();
+        const QJsonObject caps = lsp.initialize_result.value("capabilities").toObject();
+        QCOMPARE(caps.value("positionEncoding").toString(), QString("utf-16"));
+        for (const char *provider : {"definitionProvider", "referencesProvider", "hoverProvider",
+                                     "documentSymbolProvider", "workspaceSymbolProvider",
+                                     "foldingRangeProvider", "documentHighlightProvider"})
+            QVERIFY2(caps.value(provider).toBool(), provider);
+        QCOMPARE(lsp.initialize_result.value("serverInfo").toObject().value("name").toString(),
+                 QString("mokuji-lsp"));
+    }
+    if (ending.contains("shutdown"))
+        QVERIFY(lsp.call("shutdown").isNull());
+    if (ending.contains("exit"))
+        lsp.notify("exit");
+    lsp.process.closeWriteChannel();
+    QVERIFY2(lsp.process.waitForFinished(5000), "it must end when its input closes");
+    QCOMPARE(lsp.process.exitStatus(), QProcess::NormalExit);
+    QTEST(lsp.process.exitCode(), "status");
+    // Nothing but frames on standard output, if anything was left.
+    const QByteArray rest = lsp.process.readAllStandardOutput();
+    QVERIFY2(rest.isEmpty() || rest.startsWith("Content-Length: "), rest.constData());
+}
+
+void tst_lsp::after_shutdown()
+{
+    Lsp lsp(root);
+    lsp.initialize();
+    QCOMPARE(lsp.answer(lsp.request("initialize", {{"capabilities", QJsonObject()}}))
+                 .value("error").toObject().value("code").toInt(),
+             -32600);
+    lsp.call("shutdown");
+    QCOMPARE(lsp.answer(lsp.request("workspace/symbol", {{"query", "印刷"}}))
+                 .value("error").toObject().value("code").toInt(),
+             -32600);
+    QCOMPARE(lsp.finish(false), 0);
+}
+
+void tst_lsp::cancel_request()
+{
+    Lsp lsp(root);
+    lsp.initialize();
+    // The cancellation comes in the same write, before the request is answered.
+    const QJsonObject symbol{{"jsonrpc", "2.0"}, {"id", 41}, {"method", "workspace/symbol"},
+                             {"params", QJsonObject{{"query", "印刷"}}}};
+    const QJsonObject cancel{{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"},
+                             {"params", QJsonObject{{"id", 41}}}};
+    lsp.send_raw(frame(json(symbol)) + frame(json(cancel)));
+    QCOMPARE(lsp.answer(41).value("error").toObject().value("code").toInt(), -32800);
+    // A cancellation of what was answered already changes nothing.
+    lsp.notify("$/cancelRequest", {{"id", 41}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 3);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::definition_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line"); // 1-based
+    QTest::addColumn<int>("character");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("across files") << "画面.frm" << 6 << 6 << "共通.bas:11:11-15";
+    QTest::newRow("just after the word") << "画面.frm" << 6 << 8 << "共通.bas:11:11-15";
+    QTest::newRow("Private in the same module first") << "画面.frm" << 11 << 5
+                                                      << "画面.frm:13:12-16";
+    QTest::newRow("its own Private") << "共通.bas" << 14 << 13 << "共通.bas:14:12-16";
+    QTest::newRow("ambiguous: two Public") << "画面.frm" << 11 << 11
+                                           << "顧客.cls:6:11-13 帳票.bas:2:11-13";
+    QTest::newRow("enum member, qualified") << "画面.frm" << 10 << 10 << "共通.bas:5:4-5";
+    QTest::newRow("module-qualified") << "画面.frm" << 14 << 14 << "共通.bas:11:11-15";
+    QTest::newRow("function, header continued") << "画面.frm" << 10 << 15
+                                                << "共通.bas:16:16-18";
+    QTest::newRow("constant") << "共通.bas" << 12 << 13 << "共通.bas:3:13-17";
+    QTest::newRow("in a string") << "画面.frm" << 7 << 13 << "";
+    QTest::newRow("in a comment") << "画面.frm" << 8 << 8 << "";
+    QTest::newRow("in a continued comment") << "画面.frm" << 9 << 8 << "";
+    QTest::newRow("no definition") << "画面.frm" << 7 << 5 << "";
+    QTest::newRow("past the end of the line") << "画面.frm" << 6 << 40 << "";
+    QTest::newRow("past the end of the file") << "画面.frm" << 400 << 0 << "";
+    QTest::newRow("negative") << "画面.frm" << -1 << -3 << "";
+}
+
+void tst_lsp::definition()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(int, character);
+    Lsp lsp(root);
+    lsp.initialize();
+    const QJsonValue result = lsp.call("textDocument/definition",
+                                       at(root + "/" + file, line - 1, character));
+    QTEST(places(result), "expected");
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::definition_in_utf8()
+{
+    Lsp lsp(root);
+    lsp.initialize({{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-8", "utf-16"}}}}});
+    QCOMPARE(lsp.initialize_result.value("capabilities").toObject().value("positionEncoding")
+                 .toString(), QString("utf-8"));
+    // "    合計する 1": 合 is bytes 4 to 6, 計 7 to 9.
+    QCOMPARE(places(lsp.call("textDocument/definition", at(form, 5, 7))),
+             QString("共通.bas:11:11-23"));
+    // Inside a character's bytes is no position.
+    QCOMPARE(places(lsp.call("textDocument/definition", at(form, 5, 5))), QString());
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::references_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line"); // 1-based
+    QTest::addColumn<int>("character");
+    QTest::addColumn<bool>("declaration");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("with the declaration")
+        << "共通.bas" << 11 << 12 << true
+        << "共通.bas:11:11-15 画面.frm:6:4-8 画面.frm:14:12-16";
+    QTest::newRow("without") << "共通.bas" << 11 << 12 << false
+                             << "画面.frm:6:4-8 画面.frm:14:12-16";
+    QTest::newRow("a comment continued from a line without the name")
+        << "Classes/顧客.cls" << 6 << 12 << true
+        << "画面.frm:11:10-12 顧客.cls:6:11-13 帳票.bas:2:11-13";
+}
+
+void tst_lsp::references()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(int, character);
+    QFETCH(bool, declaration);
+    Lsp lsp(root);
+    lsp.initialize();
+    QJsonObject params = at(root + "/" + file, line - 1, character);
+    params.insert("context", QJsonObject{{"includeDeclaration", declaration}});
+    QTEST(places(lsp.call("textDocument/references", params)), "expected");
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::hover()
+{
+    Lsp lsp(root);
+    lsp.initialize({{"textDocument",
+                     QJsonObject{{"hover", QJsonObject{{"contentFormat",
+                                                         QJsonArray{"markdown", "plaintext"}}}}}}});
+    const QJsonObject h = lsp.call("textDocument/hover", at(form, 9, 16)).toObject();
+    const QJsonObject contents = h.value("contents").toObject();
+    QCOMPARE(contents.value("kind").toString(), QString("markdown"));
+    QCOMPARE(contents.value("value").toString(),
+             QString("```vb\nPublic Function 税込(ByVal 金額 As Long, ByVal 率 As Long) As Long\n"
+                     "```\nFunction — 共通 — 共通.bas, line 16"));
+    QCOMPARE(places(QJsonArray{QJsonObject{{"uri", Lsp::uri(form)}, {"range", h.value("range")}}}),
+             QString("画面.frm:10:14-16"));
+    QVERIFY(lsp.call("textDocument/hover", at(form, 6, 12)).isNull());
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::workspace_symbol()
+{
+    Lsp lsp(root);
+    lsp.initialize();
+    QStringList found;
+    for (const QJsonValue &v : lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray()) {
+        const QJsonObject s = v.toObject();
+        found << s.value("name").toString() + "/" + s.value("containerName").toString() + "/"
+                     + places(QJsonArray{s.value("location")});
+    }
+    QCOMPARE(found.join(' '),
+             QString("印刷/顧客/顧客.cls:6:11-13 印刷/帳票/帳票.bas:2:11-13 "
+                     "設定印刷/帳票/帳票.bas:4:11-15"));
+    // Without regard to case.
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "FORM_load"}}).toArray().size(), 1);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::document_symbols_follow_drafts()
+{
+    Lsp lsp(root);
+    lsp.initialize({{"textDocument",
+                     QJsonObject{{"documentSymbol",
+                                  QJsonObject{{"hierarchicalDocumentSymbolSupport", true}}}}}});
+    const QByteArray before = read_bytes(common);
+    const QString on_disk = "最大件数 14 3-3\n"
+                            "色 10 4-7\n  赤 22 5-5\n  青 22 6-6\n"
+                            "顧客情報 23 8-10\n  番号 8 9-9\n"
+                            "合計する 12 11-13\n内部処理 12 14-15\n税込 12 16-19\n";
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(common))), on_disk);
+
+    // Unsaved: opened with a new Sub, then an incremental edit renames it.
+    QStringList edited = common_lines;
+    edited.insert(13, "Public Sub 追加()");
+    edited.insert(14, "End Sub");
+    lsp.notify("textDocument/didOpen",
+               {{"textDocument", QJsonObject{{"uri", Lsp::uri(common)}, {"languageId", "vb"},
+                                             {"version", 1}, {"text", edited.join("\r\n")}}}});
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", QJsonObject{{"uri", Lsp::uri(common)}, {"version", 2}}},
+                {"contentChanges",
+                 QJsonArray{QJsonObject{
+                     {"range", QJsonObject{{"start", QJsonObject{{"line", 13}, {"character", 11}}},
+                                           {"end", QJsonObject{{"line", 13}, {"character", 13}}}}},
+                     {"text", "追加する"}}}}});
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(common))),
+             QString("最大件数 14 3-3\n"
+                     "色 10 4-7\n  赤 22 5-5\n  青 22 6-6\n"
+                     "顧客情報 23 8-10\n  番号 8 9-9\n"
+                     "合計する 12 11-13\n追加する 12 14-15\n内部処理 12 16-17\n"
+                     "税込 12 18-21\n"));
+    // The rest of the project sees the draft too.
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "追加"}}).toArray().size(), 1);
+
+    lsp.notify("textDocument/didClose", document(common));
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(common))), on_disk);
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "追加"}}).toArray().size(), 0);
+    // The file on disk is as it was.
+    QCOMPARE(read_bytes(common), before);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::folding_and_highlight()
+{
+    Lsp lsp(root);
+    lsp.initialize();
+    QStringList folds;
+    for (const QJsonValue &v : lsp.call("textDocument/foldingRange", document(common)).toArray())
+        folds << QStringLiteral("%1-%2").arg(v["startLine"].toInt() + 1).arg(v["endLine"].toInt() + 1);
+    QCOMPARE(folds.join(' '), QString("11-13 14-15 16-19"));
+    QStringList highlights;
+    for (const QJsonValue &v : lsp.call("textDocument/documentHighlight", at(form, 5, 5)).toArray())
+        highlights << places(QJsonArray{QJsonObject{{"uri", Lsp::uri(form)}, {"range", v["range"]}}});
+    // Not in the string, nor in the comment nor the line that continues it.
+    QCOMPARE(highlights.join(' '), QString("画面.frm:6:4-8 画面.frm:14:12-16"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::file_of_no_project()
+{
+    QTemporaryDir other;
+    const QString loose = other.filePath("単独.bas");
+    write_cp932(loose, {"Attribute VB_Name = \"単独\"", "Private Sub 一人()", "End Sub",
+                        "Sub 呼ぶ()", "    一人", "End Sub"});
+    Lsp lsp(root);
+    lsp.initialize();
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(loose))),
+             QString("一人 12 2-2\n呼ぶ 12 4-4\n"));
+    QCOMPARE(places(lsp.call("textDocument/definition", at(loose, 4, 5))),
+             QString("単独.bas:2:12-14"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::workspace_folders_followed()
+{
+    Lsp lsp; // no root at first
+    lsp.initialize();
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 0);
+    const QJsonObject folder{{"uri", Lsp::uri(root)}, {"name", "prj"}};
+    lsp.notify("workspace/didChangeWorkspaceFolders",
+               {{"event", QJsonObject{{"added", QJsonArray{folder}}, {"removed", QJsonArray()}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 3);
+    lsp.notify("workspace/didChangeWorkspaceFolders",
+               {{"event", QJsonObject{{"added", QJsonArray()}, {"removed", QJsonArray{folder}}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray().size(), 0);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// A module two projects list (a group's shared module) is answered once.
+void tst_lsp::file_in_two_projects()
+{
+    QTemporaryDir group;
+    write_cp932(group.filePath("A.vbp"), {"Module=帳票; 帳票.bas", "Module=共通; 共通.bas"});
+    write_cp932(group.filePath("B.vbp"), {"Class=顧客; 顧客.cls", "Module=帳票; 帳票.bas"});
+    write_cp932(group.filePath("帳票.bas"), report_lines);
+    write_cp932(group.filePath("共通.bas"), common_lines);
+    write_cp932(group.filePath("顧客.cls"), class_lines);
+    Lsp lsp(group.path());
+    lsp.initialize();
+    QStringList found;
+    for (const QJsonValue &v : lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray())
+        found << places(QJsonArray{v.toObject().value("location")});
+    QCOMPARE(found.join(' '), QString("帳票.bas:2:11-13 顧客.cls:6:11-13 帳票.bas:4:11-15"));
+    QJsonObject params = at(group.filePath("帳票.bas"), 1, 12);
+    params.insert("context", QJsonObject{{"includeDeclaration", true}});
+    QCOMPARE(places(lsp.call("textDocument/references", params)),
+             QString("帳票.bas:2:11-13 顧客.cls:6:11-13"));
+    // From 帳票.bas: its own, once, though both projects hold it.
+    QCOMPARE(places(lsp.call("textDocument/definition", at(group.filePath("帳票.bas"), 1, 12))),
+             QString("帳票.bas:2:11-13"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::file_changed_on_disk()
+{
+    QTemporaryDir copy;
+    const QString folder = copy.filePath("p");
+    QDir().mkpath(folder);
+    write_cp932(folder + "/P.vbp", {"Module=帳票; 帳票.bas"});
+    write_cp932(folder + "/帳票.bas", report_lines);
+    Lsp lsp(folder);
+    lsp.initialize();
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "新しい"}}).toArray().size(), 0);
+    write_cp932(folder + "/帳票.bas", report_lines + QStringList{"Sub 新しい()", "End Sub"});
+    lsp.notify("workspace/didChangeWatchedFiles",
+               {{"changes", QJsonArray{QJsonObject{{"uri", Lsp::uri(folder + "/帳票.bas")},
+                                                   {"type", 2}}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "新しい"}}).toArray().size(), 1);
+    // Without a notification: the file's own requests see its new time.
+    write_cp932(folder + "/帳票.bas", report_lines
+                                         + QStringList{"Sub 新しい()", "End Sub", "Sub 二番目()",
+                                                       "End Sub"});
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(folder + "/帳票.bas"))),
+             QString("印刷 12 2-2\n設定印刷 12 4-4\n新しい 12 6-6\n二番目 12 8-8\n"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::unreadable_file_reported_once()
+{
+    Lsp lsp(root);
+    lsp.initialize();
+    for (int i = 0; i < 3; ++i) {
+        lsp.call("workspace/symbol", {{"query", "印刷"}});
+        lsp.call("textDocument/definition", at(form, 5, 6));
+    }
+    QStringList messages;
+    for (const QJsonObject &n : std::as_const(lsp.notifications)) {
+        if (n.value("method") == QLatin1String("window/showMessage"))
+            messages << n.value("params").toObject().value("message").toString();
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains("消えた.cls が見つかりません。"), qPrintable(messages.first()));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// Under another language the core's failures read in English, as
+// mokuji-index prints them.
+void tst_lsp::failures_in_english()
+{
+    QTemporaryDir folder;
+    write_cp932(folder.filePath("P.vbp"), {"Module=Gone; Gone.bas"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "en_US.UTF-8");
+    env.insert("LANG", "en_US.UTF-8");
+    env.remove("LANGUAGE");
+    Lsp lsp(folder.path(), env);
+    lsp.initialize();
+    lsp.call("workspace/symbol", {{"query", ""}});
+    QCOMPARE(lsp.notifications.size(), 1);
+    QCOMPARE(lsp.notifications.first().value("params").toObject().value("message").toString(),
+             folder.filePath("Gone.bas") + " not found");
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::bad_input_data()
+{
+    QTest::addColumn<bool>("initialize");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("code"); // 0: an answer without a result
+    const QByteArray definition_of = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":"%1"},"position":{"line":%2,"character":%3}}})";
+    auto definition_at = [&](const QString &uri, int line, int character) {
+        return frame(QString::fromUtf8(definition_of).arg(uri).arg(line).arg(character).toUtf8());
+    };
+    QTest::newRow("malformed JSON") << true << frame(R"({"jsonrpc":"2.0","id":7,"meth)") << -32700;
+    QTest::newRow("not an object") << true << frame("[1,2]") << -32600;
+    QTest::newRow("no method") << true << frame(R"({"jsonrpc":"2.0","id":7})") << -32600;
+    QTest::newRow("unknown method")
+        << true << frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/nothing"})") << -32601;
+    QTest::newRow("before initialize")
+        << false << frame(R"({"jsonrpc":"2.0","id":7,"method":"workspace/symbol","params":{"query":""}})")
+        << -32002;
+    QTest::newRow("no Content-Length")
+        << true << QByteArray("Content-Type: application/json\r\n\r\n{\"jsonrpc\":\"2.0\"}") << -32700;
+    QTest::newRow("Content-Length not a number")
+        << true << QByteArray("Content-Length: many\r\n\r\n{\"jsonrpc\":\"2.0\"}") << -32700;
+    QTest::newRow("Content-Length too short")
+        << true << QByteArray("Content-Length: 12\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"shutdown\"}")
+        << -32700;
+    QTest::newRow("over 64 MiB")
+        << true
+        << QByteArray("Content-Length: 67108865\r\n\r\n") + QByteArray(67108865, ' ') << -32600;
+    QTest::newRow("not a file: URI") << true << definition_at("http://example.org/a.bas", 0, 0)
+                                     << -32602;
+    QTest::newRow("not a URI") << true << definition_at("共通.bas", 0, 0) << -32602;
+    QTest::newRow("no such file")
+        << true << definition_at(Lsp::uri(root + "/無い.bas"), 0, 0) << 0;
+    QTest::newRow("past the end of a line")
+        << true << definition_at(Lsp::uri(root + "/画面.frm"), 5, 999) << 0;
+    QTest::newRow("past the end of the file")
+        << true << definition_at(Lsp::uri(root + "/画面.frm"), 99999, 0) << 0;
+    QTest::newRow("position missing")
+        << true << frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{}})")
+        << -32602;
+}
+
+void tst_lsp::bad_input()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+    Lsp lsp(root);
+    if (initialize)
+        lsp.initialize();
+    lsp.send_raw(bytes);
+    QJsonObject first;
+    do
+        first = lsp.read();
+    while (first.contains("method"));
+    if (code == 0) {
+        QVERIFY2(first.contains("result") && first.value("result").isNull(), json(first).constData());
+    } else {
+        QCOMPARE(first.value("error").toObject().value("code").toInt(), code);
+        QVERIFY(first.contains("id"));
+    }
+    // It reads on and answers as before.
+    if (!initialize)
+        lsp.initialize();
+    QCOMPARE(places(lsp.call("textDocument/definition", at(form, 5, 6))),
+             QString("共通.bas:11:11-15"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// Neovim's built-in client, headless: it starts the server, opens the form
+// as CP932, asks for the definition under the cursor and writes what it got.
+void tst_lsp::neovim_client()
+{
+    const QString nvim = QStandardPaths::findExecutable("nvim");
+    if (nvim.isEmpty())
+        QSKIP("Neovim is not installed (scripts/test.sh installs the neovim package)");
+    const QString script = dir.filePath("definition.lua");
+    const QString out = dir.filePath("nvim-result.txt");
+    write_bytes(script, R"LUA(
+local root, server, out = os.getenv('MOKUJI_ROOT'), os.getenv('MOKUJI_LSP'), os.getenv('MOKUJI_OUT')
+vim.cmd('edit ++enc=cp932 ' .. vim.fn.fnameescape(root .. '/画面.frm'))
+local start = vim.lsp.start or function(config)
+  local id = vim.lsp.start_client(config)
+  vim.lsp.buf_attach_client(0, id)
+  return id
+end
+local id = start({ name = 'mokuji', cmd = { server }, root_dir = root })
+local client = vim.lsp.get_client_by_id(id)
+vim.wait(10000, function()
+  return client.server_capabilities ~= nil and next(client.server_capabilities) ~= nil
+end, 20)
+vim.api.nvim_win_set_cursor(0, { 6, 7 })
+local params = vim.lsp.util.make_position_params(0, client.offset_encoding)
+local answers = vim.lsp.buf_request_sync(0, 'textDocument/definition', params, 10000) or {}
+local lines = { vim.api.nvim_buf_get_lines(0, 5, 6, false)[1], client.offset_encoding or '' }
+for _, answer in pairs(answers) do
+  for _, location in ipairs(answer.result or {}) do
+    table.insert(lines, vim.fn.fnamemodify(vim.uri_to_fname(location.uri), ':t') .. ':'
+      .. (location.range.start.line + 1) .. ':' .. location.range.start.character)
+  end
+end
+vim.fn.writefile(lines, out)
+vim.lsp.stop_client(id)
+vim.wait(5000, function() return vim.lsp.client_is_stopped(id) end, 20)
+vim.cmd('qall!')
+)LUA");
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MOKUJI_ROOT", root);
+    env.insert("MOKUJI_LSP", program);
+    env.insert("MOKUJI_OUT", out);
+    env.insert("XDG_STATE_HOME", dir.filePath("nvim-state"));
+    env.insert("XDG_DATA_HOME", dir.filePath("nvim-data"));
+    editor.setProcessEnvironment(env);
+    editor.start(nvim, {"--headless", "-u", "NONE", "-i", "NONE", "-n", "-c",
+                        "luafile " + script});
+    QVERIFY(editor.waitForStarted(10000));
+    if (!editor.waitForFinished(60000)) {
+        editor.kill();
+        QFAIL("Neovim did not finish");
+    }
+    const QString result = QString::fromUtf8(read_bytes(out));
+    // The form read as CP932, an encoding of positions agreed (Neovim 0.7
+    // asks for none: UTF-16; later ones prefer UTF-8), the definition in the
+    // module.
+    const QStringList lines = result.split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QString("    合計する 1"));
+    QVERIFY2(lines[1] == "utf-16" || lines[1] == "utf-8", qPrintable(lines[1]));
+    QCOMPARE(lines[2], QString("共通.bas:11:11"));
+}
+
+QTEST_GUILESS_MAIN(tst_lsp)
+#include "tst_lsp.moc"
