@@ -1,8 +1,9 @@
 // Going to a definition and finding references: the two commands at the end
 // of the tools menu, over the project's index.
-#include "gui/window/main_window.h"
+#include "gui/window/search_commands.h"
 
 #include "core/state/grid.h"
+#include "core/state/main_state.h"
 #include "core/launch/edit_jump.h"
 #include "gui/dialogs/search_dialogs.h"
 #include "core/vb/project_index.h"
@@ -12,6 +13,9 @@
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
 #include "gui/grid/grid_view.h"
+#include "gui/window/form_opener.h"
+
+#include <QWidget>
 
 namespace mokuji {
 
@@ -51,7 +55,36 @@ QString file_gone_message(const QString &path)
 
 } // namespace
 
-Project_Index &main::project_index()
+Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Panes &panes,
+                                 const Pane_Views &views, const Services &services,
+                                 Form_Opener &forms)
+    : window_(window),
+      st_(st),
+      Grid_frm(panes.Grid_frm),
+      Grid1(panes.Grid1),
+      Grid2(panes.Grid2),
+      Grid_frm_View(views.Grid_frm_View),
+      Grid1_View(views.Grid1_View),
+      Grid2_View(views.Grid2_View),
+      services_(services),
+      forms_(forms)
+{
+}
+
+Search_Commands::~Search_Commands() = default;
+
+void Search_Commands::drop_index()
+{
+    index_.reset();
+}
+
+void Search_Commands::file_read_again(const QString &path)
+{
+    if (index_)
+        index_->refresh(path, ansi_code_page());
+}
+
+Project_Index &Search_Commands::project_index()
 {
     if (!index_)
         index_ =
@@ -59,7 +92,7 @@ Project_Index &main::project_index()
     return *index_;
 }
 
-bool main::show_form_entry(const QString &path, int line)
+bool Search_Commands::show_form_entry(const QString &path, int line)
 {
     const Project_Index &index = project_index();
     const int f = index.file_of(path);
@@ -85,7 +118,7 @@ bool main::show_form_entry(const QString &path, int line)
     Grid_frm->setCol(0);
     Grid_frm->setRow(form_row);
     Grid_frm_View->scroll_to_row(form_row);
-    if (!open_chosen_form())
+    if (!forms_.open_chosen_form())
         return true;
     const QString wanted = QString::number(line);
     for (int r = 1; r < Grid1->Rows(); ++r) {
@@ -101,11 +134,11 @@ bool main::show_form_entry(const QString &path, int line)
     return true;
 }
 
-void main::start_editor_on(const QString &file, int line)
+void Search_Commands::start_editor_on(const QString &file, int line)
 {
     if (st_.Edit_Path.isEmpty()) {
         services_.messages->show_message(
-            this, app_title(),
+            window_, app_title(),
             QStringLiteral("エディタが設定されていません。"
                            "ﾂｰﾙ → ｵﾌﾟｼｮﾝ の editor に設定してください。"));
         return;
@@ -113,18 +146,18 @@ void main::start_editor_on(const QString &file, int line)
     try {
         Edit_Jump_File(st_, *services_.processes, file, QString::number(line));
     } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(),
+        services_.messages->show_message(window_, app_title(),
                                          QStringLiteral("Editer path を確認してください。"));
     }
 }
 
-void main::menu_goto_Click()
+void Search_Commands::menu_goto_Click()
 {
     QString current_line;
-    if (focusWidget() == Grid2_View && Grid2->Visible())
+    if (window_->focusWidget() == Grid2_View && Grid2->Visible())
         current_line = Grid2->TextMatrix(Grid2->Row(), 0);
     Project_Index &index = project_index();
-    Goto_Dialog dialog(this, index, index.first_definition_name(current_line));
+    Goto_Dialog dialog(window_, index, index.first_definition_name(current_line));
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Project_Index::Entry entry = *dialog.chosen();
@@ -135,13 +168,13 @@ void main::menu_goto_Click()
     index.refresh_changed();
     const int f = index.file_of(path);
     if (f < 0) {
-        services_.messages->show_message(this, app_title(), file_gone_message(path));
+        services_.messages->show_message(window_, app_title(), file_gone_message(path));
         return;
     }
     const Definition *found = same_definition(index.files()[f], wanted);
     if (!found) {
         services_.messages->show_message(
-            this, app_title(),
+            window_, app_title(),
             QStringLiteral("%1 に %2 が見つかりません。").arg(written, wanted.name));
         return;
     }
@@ -150,7 +183,7 @@ void main::menu_goto_Click()
         start_editor_on(path, line);
 }
 
-void main::menu_refs_Click()
+void Search_Commands::menu_refs_Click()
 {
     Project_Index &index = project_index();
     const QString open_file = resolve_path(st_.Open_File, st_.Open_File_Written);
@@ -162,7 +195,7 @@ void main::menu_refs_Click()
             initial = d->name;
     }
     // From the form shown in the panes: its Private names are its own.
-    References_Dialog dialog(this, index, initial, Grid1->Visible() ? open_file : QString());
+    References_Dialog dialog(window_, index, initial, Grid1->Visible() ? open_file : QString());
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Reference found = *dialog.chosen();
@@ -170,7 +203,7 @@ void main::menu_refs_Click()
     index.refresh_changed();
     const int f = index.file_of(path);
     if (f < 0) {
-        services_.messages->show_message(this, app_title(), file_gone_message(path));
+        services_.messages->show_message(window_, app_title(), file_gone_message(path));
         return;
     }
     start_editor_on(path, same_line(index.files()[f], found.line, found.text));
