@@ -419,6 +419,7 @@ void tst_lsp::definition_data()
     QTest::newRow("in a comment") << "画面.frm" << 8 << 8 << "";
     QTest::newRow("in a continued comment") << "画面.frm" << 9 << 8 << "";
     QTest::newRow("no definition") << "画面.frm" << 7 << 5 << "";
+    QTest::newRow("a keyword") << "画面.frm" << 14 << 6 << "";
     QTest::newRow("past the end of the line") << "画面.frm" << 6 << 40 << "";
     QTest::newRow("past the end of the file") << "画面.frm" << 400 << 0 << "";
     QTest::newRow("negative") << "画面.frm" << -1 << -3 << "";
@@ -466,6 +467,7 @@ void tst_lsp::references_data()
     QTest::newRow("a comment continued from a line without the name")
         << "Classes/顧客.cls" << 6 << 12 << true
         << "画面.frm:11:10-12 顧客.cls:6:11-13 帳票.bas:2:11-13";
+    QTest::newRow("a keyword names nothing") << "画面.frm" << 14 << 6 << true << "";
 }
 
 void tst_lsp::references()

@@ -4,6 +4,7 @@
 // through it, so both agree on what a name is. QtCore only.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace mokuji {
@@ -98,5 +99,9 @@ private:
     bool line_start_ = true;
     bool comment_ = false;
 };
+
+// VB's reserved words (`Next`, `Call`, `Loop`...), without regard to case:
+// such a word names no definition of the project.
+bool is_vb_keyword(const QString &word);
 
 } // namespace mokuji

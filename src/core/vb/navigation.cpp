@@ -86,14 +86,18 @@ Word_Span word_at(const QStringList &lines, int line_index, qsizetype column)
     const QString word = line.mid(start, end - start);
     if (!word_positions(line, word).contains(start))
         return span;
-    span.text = word;
-    span.start = start;
     if (start >= 2 && line[start - 1] == u'.') {
         qsizetype q = start - 1;
         while (q > 0 && is_word_char(line[q - 1]))
             --q;
         span.qualifier = line.mid(q, start - 1 - q);
     }
+    // `Call`, `Next` and the like name nothing of the project, even where an
+    // Enum member is spelt so; after a "." the word is a member's name.
+    if (span.qualifier.isEmpty() && is_vb_keyword(word))
+        return Word_Span();
+    span.text = word;
+    span.start = start;
     return span;
 }
 
