@@ -54,7 +54,38 @@ QString path_of_uri(const QString &uri)
 
 QString uri_of_path(const QString &path)
 {
-    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    // An absolute path of letters, digits, "-._~/" and characters past
+    // ASCII is written here as QUrl would write it; QUrl costs a
+    // hundred times more, once for every file of an answer.
+    bool plain = path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//"));
+    for (qsizetype i = 0; plain && i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            plain = i + 1 < path.size() && path[i + 1].isLowSurrogate();
+            ++i;
+            continue;
+        }
+        plain = (c >= 0x80 && !QChar::isLowSurrogate(c)) || (c >= 'a' && c <= 'z')
+                || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+                || c == '_' || c == '~' || c == '/';
+    }
+    if (!plain)
+        return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = path.toUtf8();
+    QString out = QStringLiteral("file://");
+    out.reserve(out.size() + utf8.size() * 3);
+    for (const char ch : utf8) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x80) {
+            out += QLatin1Char(ch);
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[u >> 4]);
+            out += QLatin1Char(hex[u & 15]);
+        }
+    }
+    return out;
 }
 
 QString document_path(const QJsonObject &params)
@@ -136,9 +167,16 @@ void append_json_string(QByteArray &out, QStringView text)
     static const char hex[] = "0123456789abcdef";
     out += '"';
     const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
+    // Runs that need no escape go in whole: most strings are one run.
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        switch (u) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
@@ -147,15 +185,12 @@ void append_json_string(QByteArray &out, QStringView text)
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
         default:
-            if (u < 0x20) {
-                out += "\\u00";
-                out += hex[u >> 4];
-                out += hex[u & 15];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
         }
     }
+    out.append(run, end - run);
     out += '"';
 }
 
@@ -166,17 +201,36 @@ QByteArray &Json_List::next()
     return text_;
 }
 
+namespace {
+
+// A number's digits, without a QByteArray of their own.
+void append_number(QByteArray &out, qint64 n)
+{
+    char digits[24];
+    char *p = digits + sizeof digits;
+    const bool negative = n < 0;
+    quint64 u = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, digits + sizeof digits - p);
+}
+
+} // namespace
+
 void append_range(QByteArray &out, qint64 line, qint64 character0, qint64 character1)
 {
-    const QByteArray l = QByteArray::number(line);
     out += "{\"start\":{\"line\":";
-    out += l;
+    append_number(out, line);
     out += ",\"character\":";
-    out += QByteArray::number(character0);
+    append_number(out, character0);
     out += "},\"end\":{\"line\":";
-    out += l;
+    append_number(out, line);
     out += ",\"character\":";
-    out += QByteArray::number(character1);
+    append_number(out, character1);
     out += "}}";
 }
 

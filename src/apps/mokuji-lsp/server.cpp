@@ -2,6 +2,7 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/version.h"
+#include "core/vb/lexer.h"
 #include "core/vb/navigation.h"
 
 #include <QFileInfo>
@@ -50,6 +51,27 @@ struct Found {
 size_t qHash(const Found &f, size_t seed = 0)
 {
     return ::qHash(f.path, seed) ^ ::qHash(f.line) ^ ::qHash(f.start);
+}
+
+// Where a definition's name starts on its header line: as word_positions()
+// finds it, without reading the line token by token when only plain words
+// and blanks come before it (a header's keywords), which is nearly always.
+qsizetype name_start(const QString &text, const QString &name)
+{
+    const qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+    bool plain = at >= 0 && !name.isEmpty() && is_name_start(text[at]);
+    for (qsizetype i = 0; plain && i < at; ++i) {
+        const char16_t u = text[i].unicode();
+        plain = is_ascii_letter(u) || (u >= '0' && u <= '9') || u == '_' || u == ' ' || u == '\t';
+    }
+    if (plain && at > 0)
+        plain = !is_name_char(text[at - 1]);
+    if (plain) {
+        const qsizetype end = at + name.size();
+        plain = end == text.size() || text[end] == QLatin1Char(' ')
+                || text[end] == QLatin1Char('\t') || text[end] == QLatin1Char('(');
+    }
+    return plain ? at : word_positions(text, name).value(0, 0);
 }
 
 } // namespace
@@ -525,7 +547,7 @@ QByteArray Server::document_symbol(const QJsonObject &params)
     for (const Definition &d : file.definitions) {
         const int line = d.line - 1;
         const QString &text = file.lines.value(line);
-        const qsizetype start = word_positions(text, d.name).value(0, 0);
+        const qsizetype start = name_start(text, d.name);
         const QJsonObject selection = name_range(text, line, d.name, start);
         const int last = definition_end_line(file.lines, d) - 1;
         const QJsonObject range = range_json(line, 0, last,
@@ -606,7 +628,7 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
         const Source_File &file = hit.index->files()[hit.entry.file];
         const Definition &d = hit.index->definition(hit.entry);
         const QString &text = file.lines.value(d.line - 1);
-        const qsizetype start = word_positions(text, d.name).value(0, 0);
+        const qsizetype start = name_start(text, d.name);
         QByteArray &o = out.next();
         o += "{\"name\":";
         append_json_string(o, d.name);
@@ -634,7 +656,7 @@ QByteArray Server::definition(const QJsonObject &params)
             const Source_File &file = place.index->files()[e.file];
             const Definition &d = place.index->definition(e);
             const QString &text = file.lines.value(d.line - 1);
-            const qsizetype start = word_positions(text, d.name).value(0, 0);
+            const qsizetype start = name_start(text, d.name);
             const Found key{file.path, d.line, start};
             if (seen.contains(key))
                 continue;

@@ -108,6 +108,7 @@ void Project_Index::sort_entries()
 {
     entries_.clear();
     names_.clear();
+    names_made_ = false;
     qsizetype count = 0;
     for (const Source_File &file : std::as_const(files_))
         count += file.definitions.size();
@@ -115,13 +116,14 @@ void Project_Index::sort_entries()
     QStringList folded;
     unsorted.reserve(count);
     folded.reserve(count);
-    names_.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
         const QList<Definition> &defs = files_[f].definitions;
+        // Folded by the reader already, on its thread, when it could.
+        const QStringList &ready = files_[f].folded_names;
+        const bool have = ready.size() == defs.size();
         for (int d = 0; d < int(defs.size()); ++d) {
             unsorted.append({f, d});
-            folded.append(defs[d].name.toCaseFolded());
-            names_.insert(folded.last());
+            folded.append(have ? ready[d] : defs[d].name.toCaseFolded());
         }
     }
     // Sorted on the names folded once: comparing without regard to case
@@ -201,6 +203,12 @@ QList<Reference> Project_Index::references(const QString &name) const
 
 QString Project_Index::first_definition_name(const QString &line) const
 {
+    if (!names_made_) {
+        names_.reserve(folded_names_.size());
+        for (const QString &name : folded_names_)
+            names_.insert(name);
+        names_made_ = true;
+    }
     QString found;
     scan_words(line, false, [&](const Token &token) {
         if (token.kind != Token_Kind::Name)

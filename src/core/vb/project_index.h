@@ -93,7 +93,9 @@ private:
     QList<Read_Failure> failures_;
     QList<Entry> entries_;
     QStringList folded_names_; // parallel to entries_
-    QSet<QString> names_;      // every name, case-folded
+    // Every name, case-folded: made when first asked for.
+    mutable QSet<QString> names_;
+    mutable bool names_made_ = false;
 };
 
 } // namespace mokuji
