@@ -58,12 +58,19 @@ size_t qHash(const Found &f, size_t seed = 0)
 // and blanks come before it (a header's keywords), which is nearly always.
 qsizetype name_start(const QString &text, const QString &name)
 {
-    const qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+    // The name is as the header writes it; a keyword before it that is the
+    // same without regard to case (Property Get get) is left to the lexer.
+    const qsizetype at = text.indexOf(name);
     bool plain = at >= 0 && !name.isEmpty() && is_name_start(text[at]);
+    bool ascii = true;
     for (qsizetype i = 0; plain && i < at; ++i) {
         const char16_t u = text[i].unicode();
         plain = is_ascii_letter(u) || (u >= '0' && u <= '9') || u == '_' || u == ' ' || u == '\t';
     }
+    for (qsizetype i = 0; plain && ascii && i < name.size(); ++i)
+        ascii = name[i].unicode() < 0x80;
+    if (plain && ascii)
+        plain = !QStringView(text).first(at).contains(name, Qt::CaseInsensitive);
     if (plain && at > 0)
         plain = !is_name_char(text[at - 1]);
     if (plain) {
@@ -600,8 +607,7 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
     // One index gives them in order already, each once.
     const bool one = indexes.size() == 1;
     for (const Project_Index *index : indexes) {
-        for (int position : index->filter(query)) {
-            const Project_Index::Entry &e = index->entries()[position];
+        for (const Project_Index::Entry &e : index->matching(query)) {
             if (one) {
                 hits.append({true, index, e});
                 continue;

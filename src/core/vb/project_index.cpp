@@ -107,41 +107,59 @@ Project_Index Project_Index::build(const QString &vbp_path, int code_page)
 void Project_Index::sort_entries()
 {
     entries_.clear();
+    folded_names_.clear();
+    sorted_ = false;
     names_.clear();
     names_made_ = false;
     qsizetype count = 0;
     for (const Source_File &file : std::as_const(files_))
         count += file.definitions.size();
-    QList<Entry> unsorted;
-    QStringList folded;
-    unsorted.reserve(count);
-    folded.reserve(count);
+    unsorted_.clear();
+    unsorted_folded_.clear();
+    unsorted_.reserve(count);
+    unsorted_folded_.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
         const QList<Definition> &defs = files_[f].definitions;
         // Folded by the reader already, on its thread, when it could.
         const QStringList &ready = files_[f].folded_names;
         const bool have = ready.size() == defs.size();
         for (int d = 0; d < int(defs.size()); ++d) {
-            unsorted.append({f, d});
-            folded.append(have ? ready[d] : defs[d].name.toCaseFolded());
+            unsorted_.append({f, d});
+            unsorted_folded_.append(have ? ready[d] : defs[d].name.toCaseFolded());
         }
     }
+}
+
+// Sorted when first asked for: a search by matching() sorts only what it
+// finds, so the first answers need no sort of the whole project.
+void Project_Index::ensure_sorted() const
+{
+    if (sorted_)
+        return;
     // Sorted on the names folded once: comparing without regard to case
     // folds both names at every comparison, a third of a large project's
     // indexing. Stable: equal names stay in project-file order, then line
     // order.
-    QList<int> order(unsorted.size());
+    QList<int> order(unsorted_.size());
     std::iota(order.begin(), order.end(), 0);
-    const QStringList &keys = folded;
+    const QStringList &keys = unsorted_folded_;
     std::stable_sort(order.begin(), order.end(),
                      [&keys](int a, int b) { return keys[a] < keys[b]; });
     entries_.reserve(order.size());
-    folded_names_.clear();
     folded_names_.reserve(order.size());
     for (int i : std::as_const(order)) {
-        entries_.append(unsorted[i]);
-        folded_names_.append(folded[i]);
+        entries_.append(unsorted_[i]);
+        folded_names_.append(unsorted_folded_[i]);
     }
+    unsorted_ = {};
+    unsorted_folded_ = {};
+    sorted_ = true;
+}
+
+const QList<Project_Index::Entry> &Project_Index::entries() const
+{
+    ensure_sorted();
+    return entries_;
 }
 
 const Definition &Project_Index::definition(const Entry &entry) const
@@ -151,6 +169,7 @@ const Definition &Project_Index::definition(const Entry &entry) const
 
 QList<int> Project_Index::filter(const QString &text) const
 {
+    ensure_sorted();
     const QString folded = text.toCaseFolded();
     QList<int> first;
     QList<int> rest;
@@ -163,6 +182,38 @@ QList<int> Project_Index::filter(const QString &text) const
     }
     first.append(rest);
     return first;
+}
+
+QList<Project_Index::Entry> Project_Index::matching(const QString &text) const
+{
+    QList<Entry> out;
+    if (sorted_) {
+        for (int position : filter(text))
+            out.append(entries_[position]);
+        return out;
+    }
+    const QString folded = text.toCaseFolded();
+    QList<int> first;
+    QList<int> rest;
+    for (int i = 0; i < int(unsorted_folded_.size()); ++i) {
+        const qsizetype at = unsorted_folded_[i].indexOf(folded);
+        if (at == 0)
+            first.append(i);
+        else if (at > 0)
+            rest.append(i);
+    }
+    // In the order of entries(): by folded name, equal names in the order
+    // they were collected in.
+    const QStringList &keys = unsorted_folded_;
+    const auto by_name = [&keys](int a, int b) { return keys[a] < keys[b]; };
+    std::stable_sort(first.begin(), first.end(), by_name);
+    std::stable_sort(rest.begin(), rest.end(), by_name);
+    out.reserve(first.size() + rest.size());
+    for (int i : std::as_const(first))
+        out.append(unsorted_[i]);
+    for (int i : std::as_const(rest))
+        out.append(unsorted_[i]);
+    return out;
 }
 
 QList<int> lines_using(const QStringList &lines, const QString &name)
@@ -204,8 +255,9 @@ QList<Reference> Project_Index::references(const QString &name) const
 QString Project_Index::first_definition_name(const QString &line) const
 {
     if (!names_made_) {
-        names_.reserve(folded_names_.size());
-        for (const QString &name : folded_names_)
+        const QStringList &names = sorted_ ? folded_names_ : unsorted_folded_;
+        names_.reserve(names.size());
+        for (const QString &name : names)
             names_.insert(name);
         names_made_ = true;
     }

@@ -58,12 +58,15 @@ public:
     const QList<Read_Failure> &failures() const { return failures_; }
     // Every definition, in name order without regard to case, then in
     // project-file order, then by line.
-    const QList<Entry> &entries() const { return entries_; }
+    const QList<Entry> &entries() const;
     const Definition &definition(const Entry &entry) const;
 
     // The positions in entries() of the names that contain `text` without
     // regard to case: those that begin with it first, then the rest.
     QList<int> filter(const QString &text) const;
+    // The entries at those positions, found without sorting the whole
+    // index when it is not sorted yet.
+    QList<Entry> matching(const QString &text) const;
 
     // Every line of every file that uses `name`, in project-file order, then
     // by line number. Nothing for an empty name.
@@ -88,11 +91,16 @@ public:
 
 private:
     void sort_entries();
+    void ensure_sorted() const;
 
     QList<Source_File> files_;
     QList<Read_Failure> failures_;
-    QList<Entry> entries_;
-    QStringList folded_names_; // parallel to entries_
+    // In project-file order until first sorted, then in name order.
+    mutable QList<Entry> unsorted_;
+    mutable QStringList unsorted_folded_; // parallel to unsorted_
+    mutable QList<Entry> entries_;
+    mutable QStringList folded_names_; // parallel to entries_
+    mutable bool sorted_ = false;
     // Every name, case-folded: made when first asked for.
     mutable QSet<QString> names_;
     mutable bool names_made_ = false;
