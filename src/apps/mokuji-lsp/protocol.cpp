@@ -162,11 +162,13 @@ QByteArray json_string(const QString &text)
     return out;
 }
 
-void append_json_string(QByteArray &out, QStringView text)
+namespace {
+
+// A string already UTF-8, quoted and escaped.
+void append_escaped(QByteArray &out, const QByteArray &utf8)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
     // Runs that need no escape go in whole: most strings are one run.
     const char *run = utf8.constData();
     const char *const end = run + utf8.size();
@@ -194,6 +196,66 @@ void append_json_string(QByteArray &out, QStringView text)
     out += '"';
 }
 
+} // namespace
+
+void append_json_string(QByteArray &out, QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    // UTF-8 written straight into the answer, a piece at a time; a string
+    // with a surrogate goes through toUtf8(), which knows what to do with a
+    // lone one.
+    const qsizetype start = out.size();
+    char piece[256];
+    qsizetype n = 0;
+    const auto flush = [&] {
+        append_bytes(out, QByteArrayView(piece, n));
+        n = 0;
+    };
+    piece[n++] = '"';
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (n > qsizetype(sizeof piece) - 8)
+            flush();
+        if (u >= 0x80) {
+            if (QChar::isSurrogate(u)) {
+                out.truncate(start);
+                append_escaped(out, text.toUtf8());
+                return;
+            }
+            if (u < 0x800) {
+                piece[n++] = char(0xC0 | (u >> 6));
+            } else {
+                piece[n++] = char(0xE0 | (u >> 12));
+                piece[n++] = char(0x80 | ((u >> 6) & 0x3F));
+            }
+            piece[n++] = char(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            piece[n++] = char(u);
+            continue;
+        }
+        piece[n++] = '\\';
+        switch (u) {
+        case '"': piece[n++] = '"'; break;
+        case '\\': piece[n++] = '\\'; break;
+        case '\n': piece[n++] = 'n'; break;
+        case '\r': piece[n++] = 'r'; break;
+        case '\t': piece[n++] = 't'; break;
+        case '\b': piece[n++] = 'b'; break;
+        case '\f': piece[n++] = 'f'; break;
+        default:
+            piece[n++] = 'u';
+            piece[n++] = '0';
+            piece[n++] = '0';
+            piece[n++] = hex[u >> 4];
+            piece[n++] = hex[u & 15];
+        }
+    }
+    piece[n++] = '"';
+    flush();
+}
+
 QByteArray &Json_List::next()
 {
     if (text_.size() > 1)
@@ -216,22 +278,22 @@ void append_number(QByteArray &out, qint64 n)
     } while (u != 0);
     if (negative)
         *--p = '-';
-    out.append(p, digits + sizeof digits - p);
+    append_bytes(out, QByteArrayView(p, digits + sizeof digits - p));
 }
 
 } // namespace
 
 void append_range(QByteArray &out, qint64 line, qint64 character0, qint64 character1)
 {
-    out += "{\"start\":{\"line\":";
+    append_bytes(out, "{\"start\":{\"line\":");
     append_number(out, line);
-    out += ",\"character\":";
+    append_bytes(out, ",\"character\":");
     append_number(out, character0);
-    out += "},\"end\":{\"line\":";
+    append_bytes(out, "},\"end\":{\"line\":");
     append_number(out, line);
-    out += ",\"character\":";
+    append_bytes(out, ",\"character\":");
     append_number(out, character1);
-    out += "}}";
+    append_bytes(out, "}}");
 }
 
 QByteArray response_text(const QJsonValue &id, const QByteArray &result_text)

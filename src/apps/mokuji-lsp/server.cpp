@@ -518,9 +518,9 @@ void Server::append_location(QByteArray &out, const Source_File &file, int line,
         last_file_ = &file;
         last_uri_ = &uri_text(file.path);
     }
-    out += "{\"uri\":";
-    out += *last_uri_;
-    out += ",\"range\":";
+    append_bytes(out, "{\"uri\":");
+    append_bytes(out, *last_uri_);
+    append_bytes(out, ",\"range\":");
     append_name_range(out, file.lines.value(line), line, name, start);
     out += '}';
 }
@@ -636,13 +636,13 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
         const QString &text = file.lines.value(d.line - 1);
         const qsizetype start = name_start(text, d.name);
         QByteArray &o = out.next();
-        o += "{\"name\":";
+        append_bytes(o, "{\"name\":");
         append_json_string(o, d.name);
-        o += ",\"kind\":";
+        append_bytes(o, ",\"kind\":");
         o += QByteArray::number(symbol_kind(d.kind));
-        o += ",\"location\":";
+        append_bytes(o, ",\"location\":");
         append_location(o, file, d.line - 1, d.name, start);
-        o += ",\"containerName\":";
+        append_bytes(o, ",\"containerName\":");
         append_json_string(o, d.parent.isEmpty() ? file.module : d.parent);
         o += '}';
     }
