@@ -52,11 +52,14 @@ QString path_of_uri(const QString &uri)
     return QDir::cleanPath(path);
 }
 
-QString uri_of_path(const QString &path)
+namespace {
+
+// The file: URI of a path as QUrl writes it, when the path is absolute and
+// made of letters, digits, "-._~/" and characters past ASCII only (percent
+// encoded as UTF-8); empty for any other. QUrl costs ten times more, once
+// for every file of an answer.
+QByteArray plain_file_uri(const QString &path)
 {
-    // An absolute path of letters, digits, "-._~/" and characters past
-    // ASCII is written here as QUrl would write it; QUrl costs a
-    // hundred times more, once for every file of an answer.
     bool plain = path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//"));
     for (qsizetype i = 0; plain && i < path.size(); ++i) {
         const char16_t c = path[i].unicode();
@@ -70,22 +73,41 @@ QString uri_of_path(const QString &path)
                 || c == '_' || c == '~' || c == '/';
     }
     if (!plain)
-        return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+        return QByteArray();
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = path.toUtf8();
-    QString out = QStringLiteral("file://");
+    QByteArray out = QByteArrayLiteral("file://");
     out.reserve(out.size() + utf8.size() * 3);
     for (const char ch : utf8) {
         const auto u = static_cast<unsigned char>(ch);
         if (u < 0x80) {
-            out += QLatin1Char(ch);
+            out += ch;
         } else {
-            out += QLatin1Char('%');
-            out += QLatin1Char(hex[u >> 4]);
-            out += QLatin1Char(hex[u & 15]);
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
         }
     }
     return out;
+}
+
+} // namespace
+
+QString uri_of_path(const QString &path)
+{
+    const QByteArray plain = plain_file_uri(path);
+    if (!plain.isEmpty())
+        return QString::fromLatin1(plain);
+    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+}
+
+QByteArray uri_json(const QString &path)
+{
+    // A plain URI holds nothing JSON escapes.
+    const QByteArray plain = plain_file_uri(path);
+    if (!plain.isEmpty())
+        return '"' + plain + '"';
+    return json_string(uri_of_path(path));
 }
 
 QString document_path(const QJsonObject &params)

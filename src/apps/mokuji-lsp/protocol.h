@@ -46,6 +46,8 @@ qint64 character_of(const QString &line, qsizetype column, Position_Encoding enc
 // The local path of a file: URI, or empty for any other URI.
 QString path_of_uri(const QString &uri);
 QString uri_of_path(const QString &path);
+// json_string(uri_of_path(path)), cheaper.
+QByteArray uri_json(const QString &path);
 
 struct Position {
     qint64 line = 0;

@@ -529,7 +529,7 @@ const QByteArray &Server::uri_text(const QString &path)
 {
     auto found = uri_texts_.find(path);
     if (found == uri_texts_.end())
-        found = uri_texts_.insert(path, json_string(uri_of_path(path)));
+        found = uri_texts_.insert(path, uri_json(path));
     return found.value();
 }
 
