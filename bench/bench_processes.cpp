@@ -99,6 +99,22 @@ void startup(benchmark::State &state)
 }
 BENCHMARK(startup)->Name("row/startup")->Iterations(21)->Unit(benchmark::kMillisecond);
 
+// The same start-up against a window that shows one label: what is left
+// once the font set-up any window with text pays is on both sides.
+void startup_beside_label(benchmark::State &state)
+{
+    std::vector<Child_Run> figures, anchors;
+    alternate(
+        state,
+        [] { return run_child(MOKUJI_PROBE, {QStringLiteral("Sample.vbp")}, sample_folder); },
+        [] { return run_child(MOKUJI_LABEL_WINDOW, {}, sample_folder); }, figures, anchors);
+    report_processes(state, figures, "Qt Widgets window showing one label, shown and painted", anchors);
+}
+BENCHMARK(startup_beside_label)
+    ->Name("row/startup_beside_label_window")
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+
 // Start on the generated project, Enter on its form until the code view is
 // painted, quit; against ctags on the same form file when MOKUJI_CTAGS
 // names a ctags program.

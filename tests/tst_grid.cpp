@@ -81,6 +81,8 @@ private slots:
     void cells_paint_as_the_style_paints_them_data();
     void cells_paint_as_the_style_paints_them();
     void thirty_two_thousand_rows();
+    void grid_lines_paint_as_the_table_paints_them_data();
+    void grid_lines_paint_as_the_table_paints_them();
 
 private:
     QWidget *window = nullptr;
@@ -650,6 +652,66 @@ void tst_grid::cells_paint_as_the_style_paints_them()
         }
     }
     QVERIFY(text_pixels > 100);
+}
+
+void tst_grid::grid_lines_paint_as_the_table_paints_them_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("narrow_col"); // -1: none
+    QTest::addColumn<int>("top_row");
+    QTest::addColumn<bool>("scrolled_right");
+    QTest::newRow("rows below the last line") << 6 << -1 << 1 << false;
+    QTest::newRow("more rows than shown, scrolled") << 200 << -1 << 120 << false;
+    QTest::newRow("a column of no width") << 40 << 1 << 1 << false;
+    QTest::newRow("scrolled to the right") << 40 << -1 << 3 << true;
+}
+
+void tst_grid::grid_lines_paint_as_the_table_paints_them()
+{
+    QFETCH(int, rows);
+    QFETCH(int, narrow_col);
+    QFETCH(int, top_row);
+    QFETCH(bool, scrolled_right);
+    Grid_View *view = view_of(grid);
+    grid->setRows(rows);
+    view->setColWidth(2, 4000);
+    if (narrow_col >= 0)
+        view->setColWidth(narrow_col, 0);
+    grid->setTopRow(top_row);
+    grid->setRow(top_row + 1);
+    if (scrolled_right)
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QWidget *cells = view->viewport();
+    // The whole view, and a region of pieces as a move repaints it.
+    const QRect all = cells->rect();
+    const QRegion pieces = QRegion(3, 5, 70, 30) + QRegion(all.width() / 2, 40, 90, 17);
+    for (const QRegion &region : {QRegion(all), pieces}) {
+        const auto painted = [&] {
+            QImage image(all.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            cells->render(&image, QPoint(), region);
+            return image;
+        };
+        const QImage ours = painted();
+        view->setGridStyle(Qt::SolidLine);
+        const QImage table = painted();
+        view->setGridStyle(Qt::NoPen);
+        QCOMPARE(ours.size(), table.size());
+        int differ = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                if (ours.pixel(x, y) != table.pixel(x, y))
+                    ++differ;
+            }
+        }
+        QCOMPARE(differ, 0);
+        // Lines were drawn: without them the view looks otherwise.
+        view->setShowGrid(false);
+        const QImage bare = painted();
+        view->setShowGrid(true);
+        QVERIFY(bare != ours);
+    }
 }
 
 QTEST_MAIN(tst_grid)

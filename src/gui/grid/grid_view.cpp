@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QScrollBar>
 
 namespace mokuji {
@@ -133,6 +135,9 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     setCornerButtonEnabled(false);
+    // The table keeps the room for its grid lines and draws none of them;
+    // paintEvent fills them in.
+    setGridStyle(Qt::NoPen);
     setHorizontalHeader(new Grid_Header(Qt::Horizontal, this));
     setItemDelegate(new Grid_Delegate(this));
     verticalHeader()->hide();
@@ -179,6 +184,92 @@ bool Grid_View::viewportEvent(QEvent *event)
 {
     catch_up();
     return QTableView::viewportEvent(event);
+}
+
+void Grid_View::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // With any other pen set, the table strokes the lines itself.
+    if (showGrid() && gridStyle() == Qt::NoPen)
+        paint_grid_lines(event->region());
+}
+
+void Grid_View::paint_grid_lines(const QRegion &region)
+{
+    // As QTableView places them, rectangle by rectangle of the region: a
+    // line at each visible row's bottom and each column's right edge
+    // (left edge right to left), clipped to the cells' extent.
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *cols = horizontalHeader();
+    if (cols->count() == 0 || rows->count() == 0 || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool edges = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const bool rtl = isRightToLeft();
+    const int x = cols->length() - cols->offset() - (rtl ? 0 : 1);
+    const int y = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect area : region) {
+        area.setBottom(qMin(area.bottom(), y));
+        if (rtl)
+            area.setLeft(qMax(area.left(), viewport()->width() - x));
+        else
+            area.setRight(qMin(area.right(), x));
+        if (!area.isValid())
+            continue;
+        int left = cols->visualIndexAt(area.left());
+        int right = cols->visualIndexAt(area.right());
+        if (rtl)
+            std::swap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = cols->count() - 1;
+        int bottom = rows->visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = rows->count() - 1;
+        int top = rows->visualIndexAt(area.top());
+        if (alternatingRowColors() && rows->sectionsHidden())
+            top = 0; // the table counts the rows from the first then
+        if (top == -1 || top > bottom)
+            continue;
+        while (bottom > 0 && rows->isSectionHidden(rows->logicalIndex(bottom)))
+            --bottom;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = rows->logicalIndex(v);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int line = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(area.left(), line, area.width(), 1), color);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = cols->logicalIndex(h);
+            if (cols->isSectionHidden(col))
+                continue;
+            int colp = columnViewportPosition(col);
+            if (!rtl)
+                colp += columnWidth(col) - 1;
+            painter.fillRect(QRect(colp, area.top(), 1, area.height()), color);
+        }
+        if (edges && cols->isHidden()) {
+            const int row = rows->logicalIndex(top);
+            if (!rows->isSectionHidden(row) && rowViewportPosition(row) == area.top())
+                painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), color);
+        }
+        if (edges && rows->isHidden()) {
+            const int col = cols->logicalIndex(left);
+            if (!cols->isSectionHidden(col)) {
+                int colx = columnViewportPosition(col);
+                if (rtl)
+                    colx += columnWidth(left) - 1;
+                if ((!rtl && colx == area.left()) || (rtl && colx == area.right()))
+                    painter.fillRect(QRect(colx, area.top(), 1, area.height()), color);
+            }
+        }
+    }
 }
 
 // Rows, texts and the current cell reach the view in one go, once the
@@ -234,6 +325,9 @@ void Grid_View::catch_up()
     table_->catch_up(first, last);
     syncing_ = false;
     set_view_current();
+    // The scroll ranges now, not from the table's layout timer after the
+    // paint: the scroll bars and everything under them repaint once.
+    executeDelayedItemsLayout();
 }
 
 void Grid_View::set_view_current()

@@ -86,6 +86,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -104,6 +105,9 @@ private:
     void set_view_current();
     void show_top_row();
     void apply_colors();
+    // The grid lines where the table would stroke them, filled as
+    // one-pixel rectangles: stroking them was a sixth of a row change.
+    void paint_grid_lines(const QRegion &region);
     // Row and title heights for the font.
     void fit_rows(const QFont &font);
     void ensure_visible(const QModelIndex &index);
