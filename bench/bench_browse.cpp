@@ -17,6 +17,9 @@
 #include "core/text/text_file.h"
 #include "core/state/grid.h"
 #include "support/test_support.h"
+#include "gui/panes/code_view.h"
+#include "gui/panes/form_list.h"
+#include "gui/panes/procedure_list.h"
 #include "gui/window/main_window.h"
 
 #include <benchmark/benchmark.h>
@@ -43,10 +46,10 @@ public:
     Browser()
     {
         Services services{&messages_, &processes_, &colors_, &help_, [] {}};
-        window_ = std::make_unique<main>(services, QString());
+        window_ = std::make_unique<test::Window_Under_Test>(services, QString());
     }
 
-    main &window() { return *window_; }
+    test::Window_Under_Test &window() { return *window_; }
     Main_State &st() { return window_->state(); }
 
     // Start-up, shown, and the project open: the form-list state.
@@ -83,7 +86,7 @@ private:
     Recording_Process_Service processes_;
     Recording_Color_Picker_Service colors_;
     Recording_Help_Service help_;
-    std::unique_ptr<main> window_;
+    std::unique_ptr<test::Window_Under_Test> window_;
 };
 
 double resident_mb()
@@ -133,10 +136,10 @@ void BM_FormList_Enter(benchmark::State &state)
     b.start_with_project();
     for (auto _ : state) {
         state.PauseTiming();
-        b.window().Grid_frm_RowColChange(); // back to the form-list state
+        emit b.window().Grid_frm->RowColChange(); // back to the form-list state
         Browser::settle();
         state.ResumeTiming();
-        b.window().Grid_frm_KeyPress(13);
+        emit b.window().Grid_frm->KeyPress(13);
     }
     if (!b.window().Grid2->Visible())
         state.SkipWithError("the form did not open");

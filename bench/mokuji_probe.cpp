@@ -32,11 +32,13 @@ int main(int argc, char *argv[])
             QCoreApplication::quit();
             return;
         }
-        QWidget *code_view = window.Grid2_View->viewport();
-        code_view_painted = std::make_unique<After_Paint>(code_view, [] { QCoreApplication::quit(); });
-        window.Grid_frm_View->SetFocus();
-        QTest::keyClick(window.Grid_frm_View, Qt::Key_Return);
-        if (!window.Grid2->Visible())
+        auto *form_list = window.findChild<mokuji::Grid_View *>(QStringLiteral("Grid_frm"));
+        auto *code_view = window.findChild<mokuji::Grid_View *>(QStringLiteral("Grid2"));
+        code_view_painted =
+            std::make_unique<After_Paint>(code_view->viewport(), [] { QCoreApplication::quit(); });
+        form_list->SetFocus();
+        QTest::keyClick(form_list, Qt::Key_Return);
+        if (!window.panes().Grid2->Visible())
             QCoreApplication::exit(1);
     });
     window.show();

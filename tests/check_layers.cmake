@@ -9,12 +9,13 @@
 set(layers
   core/platform mokuji_core
   core/text mokuji_core
-  core/state mokuji_core
   core/vb mokuji_core
   core/settings mokuji_core
+  core/state mokuji_core
   core/launch mokuji_core
   gui/services mokuji_gui
   gui/grid mokuji_gui
+  gui/panes mokuji_gui
   gui/dialogs mokuji_gui
   gui/window mokuji_gui
   apps/mokuji mokuji

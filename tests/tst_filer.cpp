@@ -414,7 +414,7 @@ void tst_filer::open_command_failure()
     const QString vbp = test::write_project(src, QStringLiteral("Prj.vbp"),
                                             {QStringLiteral("Form=Main.frm")}, {});
     s.f.st().Start_dir = src;
-    main &window = s.f.window();
+    test::Window_Under_Test &window = s.f.window();
 
     // Chosen, then deleted before OK.
     test::on_dialog<filer>([vbp](filer &dialog) {

@@ -3,6 +3,8 @@
 
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
+#include "gui/panes/code_view.h"
+#include "gui/panes/procedure_list.h"
 #include "core/state/grid.h"
 
 #include <QAction>

@@ -127,7 +127,7 @@ void tst_launch_paths::names_that_differ_only_in_case()
     const QString vbp = test::write_project(folder, QStringLiteral("App.vbp"), project, files);
     test::Window_Fixture f(vbp, QStringList{QStringLiteral("editor=") + editor});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
 
     for (int row = 1; row <= int(forms.size()); ++row) {
         if (row > 1)

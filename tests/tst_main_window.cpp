@@ -25,7 +25,7 @@ int on_pixels(int twips)
     return pixels_to_twips(qMax(0, twips_to_pixels(twips, 96)), 96);
 }
 
-QString menu_tree(main &w)
+QString menu_tree(test::Window_Under_Test &w)
 {
     QStringList out;
     auto describe = [](const QString &name, const QAction *a) {
@@ -75,7 +75,7 @@ const QString open_menus = QStringLiteral(
     "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
 
 // Places, sizes and column widths of the controls, in twips.
-QString layout(main &w, bool with_cols = true)
+QString layout(test::Window_Under_Test &w, bool with_cols = true)
 {
     QStringList out;
     for (Grid *g : {w.Grid_frm, w.Grid1, w.Grid2}) {
@@ -96,7 +96,7 @@ QString layout(main &w, bool with_cols = true)
 }
 
 // Resizes the window so that its outer size is `outer` pixels.
-void resize_outer(main &w, const QSize &outer)
+void resize_outer(test::Window_Under_Test &w, const QSize &outer)
 {
     const QSize frame = w.frameGeometry().size() - w.geometry().size();
     w.resize(outer - frame);
@@ -141,7 +141,7 @@ void tst_main_window::cleanup()
 void tst_main_window::controls_as_created()
 {
     test::Window_Fixture f;
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QCOMPARE(w.logicalDpiX(), 96);
     QCOMPARE(w.windowTitle(), QStringLiteral("MOKUJI"));
     QCOMPARE(layout(w, false), QStringLiteral("Grid_frm 0,0 1815x1935 cols  hidden\n"
@@ -198,7 +198,7 @@ void tst_main_window::startup_layout_and_menus()
 {
     test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QString expected = created_tree;
     expected.replace(QStringLiteral("Menu_close 閉じる(&C) Alt+C on"),
                      QStringLiteral("Menu_close 閉じる(&C) Alt+C off"));
@@ -249,7 +249,7 @@ void tst_main_window::resize_rule()
     QFETCH(QString, expected);
     test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QCOMPARE(w.logicalDpiX(), 96);
     QCOMPARE(w.logicalDpiY(), 96);
     w.setMinimumSize(0, 0);
@@ -261,7 +261,7 @@ void tst_main_window::minimized_changes_nothing_and_restoring_lays_out()
 {
     test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     resize_outer(w, QSize(600, 466));
     const QString before = layout(w);
     w.setWindowState(Qt::WindowMinimized);
@@ -285,7 +285,7 @@ void tst_main_window::maximized_widens()
 {
     test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     resize_outer(w, QSize(500, 400));
     w.setWindowState(Qt::WindowMaximized);
     QCoreApplication::processEvents();
@@ -305,7 +305,7 @@ void tst_main_window::tab_order()
 {
     test::Window_Fixture f(QString(), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     for (Grid *g : {w.Grid_frm, w.Grid1, w.Grid2})
         g->setVisible(true);
     view_of(w.Grid1)->SetFocus();
@@ -321,7 +321,7 @@ void tst_main_window::close_keeps_everything_but_the_project()
     QDir::setCurrent(test::sample_folder());
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QCOMPARE(test::menu_states(w), open_menus);
     test::double_click_row(w.Grid_frm, 1);
     QVERIFY(w.Grid1->Visible());

@@ -82,7 +82,7 @@ private slots:
     void vb_commands_without_path();
 
 private:
-    main &w() { return f->window(); }
+    test::Window_Under_Test &w() { return f->window(); }
     QString project_folder() const { return dir->filePath(QStringLiteral("proj")); }
     void open_main_form();
 

@@ -43,7 +43,7 @@ QStringList fields(const Main_State &st)
 }
 
 // The window's background and each grid's four colours.
-QList<qint32> shown_colors(main &window)
+QList<qint32> shown_colors(test::Window_Under_Test &window)
 {
     QList<qint32> colors = {window.back_color()};
     for (const Grid *grid : {window.Grid_frm, window.Grid1, window.Grid2})

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/vb/project_reader.h"
+#include "gui/panes/form_list.h"
 #include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/state/grid.h"
@@ -355,7 +356,7 @@ void tst_project::odd_form_names_open_from_the_list()
     Vbp_Open(f->st(), f->window().panes());
     f->messages.entries.clear();
 
-    main &w = f->window();
+    test::Window_Under_Test &w = f->window();
     test::double_click_row(w.Grid_frm, 1);
     QCOMPARE(f->st().Open_File, folder + QLatin1Char('/') + form_line.mid(5).toUpper());
     if (opens) {

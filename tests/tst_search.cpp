@@ -98,7 +98,7 @@ private slots:
     void entry_far_down_is_scrolled_into_view();
 
 private:
-    main &w() { return f->window(); }
+    test::Window_Under_Test &w() { return f->window(); }
     QString folder() const { return dir->filePath(QStringLiteral("proj")); }
     QString started() const
     {

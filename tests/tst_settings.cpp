@@ -6,6 +6,7 @@
 #include "core/platform/failure.h"
 #include "gui/services/win_color.h"
 #include "core/settings/settings_file.h"
+#include "gui/panes/pane_colors.h"
 #include "core/settings/win_dir.h"
 #include "core/state/grid.h"
 
@@ -335,7 +336,7 @@ void tst_settings::color_from_text()
 void tst_settings::color_set_applies_the_thirteen_slots()
 {
     test::Window_Fixture f;
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     const Colors colors = {255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -2147483640};
     Color_Set(w.panes(), colors);
     QCOMPARE(w.back_color(), 255);
@@ -354,7 +355,7 @@ void tst_settings::color_set_applies_the_thirteen_slots()
 void tst_settings::color_set_keeps_missing_or_refused_colours()
 {
     test::Window_Fixture f;
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     std::array<std::optional<qint32>, 13> colors;
     colors.fill(std::nullopt);
     colors[0] = 16777216;        // above white: refused

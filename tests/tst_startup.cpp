@@ -26,7 +26,7 @@ const QByteArray default_file_bytes =
 
 const QString first_text = QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。");
 
-QString menu_states(const main &w)
+QString menu_states(const test::Window_Under_Test &w)
 {
     QStringList out;
     for (const QAction *a : {w.Menu_open, w.Menu_close, w.Menu_make, w.menu_compile, w.menu_vb_go})
@@ -40,7 +40,7 @@ const QString open_menus = QStringLiteral(
     "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
 
 // The thirteen colours of the window and the grids, in slot order.
-QList<qint32> colours(const main &w)
+QList<qint32> colours(const test::Window_Under_Test &w)
 {
     QList<qint32> out{w.back_color()};
     for (const Grid *g : {w.Grid_frm, w.Grid1, w.Grid2})
@@ -55,7 +55,7 @@ const QList<qint32> initial_colours = {16777215, 12648447, 0,        16744576, 1
 // The state of no project open after start-up.
 void verify_no_project(test::Window_Fixture &f)
 {
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QCOMPARE(f.st().vbp_file, QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("MOKUJI"));
     QCOMPARE(menu_states(w), startup_menus);
@@ -197,7 +197,7 @@ void tst_startup::start_with_a_project_on_the_command_line()
 
     test::Window_Fixture f(QStringLiteral("copy/Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
     // The relative path is made absolute before anything uses it.
     QCOMPARE(f.st().vbp_file, copy + QStringLiteral("/Sample.vbp"));
@@ -248,7 +248,7 @@ void tst_startup::a_project_in_dotted_folders()
                                                             QStringLiteral("End Sub")}}});
     test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
     QCOMPARE(f.st().vbp_file, vbp);
     QCOMPARE(w.windowTitle(), vbp.toUpper());
@@ -296,7 +296,7 @@ void tst_startup::a_project_path_written_with_backslashes()
     const QString base = QDir::currentPath() + QLatin1Char('/');
     test::Window_Fixture f(argument, QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
     QCOMPARE(f.st().vbp_file, base + argument);
     QCOMPARE(f.st().File_path, base + folder);

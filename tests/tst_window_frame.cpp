@@ -22,7 +22,7 @@ void tst_window_frame::layout_follows_the_framed_size()
     QDir::setCurrent(test::sample_folder());
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
-    main &w = f.window();
+    test::Window_Under_Test &w = f.window();
     // A manager frames the window some time after it is shown.
     if (!QTest::qWaitFor([&w] { return w.frameGeometry().size() != w.geometry().size(); }, 5000))
         QSKIP("no window manager framed the window");

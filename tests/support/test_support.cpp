@@ -104,6 +104,42 @@ QString menu_states(const QWidget &window)
     return out.join(QStringLiteral(", "));
 }
 
+namespace {
+
+template <class Control>
+Control *control(const QObject &window, const char *name)
+{
+    auto *found = window.findChild<Control *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+} // namespace
+
+Window_Under_Test::Window_Under_Test(const Services &services, const QString &command_text)
+    : main(services, command_text),
+      Grid_frm(control<Grid>(*this, "Grid_frm")),
+      Grid1(control<Grid>(*this, "Grid1")),
+      Grid2(control<Grid>(*this, "Grid2")),
+      Grid_frm_View(control<Grid_View>(*this, "Grid_frm")),
+      Grid1_View(control<Grid_View>(*this, "Grid1")),
+      Grid2_View(control<Grid_View>(*this, "Grid2")),
+      Line1(control<Line_Control>(*this, "Line1")),
+      Menu_open(control<QAction>(*this, "Menu_open")),
+      Menu_close(control<QAction>(*this, "Menu_close")),
+      Menu_make(control<QAction>(*this, "Menu_make")),
+      Menu_Exit(control<QAction>(*this, "Menu_Exit")),
+      menu_compile(control<QAction>(*this, "menu_compile")),
+      menu_vb_go(control<QAction>(*this, "menu_vb_go")),
+      Menu_op(control<QAction>(*this, "Menu_op")),
+      menu_goto(control<QAction>(*this, "menu_goto")),
+      menu_refs(control<QAction>(*this, "menu_refs")),
+      menu_hlp(control<QAction>(*this, "menu_hlp")),
+      menu_info(control<QAction>(*this, "menu_info"))
+{
+}
+
 Window_Fixture::Window_Fixture(const QString &command_text,
                                const std::optional<QStringList> &settings_lines)
 {
@@ -113,7 +149,7 @@ Window_Fixture::Window_Fixture(const QString &command_text,
     if (settings_lines && !settings_lines->isEmpty())
         write_cp932(ini_path(), *settings_lines);
     Services services{&messages, &processes, &colors, &help, [this] { ++end_program_calls; }};
-    window_ = std::make_unique<main>(services, command_text);
+    window_ = std::make_unique<Window_Under_Test>(services, command_text);
 }
 
 Window_Fixture::~Window_Fixture()

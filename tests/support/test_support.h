@@ -6,8 +6,10 @@
 #include "support/recording_gui_services.h"
 #include "support/recording_services.h"
 #include "gui/grid/grid_view.h"
+#include "gui/grid/line_control.h"
 #include "gui/window/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
@@ -46,6 +48,32 @@ void trigger(QWidget &window, const char *name);
 // "Menu_open on, Menu_close off, ...".
 QString menu_states(const QWidget &window);
 
+// The main window with its controls found by their object names, as the
+// tests reach them.
+class Window_Under_Test : public main {
+public:
+    Window_Under_Test(const Services &services, const QString &command_text);
+
+    Grid *const Grid_frm;
+    Grid *const Grid1;
+    Grid *const Grid2;
+    Grid_View *const Grid_frm_View;
+    Grid_View *const Grid1_View;
+    Grid_View *const Grid2_View;
+    Line_Control *const Line1;
+    QAction *const Menu_open;
+    QAction *const Menu_close;
+    QAction *const Menu_make;
+    QAction *const Menu_Exit;
+    QAction *const menu_compile;
+    QAction *const menu_vb_go;
+    QAction *const Menu_op;
+    QAction *const menu_goto;
+    QAction *const menu_refs;
+    QAction *const menu_hlp;
+    QAction *const menu_info;
+};
+
 // A main window with recording services. XDG_CONFIG_HOME points into a
 // temporary folder for its whole life.
 class Window_Fixture {
@@ -59,7 +87,7 @@ public:
     // Runs Form_Load, shows the window and waits until it is exposed and active.
     void start();
 
-    main &window() { return *window_; }
+    Window_Under_Test &window() { return *window_; }
     Main_State &st() { return window_->state(); }
     QString config_folder() const;
     QString ini_path() const;
@@ -74,7 +102,7 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray old_config_;
-    std::unique_ptr<main> window_;
+    std::unique_ptr<Window_Under_Test> window_;
 };
 
 // Drives the dialog that the next modal command opens; a dialog the steps

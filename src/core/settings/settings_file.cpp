@@ -1,8 +1,5 @@
 #include "core/settings/settings_file.h"
 
-#include "core/state/grid.h"
-#include "core/state/main_state.h"
-#include "core/state/panes.h"
 #include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/platform/message_service.h"
@@ -19,21 +16,21 @@ namespace {
 
 struct Key {
     const char *key;
-    QString Main_State::*field;
+    QString Settings::*field;
 };
 
 // The eighteen keys in the order lines are tested against them.
 const std::array<Key, 18> &keys()
 {
     static const std::array<Key, 18> k = {{
-        {"vb_path=", &Main_State::Vb_path}, {"vb_option=", &Main_State::Vb_op},
-        {"editor=", &Main_State::Edit_Path}, {"option=", &Main_State::Edit_Op},
-        {"start=", &Main_State::Start_dir},
-        {"1=", &Main_State::c1}, {"2=", &Main_State::c2}, {"3=", &Main_State::c3},
-        {"4=", &Main_State::c4}, {"5=", &Main_State::c5}, {"6=", &Main_State::c6},
-        {"7=", &Main_State::c7}, {"8=", &Main_State::c8}, {"9=", &Main_State::c9},
-        {"10=", &Main_State::c10}, {"11=", &Main_State::c11}, {"12=", &Main_State::c12},
-        {"13=", &Main_State::c13},
+        {"vb_path=", &Settings::Vb_path}, {"vb_option=", &Settings::Vb_op},
+        {"editor=", &Settings::Edit_Path}, {"option=", &Settings::Edit_Op},
+        {"start=", &Settings::Start_dir},
+        {"1=", &Settings::c1}, {"2=", &Settings::c2}, {"3=", &Settings::c3},
+        {"4=", &Settings::c4}, {"5=", &Settings::c5}, {"6=", &Settings::c6},
+        {"7=", &Settings::c7}, {"8=", &Settings::c8}, {"9=", &Settings::c9},
+        {"10=", &Settings::c10}, {"11=", &Settings::c11}, {"12=", &Settings::c12},
+        {"13=", &Settings::c13},
     }};
     return k;
 }
@@ -88,7 +85,7 @@ QStringList written_file_lines(const QString &editor_path, const QString &editor
     return lines;
 }
 
-void apply_setting_lines(Main_State &st, const QStringList &lines)
+void apply_setting_lines(Settings &st, const QStringList &lines)
 {
     for (const QString &line : lines) {
         for (const Key &key : keys()) {
@@ -101,7 +98,7 @@ void apply_setting_lines(Main_State &st, const QStringList &lines)
     }
 }
 
-bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner)
+bool Ini_Read(Settings &st, Message_Service &messages, QObject *owner)
 {
     // Nothing at that name, or nothing a file can be read from (a folder, a
     // pipe): the first start.
@@ -126,7 +123,7 @@ bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner)
     return true;
 }
 
-void Ini_Create(Main_State &st, Message_Service &messages, QObject *owner)
+void Ini_Create(Settings &st, Message_Service &messages, QObject *owner)
 {
     messages.show_message(owner, QStringLiteral("mokuji.ini 作成"),
                           QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
@@ -166,37 +163,7 @@ void Ini_Write(const QString &ini_File, const QString &editor_path, const QStrin
                      code_page);
 }
 
-void Color_Set(const Panes &panes, const std::array<std::optional<qint32>, 13> &colors)
-{
-    auto apply = [](const std::optional<qint32> &value, auto &&setter) {
-        if (!value)
-            return;
-        try {
-            setter(*value);
-        } catch (const Failure &) {
-        }
-    };
-    apply(colors[0], [&panes](qint32 v) { panes.window->set_back_color(v); });
-    Grid *grids[3] = {panes.Grid_frm, panes.Grid1, panes.Grid2};
-    for (int g = 0; g < 3; ++g) {
-        Grid *grid = grids[g];
-        const int base = 1 + 4 * g;
-        apply(colors[base], [grid](qint32 v) { grid->setBackColorFixed(v); });
-        apply(colors[base + 1], [grid](qint32 v) { grid->setForeColorFixed(v); });
-        apply(colors[base + 2], [grid](qint32 v) { grid->setBackColor(v); });
-        apply(colors[base + 3], [grid](qint32 v) { grid->setForeColor(v); });
-    }
-}
-
-void Color_Set(const Panes &panes, const Colors &colors)
-{
-    std::array<std::optional<qint32>, 13> values;
-    for (int k = 0; k < 13; ++k)
-        values[k] = colors[k];
-    Color_Set(panes, values);
-}
-
-std::array<std::optional<qint32>, 13> slot_colors(const Main_State &st)
+std::array<std::optional<qint32>, 13> slot_colors(const Settings &st)
 {
     std::array<std::optional<qint32>, 13> values;
     for (int k = 1; k <= 13; ++k)

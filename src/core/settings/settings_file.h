@@ -1,8 +1,9 @@
-// The settings file mokuji.ini: reading it, the first-start defaults, writing
-// it from the options dialog, and applying its colours.
+// The settings file mokuji.ini: reading it, the first-start defaults and
+// writing it from the options dialog.
 #pragma once
 
 #include "core/platform/failure.h"
+#include "core/settings/settings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -11,8 +12,6 @@
 
 namespace mokuji {
 
-struct Main_State;
-struct Panes;
 class Message_Service;
 
 using Colors = std::array<qint32, 13>;
@@ -29,13 +28,13 @@ QStringList written_file_lines(const QString &editor_path, const QString &editor
                                const QString &start_dir, const Colors &colors);
 
 // Sets each field whose key occurs in the lines; the last occurrence wins.
-void apply_setting_lines(Main_State &st, const QStringList &lines);
+void apply_setting_lines(Settings &st, const QStringList &lines);
 
 // True when the file was read; false when the defaults were set instead.
-bool Ini_Read(Main_State &st, Message_Service &messages, QObject *owner = nullptr);
+bool Ini_Read(Settings &st, Message_Service &messages, QObject *owner = nullptr);
 
 // The first start: two messages, the default file, the defaults in memory.
-void Ini_Create(Main_State &st, Message_Service &messages, QObject *owner = nullptr);
+void Ini_Create(Settings &st, Message_Service &messages, QObject *owner = nullptr);
 
 // A setting that the code page cannot hold, named by its key ("editor=");
 // it is refused rather than written as something else.
@@ -58,12 +57,7 @@ void Ini_Write(const QString &ini_File, const QString &editor_path, const QStrin
                const QString &vb_path, const QString &vb_option, const QString &start_dir,
                const Colors &colors);
 
-// Applies the colours to the window and the grids. A colour that is missing
-// or refused leaves that element's colour as it is.
-void Color_Set(const Panes &panes, const std::array<std::optional<qint32>, 13> &colors);
-void Color_Set(const Panes &panes, const Colors &colors);
-
 // The slots c1 .. c13 as colour values; nothing for a slot that is not one.
-std::array<std::optional<qint32>, 13> slot_colors(const Main_State &st);
+std::array<std::optional<qint32>, 13> slot_colors(const Settings &st);
 
 } // namespace mokuji

@@ -1,14 +1,11 @@
 // The code view's lines: a procedure, or the declarations section, taken
-// from the line table; and the steps that fill the code view with them.
+// from the line table.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 namespace mokuji {
-
-struct Main_State;
-struct Panes;
 
 struct Body {
     QStringList rows;
@@ -32,11 +29,5 @@ Body procedure_body(const QStringList &src_line, const QString &head);
 
 // From the "Option Explicit" line to the line before the next header.
 Body general_body(const QStringList &src_line);
-
-// The procedure of the procedure list's current row; handles its failures.
-void Frm_Read(const Main_State &st, const Panes &panes);
-
-// The declarations section; handles its failures.
-void General_Read(const Main_State &st, const Panes &panes);
 
 } // namespace mokuji

@@ -1,13 +1,10 @@
-// The project file: its "Form=" lines, and the project open that lists them
-// in the form list.
+// The project file: its "Key=value" entries and "Form=" lines, and how a
+// project's path splits.
 #pragma once
 
 #include <QStringList>
 
 namespace mokuji {
-
-struct Main_State;
-struct Panes;
 
 // One "Key=value" line of a project file: the key as written before the
 // first '=', the value after it.
@@ -32,12 +29,5 @@ struct Project_Path {
 };
 
 Project_Path split_project_path(const QString &vbp_file);
-
-// Splits vbp_file into Cur_drive and File_path and writes the file name into
-// the form list's title cell.
-void path_read(Main_State &st, const Panes &panes);
-
-// Reads vbp_file and lists its forms; failures go to the caller.
-void Vbp_Open(Main_State &st, const Panes &panes);
 
 } // namespace mokuji

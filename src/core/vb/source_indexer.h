@@ -10,9 +10,6 @@
 
 namespace mokuji {
 
-struct Main_State;
-struct Panes;
-
 // Longest file whose line numbers, and the number after the last, fit 16 bits.
 constexpr int max_source_lines = 32766;
 
@@ -46,9 +43,5 @@ struct Source_Index {
 // The file's lines and entries. Throws File_Too_Long for a file longer than
 // max_source_lines.
 Source_Index index_source(const QByteArray &bytes, const QString &name, int code_page);
-
-// Reads Open_File into Src_Line and lists its entries in Grid1; failures go
-// to the caller.
-void Frm_Open(Main_State &st, const Panes &panes);
 
 } // namespace mokuji

@@ -7,6 +7,7 @@
 #include "core/platform/message_service.h"
 #include "gui/services/win_color.h"
 #include "core/settings/settings_file.h"
+#include "gui/panes/pane_colors.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,14 +1,21 @@
-// The main window: its controls, menus and resize rule.
+// The main window: its controls, menus, start-up and resize rule.
 #include "gui/window/main_window.h"
 
+#include "core/state/command_line.h"
 #include "core/state/grid.h"
+#include "core/settings/settings_file.h"
+#include "core/settings/win_dir.h"
+#include "core/platform/win_path.h"
 #include "gui/dialogs/program_picture.h"
-#include "core/vb/project_index.h"
 #include "gui/services/fonts.h"
 #include "core/platform/twips.h"
 #include "gui/services/win_color.h"
 #include "gui/grid/grid_view.h"
 #include "gui/grid/line_control.h"
+#include "gui/panes/pane_colors.h"
+#include "gui/window/navigation.h"
+#include "gui/window/project_commands.h"
+#include "gui/window/search_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,21 +78,17 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     QWidget::setTabOrder(Grid1_View, Grid2_View);
     QWidget::setTabOrder(Grid2_View, Grid_frm_View);
 
-    build_menus();
-
     panes_.Grid_frm = Grid_frm;
     panes_.Grid1 = Grid1;
     panes_.Grid2 = Grid2;
     panes_.window = this;
+    const Pane_Views views{Grid_frm_View, Grid1_View, Grid2_View};
+    navigation_ = new Navigation(this, st_, panes_, views, services_);
+    project_ = std::make_unique<Project_Commands>(this, st_, panes_, Grid_frm_View, services_);
+    search_ = std::make_unique<Search_Commands>(this, st_, panes_, views, services_, *navigation_);
 
-    connect(Grid_frm, &Grid::RowColChange, this, &main::Grid_frm_RowColChange);
-    connect(Grid_frm, &Grid::DblClick, this, &main::Grid_frm_DblClick);
-    connect(Grid_frm, &Grid::KeyPress, this, &main::Grid_frm_KeyPress);
-    connect(Grid1, &Grid::RowColChange, this, &main::Grid1_RowColChange);
-    connect(Grid1, &Grid::KeyPress, this, &main::Grid1_KeyPress);
-    connect(Grid2, &Grid::KeyPress, this, &main::Grid2_KeyPress);
-    // Grid2's RowColChange does nothing: left unconnected, writing the code
-    // view row by row raises no signal.
+    build_menus();
+    connect_grids();
 
     // Client area 9015 x 6600, the menu bar above it; centred on the screen.
     const int w = twips_to_pixels(9015, dpi());
@@ -99,15 +102,30 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
 
 main::~main() = default;
 
+void main::connect_grids()
+{
+    Navigation *n = navigation_;
+    connect(Grid_frm, &Grid::RowColChange, n, &Navigation::Grid_frm_RowColChange);
+    connect(Grid_frm, &Grid::DblClick, n, &Navigation::Grid_frm_DblClick);
+    connect(Grid_frm, &Grid::KeyPress, n, &Navigation::Grid_frm_KeyPress);
+    connect(Grid1, &Grid::RowColChange, n, &Navigation::Grid1_RowColChange);
+    connect(Grid1, &Grid::KeyPress, n, &Navigation::Grid1_KeyPress);
+    connect(Grid2, &Grid::KeyPress, n, &Navigation::Grid2_KeyPress);
+    // Grid2's RowColChange does nothing: left unconnected, writing the code
+    // view row by row raises no signal.
+    connect(n, &Navigation::close_requested, this, [this] { project_->Menu_close_Click(); });
+    connect(n, &Navigation::file_read_again, this,
+            [this](const QString &path) { search_->file_read_again(path); });
+}
+
 void main::build_menus()
 {
     auto action = [this](QMenu *menu, const char *name, const QString &caption, bool enabled,
-                         void (main::*handler)()) {
+                         auto *commands, auto handler) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setEnabled(enabled);
-        if (handler)
-            connect(a, &QAction::triggered, this, handler);
+        connect(a, &QAction::triggered, this, [commands, handler] { (commands->*handler)(); });
         return a;
     };
     auto separator = [](QMenu *menu, const char *name) {
@@ -115,38 +133,51 @@ void main::build_menus()
         a->setObjectName(QLatin1String(name));
         return a;
     };
+    using P = Project_Commands;
+    using S = Search_Commands;
+    P *p = project_.get();
+    S *s = search_.get();
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menu_bar"));
 
     Menu_file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     Menu_file->setObjectName(QStringLiteral("Menu_file"));
-    Menu_open = action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true, &main::menu_open_Click);
-    Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true, &main::Menu_close_Click);
+    Menu_open = action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true,
+                       p, &P::menu_open_Click);
+    Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true,
+                        p, &P::Menu_close_Click);
     Menu_Step1 = separator(Menu_file, "Menu_Step1");
-    Menu_make = action(Menu_file, "Menu_make", QStringLiteral("Exe作成(&K)"), false, &main::Menu_make_Click);
+    Menu_make = action(Menu_file, "Menu_make", QStringLiteral("Exe作成(&K)"), false,
+                       p, &P::Menu_make_Click);
     menu_step2 = separator(Menu_file, "menu_step2");
-    Menu_Exit = action(Menu_file, "Menu_Exit", QStringLiteral("終了(&X)"), true, &main::menu_exit_Click);
+    Menu_Exit = action(Menu_file, "Menu_Exit", QStringLiteral("終了(&X)"), true,
+                       p, &P::menu_exit_Click);
 
     menu_go = bar->addMenu(QStringLiteral("実行(&R)"));
     menu_go->setObjectName(QStringLiteral("menu_go"));
-    menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true, &main::menu_compile_Click);
+    menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true,
+                          p, &P::menu_compile_Click);
     menu_step3 = separator(menu_go, "menu_step3");
-    menu_vb_go = action(menu_go, "menu_vb_go", QStringLiteral("Visual Basic起動(&F)"), false, &main::menu_vb_go_Click);
+    menu_vb_go = action(menu_go, "menu_vb_go", QStringLiteral("Visual Basic起動(&F)"), false,
+                        p, &P::menu_vb_go_Click);
 
     menu_tool = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     menu_tool->setObjectName(QStringLiteral("menu_tool"));
-    Menu_op = action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true, &main::Menu_op_Click);
+    Menu_op = action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true,
+                     p, &P::Menu_op_Click);
     menu_step5 = separator(menu_tool, "menu_step5");
-    menu_goto = action(menu_tool, "menu_goto", QStringLiteral("定義へ移動(&G)..."), false,
-                       &main::menu_goto_Click);
-    menu_refs = action(menu_tool, "menu_refs", QStringLiteral("参照の検索(&R)..."), false,
-                       &main::menu_refs_Click);
+    menu_goto = action(menu_tool, "menu_goto", QStringLiteral("定義へ移動(&G)..."), false, s,
+                       &S::menu_goto_Click);
+    menu_refs = action(menu_tool, "menu_refs", QStringLiteral("参照の検索(&R)..."), false, s,
+                       &S::menu_refs_Click);
 
     hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     hlp->setObjectName(QStringLiteral("hlp"));
-    menu_hlp = action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true, &main::menu_hlp_Click);
+    menu_hlp = action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true,
+                      p, &P::menu_hlp_Click);
     menustep4 = separator(hlp, "menustep4");
-    menu_info = action(hlp, "menu_info", QStringLiteral("バージョン情報(&A)"), true, &main::menu_info_Click);
+    menu_info = action(hlp, "menu_info", QStringLiteral("バージョン情報(&A)"), true,
+                       p, &P::menu_info_Click);
 }
 
 qreal main::dpi() const
@@ -186,6 +217,22 @@ void main::startup_layout()
     Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
 }
 
+void main::Form_Load()
+{
+    const QString argument = command_text_;
+    st_.ini_File = Win_Dir() + path_separator() + QStringLiteral("mokuji.ini");
+    startup_layout();
+    set_menu_state(Menu_State::Startup);
+
+    if (!Ini_Read(st_, *services_.messages, this))
+        return;
+    Color_Set(panes_, slot_colors(st_));
+
+    if (!names_project(argument))
+        return;
+    project_->open_named_project(argument);
+}
+
 void main::Form_Resize()
 {
     laid_out_for_ = frameGeometry().size();
@@ -218,7 +265,7 @@ void main::set_menu_state(Menu_State state)
     // A project opens or closes exactly where these states are set: the
     // index of the one before must not serve the next.
     if (state != Menu_State::Form_Open)
-        index_.reset();
+        search_->drop_index();
 }
 
 void main::set_caption(const QString &caption)

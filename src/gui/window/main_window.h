@@ -1,10 +1,10 @@
-// The main window: the three grids, the separator line and the menus, with
-// the event handlers of the window and its grids.
+// The main window: the three grids, the separator line and the menus, their
+// layout, and start-up. The grids' handlers, the project commands and the
+// search commands are objects of their own that it wires to the controls.
 #pragma once
 
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
-#include "core/launch/vb_commands.h"
 #include "gui/window/services.h"
 
 #include <QMainWindow>
@@ -18,7 +18,9 @@ namespace mokuji {
 class Grid;
 class Grid_View;
 class Line_Control;
-class Project_Index;
+class Navigation;
+class Project_Commands;
+class Search_Commands;
 class View_Sync;
 
 class main : public QMainWindow, public Window_Surface {
@@ -46,26 +48,24 @@ public:
     void set_caption(const QString &caption) override;
     void set_back_color(qint32 value) override;
 
-    // Menu commands.
-    void menu_open_Click();
-    void Menu_close_Click();
-    void Menu_make_Click();
-    void menu_exit_Click();
-    void menu_compile_Click();
-    void menu_vb_go_Click();
-    void Menu_op_Click();
-    void menu_goto_Click();
-    void menu_refs_Click();
-    void menu_hlp_Click();
-    void menu_info_Click();
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
-    // Grid events.
-    void Grid_frm_RowColChange();
-    void Grid_frm_DblClick();
-    void Grid_frm_KeyPress(int key_ascii);
-    void Grid1_RowColChange();
-    void Grid1_KeyPress(int key_ascii);
-    void Grid2_KeyPress(int key_ascii);
+private:
+    void build_menus();
+    void connect_grids();
+    qreal dpi() const;
+    int outer_width() const;
+    int outer_height() const;
+
+    Main_State st_;
+    Services services_;
+    Panes panes_;
+    QString command_text_;
+    QWidget *client_ = nullptr;
+    View_Sync *view_sync_ = nullptr;
 
     Grid *Grid_frm = nullptr;
     Grid *Grid1 = nullptr;
@@ -96,38 +96,11 @@ public:
     QAction *menustep4 = nullptr;
     QAction *menu_info = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void build_menus();
-    void vb_command(Vb_Command command);
-    // Steps of opening the chosen form file; false when it failed (reported).
-    bool open_chosen_form();
-    void code_view_fill();
-    void refill_code_view();
-    void enter_no_project_state();
-    // The project's index, read on first use after the project opened.
-    const Project_Index &project_index();
-    // Shows a definition that is a form's procedure-list entry as choosing
-    // it in the panes would; false when it is none.
-    bool show_form_entry(const QString &file, int line);
-    void start_editor_on(const QString &file, int line);
-    qreal dpi() const;
-    int outer_width() const;
-    int outer_height() const;
-
-    Main_State st_;
-    Services services_;
-    Panes panes_;
-    QString command_text_;
-    QWidget *client_ = nullptr;
-    View_Sync *view_sync_ = nullptr;
+    Navigation *navigation_ = nullptr;
+    std::unique_ptr<Project_Commands> project_;
+    std::unique_ptr<Search_Commands> search_;
     qint32 back_color_ = 16777215;
     QSize laid_out_for_; // the outer size the resize rule last ran for
-    std::unique_ptr<Project_Index> index_;
 };
 
 } // namespace mokuji

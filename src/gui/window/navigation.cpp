@@ -1,18 +1,18 @@
 // The event handlers of the three grids: moving from pane to pane.
-#include "gui/window/main_window.h"
+#include "gui/window/navigation.h"
 
 #include "core/state/grid.h"
+#include "core/state/main_state.h"
 #include "core/launch/edit_jump.h"
-#include "core/vb/body_extraction.h"
-#include "core/vb/project_index.h"
 #include "core/vb/source_indexer.h"
-#include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/platform/int16.h"
 #include "core/platform/message_service.h"
 #include "core/text/text_file.h"
 #include "core/platform/win_path.h"
 #include "gui/grid/grid_view.h"
+#include "gui/panes/code_view.h"
+#include "gui/panes/procedure_list.h"
 
 namespace mokuji {
 
@@ -34,7 +34,23 @@ private:
 
 } // namespace
 
-void main::code_view_fill()
+Navigation::Navigation(QWidget *window, Main_State &st, const Panes &panes,
+                       const Pane_Views &views, const Services &services)
+    : QObject(window),
+      Grid_frm(panes.Grid_frm),
+      Grid1(panes.Grid1),
+      Grid2(panes.Grid2),
+      Grid_frm_View(views.Grid_frm_View),
+      Grid1_View(views.Grid1_View),
+      Grid2_View(views.Grid2_View),
+      window_(window),
+      st_(st),
+      panes_(panes),
+      services_(services)
+{
+}
+
+void Navigation::code_view_fill()
 {
     if (Grid1->Text() == QLatin1String("General Declarations"))
         General_Read(st_, panes_);
@@ -42,14 +58,14 @@ void main::code_view_fill()
         Frm_Read(st_, panes_);
 }
 
-void main::refill_code_view()
+void Navigation::refill_code_view()
 {
     Grid2->setVisible(false);
     code_view_fill();
     Grid2->setVisible(true);
 }
 
-bool main::open_chosen_form()
+bool Navigation::open_chosen_form()
 {
     const QString previous_file = st_.Open_File;
     const QString previous_written = st_.Open_File_Written;
@@ -67,17 +83,17 @@ bool main::open_chosen_form()
         st_.Open_File = previous_file;
         st_.Open_File_Written = previous_written;
         st_.Line_Cnt = previous_count;
-        services_.messages->show_message(this, app_title(), failure.text());
+        services_.messages->show_message(window_, app_title(), failure.text());
         return false;
     } catch (const File_Too_Large &failure) {
         st_.Open_File = previous_file;
         st_.Open_File_Written = previous_written;
         st_.Line_Cnt = previous_count;
-        services_.messages->show_message(this, app_title(), failure.text());
+        services_.messages->show_message(window_, app_title(), failure.text());
         return false;
     } catch (const Failure &) {
         services_.messages->show_message(
-            this, app_title(), QStringLiteral("%1 を開けません。").arg(st_.Open_File));
+            window_, app_title(), QStringLiteral("%1 を開けません。").arg(st_.Open_File));
         Grid1->setVisible(false);
         Grid2->setVisible(false);
         return false;
@@ -88,13 +104,13 @@ bool main::open_chosen_form()
     return true;
 }
 
-void main::Grid_frm_RowColChange()
+void Navigation::Grid_frm_RowColChange()
 {
     Grid1->setVisible(false);
     Grid2->setVisible(false);
 }
 
-void main::Grid_frm_DblClick()
+void Navigation::Grid_frm_DblClick()
 {
     bool opened = false;
     {
@@ -108,17 +124,17 @@ void main::Grid_frm_DblClick()
         Grid1_View->SetFocus();
 }
 
-void main::Grid_frm_KeyPress(int key_ascii)
+void Navigation::Grid_frm_KeyPress(int key_ascii)
 {
     if (key_ascii == 13) {
         if (open_chosen_form())
             Grid1_View->SetFocus();
     } else if (key_ascii == 27) {
-        Menu_close_Click();
+        emit close_requested();
     }
 }
 
-void main::Grid1_RowColChange()
+void Navigation::Grid1_RowColChange()
 {
     if (!Grid1->Visible()) {
         Grid2->setVisible(false);
@@ -129,7 +145,7 @@ void main::Grid1_RowColChange()
     refill_code_view();
 }
 
-void main::Grid1_KeyPress(int key_ascii)
+void Navigation::Grid1_KeyPress(int key_ascii)
 {
     try {
         switch (key_ascii) {
@@ -159,11 +175,11 @@ void main::Grid1_KeyPress(int key_ascii)
             break;
         }
     } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(), editor_message);
+        services_.messages->show_message(window_, app_title(), editor_message);
     }
 }
 
-void main::Grid2_KeyPress(int key_ascii)
+void Navigation::Grid2_KeyPress(int key_ascii)
 {
     try {
         switch (key_ascii) {
@@ -197,19 +213,17 @@ void main::Grid2_KeyPress(int key_ascii)
             } catch (const File_Too_Long &failure) {
                 Grid1->setVisible(true);
                 Grid2->setVisible(true);
-                services_.messages->show_message(this, app_title(), failure.text());
+                services_.messages->show_message(window_, app_title(), failure.text());
                 return;
             } catch (const File_Too_Large &failure) {
                 Grid1->setVisible(true);
                 Grid2->setVisible(true);
-                services_.messages->show_message(this, app_title(), failure.text());
+                services_.messages->show_message(window_, app_title(), failure.text());
                 return;
             }
             Grid1->setVisible(true);
             Grid2->setVisible(true);
-            if (index_)
-                index_->refresh(resolve_path(st_.Open_File, st_.Open_File_Written),
-                                ansi_code_page());
+            emit file_read_again(resolve_path(st_.Open_File, st_.Open_File_Written));
             Grid_frm->setRow(a);
             if (Grid1->TextMatrix(1, 0).isEmpty()) {
                 // No entries any more: none of the old lines may stay.
@@ -231,7 +245,7 @@ void main::Grid2_KeyPress(int key_ascii)
             break;
         }
     } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(), editor_message);
+        services_.messages->show_message(window_, app_title(), editor_message);
     }
 }
 

@@ -1,8 +1,9 @@
 // Going to a definition and finding references: the two commands at the end
 // of the tools menu, over the project's index.
-#include "gui/window/main_window.h"
+#include "gui/window/search_commands.h"
 
 #include "core/state/grid.h"
+#include "core/state/main_state.h"
 #include "core/launch/edit_jump.h"
 #include "gui/dialogs/search_dialogs.h"
 #include "core/vb/project_index.h"
@@ -12,10 +13,41 @@
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
 #include "gui/grid/grid_view.h"
+#include "gui/window/form_opener.h"
+
+#include <QWidget>
 
 namespace mokuji {
 
-const Project_Index &main::project_index()
+Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Panes &panes,
+                                 const Pane_Views &views, const Services &services,
+                                 Form_Opener &forms)
+    : window_(window),
+      st_(st),
+      Grid_frm(panes.Grid_frm),
+      Grid1(panes.Grid1),
+      Grid2(panes.Grid2),
+      Grid1_View(views.Grid1_View),
+      Grid2_View(views.Grid2_View),
+      services_(services),
+      forms_(forms)
+{
+}
+
+Search_Commands::~Search_Commands() = default;
+
+void Search_Commands::drop_index()
+{
+    index_.reset();
+}
+
+void Search_Commands::file_read_again(const QString &path)
+{
+    if (index_)
+        index_->refresh(path, ansi_code_page());
+}
+
+const Project_Index &Search_Commands::project_index()
 {
     if (!index_)
         index_ =
@@ -23,7 +55,7 @@ const Project_Index &main::project_index()
     return *index_;
 }
 
-bool main::show_form_entry(const QString &path, int line)
+bool Search_Commands::show_form_entry(const QString &path, int line)
 {
     const Project_Index &index = project_index();
     const int f = index.file_of(path);
@@ -48,7 +80,7 @@ bool main::show_form_entry(const QString &path, int line)
     // As the user would: the form's row, Enter, then down to the entry.
     Grid_frm->setCol(0);
     Grid_frm->setRow(form_row);
-    if (!open_chosen_form())
+    if (!forms_.open_chosen_form())
         return true;
     const QString wanted = QString::number(line);
     for (int r = 1; r < Grid1->Rows(); ++r) {
@@ -64,7 +96,7 @@ bool main::show_form_entry(const QString &path, int line)
     return true;
 }
 
-void main::start_editor_on(const QString &file, int line)
+void Search_Commands::start_editor_on(const QString &file, int line)
 {
     // As Enter in the code view: nothing without an editor.
     if (st_.Edit_Path.isEmpty())
@@ -72,18 +104,18 @@ void main::start_editor_on(const QString &file, int line)
     try {
         Edit_Jump_File(st_, *services_.processes, file, QString::number(line));
     } catch (const Failure &) {
-        services_.messages->show_message(this, app_title(),
+        services_.messages->show_message(window_, app_title(),
                                          QStringLiteral("Editer path を確認してください。"));
     }
 }
 
-void main::menu_goto_Click()
+void Search_Commands::menu_goto_Click()
 {
     QString current_line;
-    if (focusWidget() == Grid2_View && Grid2->Visible())
+    if (window_->focusWidget() == Grid2_View && Grid2->Visible())
         current_line = Grid2->TextMatrix(Grid2->Row(), 0);
     const Project_Index &index = project_index();
-    Goto_Dialog dialog(this, index, index.first_definition_name(current_line));
+    Goto_Dialog dialog(window_, index, index.first_definition_name(current_line));
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Project_Index::Entry entry = *dialog.chosen();
@@ -93,7 +125,7 @@ void main::menu_goto_Click()
         start_editor_on(path, line);
 }
 
-void main::menu_refs_Click()
+void Search_Commands::menu_refs_Click()
 {
     const Project_Index &index = project_index();
     QString initial;
@@ -106,7 +138,7 @@ void main::menu_refs_Click()
                    : nullptr)
             initial = d->name;
     }
-    References_Dialog dialog(this, index, initial);
+    References_Dialog dialog(window_, index, initial);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Reference found = *dialog.chosen();

@@ -1,0 +1,24 @@
+// What the settings file holds, as the texts read from it: the Visual Basic
+// and editor command lines, the open dialog's start folder and the 13
+// colour slots. The program's state is these and its own.
+#pragma once
+
+#include <QString>
+
+namespace mokuji {
+
+struct Settings {
+    QString ini_File; // the settings file itself
+    QString Start_dir;
+    QString Vb_path;
+    QString Vb_op;
+    QString Edit_Path;
+    QString Edit_Op;
+    QString c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13;
+
+    // Colour slot k, 1 to 13.
+    QString &color_slot(int k);
+    const QString &color_slot(int k) const;
+};
+
+} // namespace mokuji

@@ -1,0 +1,88 @@
+#include "gui/panes/procedure_list.h"
+
+#include "core/state/grid.h"
+#include "core/state/main_state.h"
+#include "core/state/panes.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
+#include "core/vb/source_indexer.h"
+
+namespace mokuji {
+
+namespace {
+
+// What QString::number gives for a line number, without its locale
+// machinery: a form of 32,766 entries wrote each number the slow way.
+QString line_number_text(int n)
+{
+    char16_t digits[12];
+    int k = 12;
+    unsigned u = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        digits[--k] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        digits[--k] = u'-';
+    return QString(reinterpret_cast<const QChar *>(digits + k), 12 - k);
+}
+
+void fill_procedure_list(Main_State &st, const Panes &panes)
+{
+    // One read serves both the count and the lines, so a file that changes
+    // meanwhile cannot make them disagree.
+    Source_Index index = index_source(read_file_bytes(st.Open_File, st.Open_File_Written),
+                                      st.Open_File, ansi_code_page());
+    const int n_lines = int(index.lines.size()) - 1;
+    st.Src_Line = std::move(index.lines);
+
+    Grid &grid = *panes.Grid1;
+    int i = 1;
+    for (const Source_Entry &entry : std::as_const(index.entries)) {
+        if (i < st.Proc_Head.size())
+            st.Proc_Head[i] = entry.head;
+        else
+            st.Proc_Head.append(entry.head);
+        grid.setRows(i + 1);
+        grid.setCol(0);
+        grid.setRow(i);
+        grid.setText(line_number_text(entry.line));
+        grid.setCol(1);
+        grid.setRow(i);
+        grid.setText(entry.text);
+        ++i;
+    }
+    if (index.entries.isEmpty()) {
+        // Nothing of the file shown before may stay: one empty row.
+        if (st.Proc_Head.size() > 1)
+            st.Proc_Head[1] = QString();
+        grid.setRows(2);
+        for (int c = 0; c < 2; ++c) {
+            grid.setCol(c);
+            grid.setRow(1);
+            grid.setText(QString());
+        }
+    }
+    st.Line_Cnt = QString::number(n_lines + 1);
+
+    grid.setCol(0);
+    grid.setRow(0);
+    grid.setText(QStringLiteral("行番号"));
+    grid.setCol(1);
+    grid.setRow(0);
+    grid.setText(panes.Grid_frm->Text());
+    grid.setCol(1);
+    grid.setRow(1);
+    grid.setTopRow(1);
+    panes.window->set_menu_state(Menu_State::Form_Open);
+}
+
+} // namespace
+
+void Frm_Open(Main_State &st, const Panes &panes)
+{
+    // Running out of memory on a strange file is a failure like any other.
+    failing_on_bad_alloc([&st, &panes] { fill_procedure_list(st, panes); });
+}
+
+} // namespace mokuji

@@ -1,0 +1,14 @@
+// The procedure list's fill: a form file read and indexed, one row for each
+// entry.
+#pragma once
+
+namespace mokuji {
+
+struct Main_State;
+struct Panes;
+
+// Reads Open_File into Src_Line and lists its entries in Grid1; failures go
+// to the caller.
+void Frm_Open(Main_State &st, const Panes &panes);
+
+} // namespace mokuji

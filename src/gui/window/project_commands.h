@@ -1,0 +1,51 @@
+// The project and Visual Basic commands of the menus: open and close the
+// project, make, run and open it in Visual Basic, the options dialog, the
+// help and the about box, and the end of the program.
+#pragma once
+
+#include "core/launch/vb_commands.h"
+#include "core/state/panes.h"
+#include "gui/window/services.h"
+
+class QWidget;
+
+namespace mokuji {
+
+struct Main_State;
+class Grid_View;
+
+class Project_Commands {
+public:
+    // `window` owns the dialogs and messages; `form_list` takes the focus
+    // when a project opens.
+    Project_Commands(QWidget *window, Main_State &st, const Panes &panes, Grid_View *form_list,
+                     const Services &services);
+
+    // Start-up: opens the project the command line names.
+    void open_named_project(const QString &argument);
+
+    void menu_open_Click();
+    void Menu_close_Click();
+    void Menu_make_Click();
+    void menu_exit_Click();
+    void menu_compile_Click();
+    void menu_vb_go_Click();
+    void Menu_op_Click();
+    void menu_hlp_Click();
+    void menu_info_Click();
+
+private:
+    void vb_command(Vb_Command command);
+    void enter_no_project_state();
+
+    QWidget *window_;
+    Main_State &st_;
+    Panes panes_;
+    Grid *Grid_frm;
+    Grid *Grid1;
+    Grid *Grid2;
+    Grid_View *Grid_frm_View;
+    Services services_;
+};
+
+} // namespace mokuji
