@@ -95,7 +95,8 @@ void goto_first_open(benchmark::State &state)
     std::vector<double> figure;
     for (auto _ : state) {
         figure.push_back(time_ms([&] {
-            const Project_Index index = Project_Index::build(vbp, ansi_code_page());
+            Project_Index index = Project_Index::build(vbp, ansi_code_page());
+            // The dialog looks at every file for changes first.
             Goto_Dialog dialog(nullptr, index, QString());
             dialog.show();
             QCoreApplication::processEvents();
@@ -112,7 +113,7 @@ BENCHMARK(goto_first_open)
 // One key typed into the go-to text box, the list filtered and painted.
 void goto_filter_key(benchmark::State &state)
 {
-    const Project_Index index = Project_Index::build(search_project().vbp, ansi_code_page());
+    Project_Index index = Project_Index::build(search_project().vbp, ansi_code_page());
     check_size(state, index);
     Goto_Dialog dialog(nullptr, index, QString());
     dialog.show();
@@ -139,19 +140,25 @@ BENCHMARK(goto_filter_key)
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
 
-// Every use of a procedure's name in the whole project.
+// Every use of a procedure's name in the whole project, after looking at
+// every file for changes as each search does; the anchor is that look alone.
 void references_search(benchmark::State &state)
 {
-    const Project_Index index = Project_Index::build(search_project().vbp, ansi_code_page());
+    Project_Index index = Project_Index::build(search_project().vbp, ansi_code_page());
     check_size(state, index);
     std::vector<double> figure;
+    std::vector<double> anchor;
     qsizetype found = 0;
-    for (auto _ : state)
-        figure.push_back(
-            time_ms([&] { found = index.references(QStringLiteral("proc11_4")).size(); }));
+    for (auto _ : state) {
+        figure.push_back(time_ms([&] {
+            index.refresh_changed();
+            found = index.references(QStringLiteral("proc11_4")).size();
+        }));
+        anchor.push_back(time_ms([&] { index.refresh_changed(); }));
+    }
     if (found < 2)
         state.SkipWithError("the name has too few uses");
-    report_row(state, figure);
+    report_row(state, figure, "looking at every file for changes", anchor);
 }
 BENCHMARK(references_search)
     ->Name("row/references_search")

@@ -70,6 +70,7 @@ private slots:
     void first_definition_name_data();
     void first_definition_name();
     void refresh_and_vanished_file();
+    void changed_files_read_again();
 
 private:
     QTemporaryDir dir;
@@ -118,6 +119,16 @@ void tst_project_index::filter_order_data()
                                  << "GetTickCount";
     QTest::newRow("nothing") << "zz"
                              << "";
+    QTest::newRow("blanks around") << "  tick "
+                                   << "GetTickCount";
+    QTest::newRow("qualified by the module") << "util.count"
+                                             << "Count_Up counter Account GetTickCount MAX_COUNT";
+    QTest::newRow("qualified by the module's beginning") << "MA.f"
+                                                         << "Form_Load";
+    QTest::newRow("qualified by an Enum") << "colour.r"
+                                          << "Red";
+    QTest::newRow("qualifier matches nothing") << "main.count"
+                                               << "";
 }
 
 void tst_project_index::filter_order()
@@ -207,6 +218,39 @@ void tst_project_index::refresh_and_vanished_file()
     QCOMPARE(own.file_of(util), -1);
     QCOMPARE(own.failures().size(), 2);
     QVERIFY(own.failures()[1].message.contains(QLatin1String("Util.bas")));
+    QCOMPARE(names(own, own.filter(QString())), QStringLiteral("Form_Load"));
+}
+
+void tst_project_index::changed_files_read_again()
+{
+    QTemporaryDir own_dir;
+    const QString own_vbp = test::write_project(
+        own_dir.path(), QStringLiteral("P.vbp"),
+        {"Type=Exe", "Form=Main.frm", "Module=Util; Util.bas"},
+        {{QStringLiteral("Main.frm"), form_lines}, {QStringLiteral("Util.bas"), module_lines}});
+    Project_Index own = Project_Index::build(own_vbp, ansi_code_page());
+    QVERIFY(!own.refresh_changed());
+    const QString util = own_dir.filePath(QStringLiteral("Util.bas"));
+    QStringList changed = module_lines;
+    changed.insert(2, QStringLiteral("' one line more"));
+    test::write_cp932(util, changed);
+    // Files given as they are stay so.
+    Project_Index given = Project_Index::of_files(own.files());
+    QVERIFY(!given.refresh_changed());
+    QVERIFY(own.refresh_changed());
+    QVERIFY(!own.refresh_changed());
+    QCOMPARE(own.definition(own.entries()[own.filter(QStringLiteral("count_up"))[0]]).line, 9);
+    QCOMPARE(given.definition(given.entries()[given.filter(QStringLiteral("count_up"))[0]]).line,
+             8);
+    QCOMPARE(own.references(QStringLiteral("MAX_COUNT")).size(), 2);
+
+    // Gone: dropped and named once.
+    QVERIFY(QFile::remove(util));
+    QVERIFY(own.refresh_changed());
+    QVERIFY(!own.refresh_changed());
+    QCOMPARE(own.files().size(), 1);
+    QCOMPARE(own.failures().size(), 1);
+    QVERIFY(own.failures()[0].message.contains(QLatin1String("Util.bas")));
     QCOMPARE(names(own, own.filter(QString())), QStringLiteral("Form_Load"));
 }
 

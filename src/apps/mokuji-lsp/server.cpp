@@ -607,7 +607,8 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
     // One index gives them in order already, each once.
     const bool one = indexes.size() == 1;
     for (const Project_Index *index : indexes) {
-        for (const Project_Index::Entry &e : index->matching(query)) {
+        for (int position : index->filter(query)) {
+            const Project_Index::Entry &e = index->entries()[position];
             if (one) {
                 hits.append({true, index, e});
                 continue;

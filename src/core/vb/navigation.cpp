@@ -103,9 +103,10 @@ QList<Project_Index::Entry> resolve_definitions(const Project_Index &index, int 
     QList<Project_Index::Entry> named;
     if (name.isEmpty())
         return named;
-    // In name order, as entries() lists them; those of `name` are among the
-    // names that contain it.
-    for (const Project_Index::Entry &e : index.matching(name)) {
+    // The entries are in name order: those of `name` are found by the filter
+    // among the names that begin with it.
+    for (int position : index.filter(name)) {
+        const Project_Index::Entry &e = index.entries()[position];
         if (same(index.definition(e).name, name))
             named.append(e);
     }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringMatcher>
 #include <algorithm>
 #include <numeric>
@@ -32,6 +33,38 @@ template <class Word> bool scan_words(const QString &line, bool in_comment, Word
 QString clean_path(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(resolve_path(path)).absoluteFilePath());
+}
+
+// VB's reserved words: a line such as "Next" or "Loop" names no definition,
+// even where an Enum has a member of that name.
+bool is_vb_keyword(const QString &word)
+{
+    static const QSet<QString> keywords = [] {
+        QSet<QString> out;
+        for (const char *w :
+             {"Alias",     "And",      "As",         "Attribute", "Boolean",  "ByRef",   "Byte",
+              "ByVal",     "Call",     "Case",       "Close",     "Const",    "Currency", "Date",
+              "Declare",   "Dim",      "Do",         "Double",    "Each",     "Else",    "ElseIf",
+              "Empty",     "End",      "Enum",       "Eqv",       "Erase",    "Error",   "Event",
+              "Exit",      "False",    "For",        "Friend",    "Function", "Get",     "Global",
+              "GoSub",     "GoTo",     "If",         "Imp",       "Implements", "In",    "Input",
+              "Integer",   "Is",       "Let",        "Lib",       "Like",     "Long",    "Loop",
+              "LSet",      "Me",       "Mod",        "New",       "Next",     "Not",     "Nothing",
+              "Null",      "Object",   "On",         "Open",      "Option",   "Optional", "Or",
+              "ParamArray", "Preserve", "Print",     "Private",   "Property", "Public",  "Put",
+              "RaiseEvent", "ReDim",   "Rem",        "Resume",    "Return",   "RSet",    "Select",
+              "Set",       "Single",   "Static",     "Step",      "Stop",     "String",  "Sub",
+              "Then",      "To",       "True",       "Type",      "TypeOf",   "Until",   "Variant",
+              "Wend",      "While",    "With",       "WithEvents", "Xor"})
+            out.insert(QString::fromLatin1(w).toCaseFolded());
+        return out;
+    }();
+    return keywords.contains(word.toCaseFolded());
+}
+
+bool is_private(const Definition &definition)
+{
+    return definition.access == QLatin1String("private");
 }
 
 } // namespace
@@ -89,6 +122,7 @@ Project_Index Project_Index::of_files(QList<Source_File> files, QList<Read_Failu
 {
     Project_Index index;
     index.files_ = std::move(files);
+    index.stamps_.resize(index.files_.size());
     index.failures_ = std::move(failures);
     index.sort_entries();
     return index;
@@ -98,68 +132,110 @@ Project_Index Project_Index::build(const QString &vbp_path, int code_page)
 {
     Project_Contents contents = read_project_sources(vbp_path, code_page, true);
     Project_Index index;
+    index.code_page_ = code_page;
     index.files_ = std::move(contents.files);
     index.failures_ = std::move(contents.failures);
+    // Looked at after reading: a change made meanwhile may go unseen once.
+    for (const Source_File &file : std::as_const(index.files_))
+        index.stamps_.append(stamp_of(file.path));
     index.sort_entries();
     return index;
+}
+
+Project_Index::Stamp Project_Index::stamp_of(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {true, -1, 0};
+    return {true, info.size(),
+            info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+}
+
+bool Project_Index::reread(int f)
+{
+    const QString written = files_[f].written;
+    const QString named = files_[f].path;
+    // Before reading, so that a change made while it is read is seen next time.
+    const Stamp stamp = stamp_of(named);
+    try {
+        files_[f] = read_source_file(named, written, code_page_, true);
+        stamps_[f] = stamp;
+        return true;
+    } catch (const Failure &failure) {
+        files_.removeAt(f);
+        stamps_.removeAt(f);
+        failures_.append({named, failure.text()});
+        return false;
+    }
+}
+
+bool Project_Index::refresh_changed()
+{
+    bool changed = false;
+    for (int f = 0; f < int(files_.size());) {
+        const Stamp &then = stamps_[f];
+        if (!then.watched) {
+            ++f;
+            continue;
+        }
+        const Stamp now = stamp_of(files_[f].path);
+        if (now.size == then.size && now.modified_ms == then.modified_ms) {
+            ++f;
+            continue;
+        }
+        changed = true;
+        if (reread(f))
+            ++f;
+    }
+    if (changed)
+        sort_entries();
+    return changed;
 }
 
 void Project_Index::sort_entries()
 {
     entries_.clear();
-    folded_names_.clear();
-    sorted_ = false;
-    names_.clear();
-    names_made_ = false;
+    folded_modules_.clear();
     qsizetype count = 0;
     for (const Source_File &file : std::as_const(files_))
         count += file.definitions.size();
-    unsorted_.clear();
-    unsorted_folded_.clear();
-    unsorted_.reserve(count);
-    unsorted_folded_.reserve(count);
+    QList<Entry> unsorted;
+    QStringList folded;
+    unsorted.reserve(count);
+    folded.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
+        folded_modules_.append(files_[f].module.toCaseFolded());
         const QList<Definition> &defs = files_[f].definitions;
         // Folded by the reader already, on its thread, when it could.
         const QStringList &ready = files_[f].folded_names;
         const bool have = ready.size() == defs.size();
         for (int d = 0; d < int(defs.size()); ++d) {
-            unsorted_.append({f, d});
-            unsorted_folded_.append(have ? ready[d] : defs[d].name.toCaseFolded());
+            unsorted.append({f, d});
+            folded.append(have ? ready[d] : defs[d].name.toCaseFolded());
         }
     }
-}
-
-// Sorted when first asked for: a search by matching() sorts only what it
-// finds, so the first answers need no sort of the whole project.
-void Project_Index::ensure_sorted() const
-{
-    if (sorted_)
-        return;
     // Sorted on the names folded once: comparing without regard to case
     // folds both names at every comparison, a third of a large project's
     // indexing. Stable: equal names stay in project-file order, then line
     // order.
-    QList<int> order(unsorted_.size());
+    QList<int> order(unsorted.size());
     std::iota(order.begin(), order.end(), 0);
-    const QStringList &keys = unsorted_folded_;
+    const QStringList &keys = folded;
     std::stable_sort(order.begin(), order.end(),
                      [&keys](int a, int b) { return keys[a] < keys[b]; });
     entries_.reserve(order.size());
+    folded_names_.clear();
     folded_names_.reserve(order.size());
+    folded_parents_.clear();
+    folded_parents_.reserve(order.size());
+    by_name_.clear();
+    by_name_.reserve(order.size());
     for (int i : std::as_const(order)) {
-        entries_.append(unsorted_[i]);
-        folded_names_.append(unsorted_folded_[i]);
+        entries_.append(unsorted[i]);
+        folded_names_.append(folded[i]);
+        folded_parents_.append(definition(unsorted[i]).parent.toCaseFolded());
+        by_name_[folded[i]].append(int(entries_.size()) - 1);
     }
-    unsorted_ = {};
-    unsorted_folded_ = {};
-    sorted_ = true;
-}
-
-const QList<Project_Index::Entry> &Project_Index::entries() const
-{
-    ensure_sorted();
-    return entries_;
 }
 
 const Definition &Project_Index::definition(const Entry &entry) const
@@ -169,11 +245,19 @@ const Definition &Project_Index::definition(const Entry &entry) const
 
 QList<int> Project_Index::filter(const QString &text) const
 {
-    ensure_sorted();
-    const QString folded = text.toCaseFolded();
+    QString folded = text.trimmed().toCaseFolded();
+    QString qualifier;
+    const qsizetype dot = folded.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        qualifier = folded.left(dot).trimmed();
+        folded = folded.mid(dot + 1).trimmed();
+    }
     QList<int> first;
     QList<int> rest;
     for (int i = 0; i < int(folded_names_.size()); ++i) {
+        if (!qualifier.isEmpty() && !folded_modules_[entries_[i].file].startsWith(qualifier)
+            && !folded_parents_[i].startsWith(qualifier))
+            continue;
         const qsizetype at = folded_names_[i].indexOf(folded);
         if (at == 0)
             first.append(i);
@@ -182,38 +266,6 @@ QList<int> Project_Index::filter(const QString &text) const
     }
     first.append(rest);
     return first;
-}
-
-QList<Project_Index::Entry> Project_Index::matching(const QString &text) const
-{
-    QList<Entry> out;
-    if (sorted_) {
-        for (int position : filter(text))
-            out.append(entries_[position]);
-        return out;
-    }
-    const QString folded = text.toCaseFolded();
-    QList<int> first;
-    QList<int> rest;
-    for (int i = 0; i < int(unsorted_folded_.size()); ++i) {
-        const qsizetype at = unsorted_folded_[i].indexOf(folded);
-        if (at == 0)
-            first.append(i);
-        else if (at > 0)
-            rest.append(i);
-    }
-    // In the order of entries(): by folded name, equal names in the order
-    // they were collected in.
-    const QStringList &keys = unsorted_folded_;
-    const auto by_name = [&keys](int a, int b) { return keys[a] < keys[b]; };
-    std::stable_sort(first.begin(), first.end(), by_name);
-    std::stable_sort(rest.begin(), rest.end(), by_name);
-    out.reserve(first.size() + rest.size());
-    for (int i : std::as_const(first))
-        out.append(unsorted_[i]);
-    for (int i : std::as_const(rest))
-        out.append(unsorted_[i]);
-    return out;
 }
 
 QList<int> lines_using(const QStringList &lines, const QString &name)
@@ -241,10 +293,36 @@ QList<int> lines_using(const QStringList &lines, const QString &name)
     return out;
 }
 
-QList<Reference> Project_Index::references(const QString &name) const
+QList<Reference> Project_Index::references(const QString &text, int from) const
 {
     QList<Reference> out;
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return out;
+    // Which files see the same definition of the name as `from` does.
+    QList<bool> searched(files_.size(), true);
+    const QList<int> defined = by_name_.value(name.toCaseFolded());
+    bool private_in_from = false;
+    bool any_public = false;
+    for (int i : defined) {
+        const Definition &d = definition(entries_[i]);
+        if (!is_private(d))
+            any_public = true;
+        else if (entries_[i].file == from)
+            private_in_from = true;
+    }
+    if (private_in_from) {
+        searched.fill(false);
+        searched[from] = true;
+    } else if (any_public) {
+        for (int i : defined) {
+            if (is_private(definition(entries_[i])))
+                searched[entries_[i].file] = false;
+        }
+    }
     for (int f = 0; f < int(files_.size()); ++f) {
+        if (!searched[f])
+            continue;
         const QStringList &lines = files_[f].lines;
         for (const int line : lines_using(lines, name))
             out.append({f, line, Tab_Expand(lines[line - 1])});
@@ -254,19 +332,12 @@ QList<Reference> Project_Index::references(const QString &name) const
 
 QString Project_Index::first_definition_name(const QString &line) const
 {
-    if (!names_made_) {
-        const QStringList &names = sorted_ ? folded_names_ : unsorted_folded_;
-        names_.reserve(names.size());
-        for (const QString &name : names)
-            names_.insert(name);
-        names_made_ = true;
-    }
     QString found;
     scan_words(line, false, [&](const Token &token) {
         if (token.kind != Token_Kind::Name)
             return false;
         const QString w = line.mid(token.start, token.length);
-        if (names_.contains(w.toCaseFolded()))
+        if (by_name_.contains(w.toCaseFolded()) && !is_vb_keyword(w))
             found = w;
         return !found.isEmpty();
     });
@@ -301,14 +372,8 @@ void Project_Index::refresh(const QString &path, int code_page)
     const int f = file_of(path);
     if (f < 0)
         return;
-    const QString written = files_[f].written;
-    const QString named = files_[f].path;
-    try {
-        files_[f] = read_source_file(named, written, code_page, true);
-    } catch (const Failure &failure) {
-        files_.removeAt(f);
-        failures_.append({named, failure.text()});
-    }
+    code_page_ = code_page;
+    reread(f);
     sort_entries();
 }
 
@@ -317,6 +382,7 @@ void Project_Index::replace_file(int file, Source_File source)
     if (file < 0 || file >= int(files_.size()))
         return;
     files_[file] = std::move(source);
+    stamps_[file] = {};
     sort_entries();
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/vb/project_sources.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,25 +54,36 @@ public:
     static Project_Index of_files(QList<Source_File> files,
                                   QList<Read_Failure> failures = {});
 
+    // Reads again every file whose size or modification time changed since
+    // it was read, in the code page the index was built with; a file that
+    // is gone or cannot be read any more leaves the index and is named in
+    // failures. One look at each file; true when anything changed. Files
+    // given by of_files or replace_file are left as they are.
+    bool refresh_changed();
+
     const QList<Source_File> &files() const { return files_; }
     const QList<Read_Failure> &failures() const { return failures_; }
     // Every definition, in name order without regard to case, then in
     // project-file order, then by line.
-    const QList<Entry> &entries() const;
+    const QList<Entry> &entries() const { return entries_; }
     const Definition &definition(const Entry &entry) const;
 
     // The positions in entries() of the names that contain `text` without
-    // regard to case: those that begin with it first, then the rest.
+    // regard to case: those that begin with it first, then the rest. Blanks
+    // around the text do not count. "Module.Name" keeps the definitions of
+    // the modules (or Enums and Types) whose name begins with "Module".
     QList<int> filter(const QString &text) const;
-    // The entries at those positions, found without sorting the whole
-    // index when it is not sorted yet.
-    QList<Entry> matching(const QString &text) const;
 
-    // Every line of every file that uses `name`, in project-file order, then
-    // by line number. Nothing for an empty name.
-    QList<Reference> references(const QString &name) const;
+    // Every line of every file that uses `name` (blanks around it do not
+    // count), in project-file order, then by line number. Nothing for an
+    // empty name. Seen from file `from` (-1: from none), as VB resolves the
+    // name: when `from` has a Private definition of it, only `from`'s lines;
+    // otherwise, when a public definition exists, no lines of the modules
+    // that define the name privately for themselves.
+    QList<Reference> references(const QString &name, int from = -1) const;
 
-    // The first identifier of `line` that is a definition's name, or empty.
+    // The first identifier of `line` that is a definition's name and no VB
+    // keyword, or empty.
     QString first_definition_name(const QString &line) const;
 
     // The file that `path` names once resolved (by whatever path), or -1.
@@ -90,20 +101,28 @@ public:
     void replace_file(int file, Source_File source);
 
 private:
+    // What a file looked like on disk when it was read. A file given as
+    // text (of_files, replace_file) is not watched: the disk is not its source.
+    struct Stamp {
+        bool watched = false;
+        qint64 size = -1;
+        qint64 modified_ms = 0;
+    };
+    static Stamp stamp_of(const QString &path);
     void sort_entries();
-    void ensure_sorted() const;
+    // Reads file `f` again; drops it when that fails. False when dropped.
+    bool reread(int f);
 
+    int code_page_ = 0;
     QList<Source_File> files_;
+    QList<Stamp> stamps_;      // parallel to files_
+    QStringList folded_modules_; // parallel to files_
     QList<Read_Failure> failures_;
-    // In project-file order until first sorted, then in name order.
-    mutable QList<Entry> unsorted_;
-    mutable QStringList unsorted_folded_; // parallel to unsorted_
-    mutable QList<Entry> entries_;
-    mutable QStringList folded_names_; // parallel to entries_
-    mutable bool sorted_ = false;
-    // Every name, case-folded: made when first asked for.
-    mutable QSet<QString> names_;
-    mutable bool names_made_ = false;
+    QList<Entry> entries_;
+    QStringList folded_names_;   // parallel to entries_
+    QStringList folded_parents_; // parallel to entries_: the Enum or Type
+    // Every name, case-folded, with its positions in entries_.
+    QHash<QString, QList<int>> by_name_;
 };
 
 } // namespace mokuji

@@ -3,12 +3,18 @@
 #include "gui/services/fonts.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace mokuji {
@@ -68,10 +74,36 @@ QVariant Rows_Model::headerData(int section, Qt::Orientation orientation, int ro
     return titles_[section];
 }
 
+Elided_Label::Elided_Label(QWidget *parent) : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize Elided_Label::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize Elided_Label::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return {fontMetrics().averageCharWidth() * 8 + m.left() + m.right(),
+            fontMetrics().height() + m.top() + m.bottom()};
+}
+
+void Elided_Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = contentsRect();
+    painter.drawText(r, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
 Search_Dialog::Search_Dialog(QWidget *parent, const char *name, const QString &title,
-                             const QStringList &titles, const Project_Index &index)
+                             const QStringList &titles, Project_Index &index)
     : QDialog(parent), index_(index)
 {
+    index_.refresh_changed();
     setObjectName(QLatin1String(name));
     setWindowTitle(title);
     setFont(japanese_font(9));
@@ -91,14 +123,31 @@ Search_Dialog::Search_Dialog(QWidget *parent, const char *name, const QString &t
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setStretchLastSection(true);
-    status_ = new QLabel(this);
+    status_ = new Elided_Label(this);
     status_->setObjectName(QStringLiteral("Label1"));
+    details_button_ = new QToolButton(this);
+    details_button_->setObjectName(QStringLiteral("Command1"));
+    details_button_->setText(QStringLiteral("詳細(&D)"));
+    details_button_->setCheckable(true);
+    details_button_->hide();
+    details_ = new QListWidget(this);
+    details_->setObjectName(QStringLiteral("List2"));
+    details_->setMaximumHeight(details_->fontMetrics().height() * 8);
+    details_->hide();
+    connect(details_button_, &QToolButton::toggled, details_, &QWidget::setVisible);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addWidget(list_, 1);
-    layout->addWidget(status_);
-    resize(760, 440);
+    auto *status_row = new QHBoxLayout;
+    status_row->addWidget(status_, 1);
+    status_row->addWidget(details_button_);
+    layout->addLayout(status_row);
+    layout->addWidget(details_);
+    // Within the screen, however long the texts; the user may resize it.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 760, 440);
+    resize(qMin(760, room.width()), qMin(440, room.height()));
 
     text_->installEventFilter(this);
     list_->installEventFilter(this);
@@ -110,6 +159,7 @@ bool Search_Dialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (is_enter(key)) {
+            catch_up();
             take_current();
             return true;
         }
@@ -134,6 +184,23 @@ void Search_Dialog::show_rows(int rows, Rows_Model::Cell cell)
         text += QStringLiteral("　読めなかったファイル: ") + names.join(QStringLiteral(", "));
     }
     status_->setText(text);
+    show_failures();
+}
+
+void Search_Dialog::show_failures()
+{
+    const QList<Read_Failure> &failures = index_.failures();
+    if (failures.size() == failures_shown_)
+        return;
+    failures_shown_ = failures.size();
+    QStringList names;
+    details_->clear();
+    for (const Read_Failure &f : failures) {
+        names << f.path;
+        details_->addItem(f.message);
+    }
+    status_->setToolTip(names.join(QLatin1Char('\n')));
+    details_button_->setVisible(!failures.isEmpty());
 }
 
 void Search_Dialog::take_current()
@@ -145,7 +212,7 @@ void Search_Dialog::take_current()
     accept();
 }
 
-Goto_Dialog::Goto_Dialog(QWidget *parent, const Project_Index &index, const QString &initial)
+Goto_Dialog::Goto_Dialog(QWidget *parent, Project_Index &index, const QString &initial)
     : Search_Dialog(parent, "goto_dialog", QStringLiteral("定義へ移動"),
                     {QStringLiteral("名前"), QStringLiteral("種類"), QStringLiteral("モジュール"),
                      QStringLiteral("ファイル"), QStringLiteral("行")},
@@ -183,11 +250,12 @@ void Goto_Dialog::take(int row)
     chosen_ = index_.entries()[shown_[row]];
 }
 
-References_Dialog::References_Dialog(QWidget *parent, const Project_Index &index,
-                                     const QString &initial)
+References_Dialog::References_Dialog(QWidget *parent, Project_Index &index,
+                                     const QString &initial, const QString &from)
     : Search_Dialog(parent, "refs_dialog", QStringLiteral("参照の検索"),
                     {QStringLiteral("ファイル"), QStringLiteral("行"), QStringLiteral("内容")},
-                    index)
+                    index),
+      from_(from)
 {
     list()->setColumnWidth(0, 180);
     list()->setColumnWidth(1, 60);
@@ -201,9 +269,19 @@ References_Dialog::References_Dialog(QWidget *parent, const Project_Index &index
     connect(text_box(), &QLineEdit::textChanged, pause_, qOverload<>(&QTimer::start));
 }
 
+void References_Dialog::catch_up()
+{
+    if (pause_->isActive()) {
+        pause_->stop();
+        search();
+    }
+}
+
 void References_Dialog::search()
 {
-    found_ = index_.references(text_box()->text().trimmed());
+    // Files may have been saved in the editor since the last search.
+    index_.refresh_changed();
+    found_ = index_.references(text_box()->text(), from_.isEmpty() ? -1 : index_.file_of(from_));
     show_rows(int(found_.size()), [this](int row, int col) {
         const Reference &r = found_[row];
         switch (col) {

@@ -168,8 +168,10 @@ void main::build_menus()
     menu_step5 = separator(menu_tool, "menu_step5");
     menu_goto = action(menu_tool, "menu_goto", QStringLiteral("定義へ移動(&G)..."), false, s,
                        &S::menu_goto_Click);
+    menu_goto->setShortcut(Qt::Key_F12);
     menu_refs = action(menu_tool, "menu_refs", QStringLiteral("参照の検索(&R)..."), false, s,
                        &S::menu_refs_Click);
+    menu_refs->setShortcut(Qt::SHIFT | Qt::Key_F12);
 
     hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     hlp->setObjectName(QStringLiteral("hlp"));

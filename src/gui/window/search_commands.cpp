@@ -19,6 +19,42 @@
 
 namespace mokuji {
 
+namespace {
+
+// The definition of `file` with the name and kind of `wanted` nearest to
+// the line it had, or nullptr when the file has none any more.
+const Definition *same_definition(const Source_File &file, const Definition &wanted)
+{
+    const Definition *best = nullptr;
+    for (const Definition &d : file.definitions) {
+        if (d.name != wanted.name || d.kind_word != wanted.kind_word || d.parent != wanted.parent)
+            continue;
+        if (!best || qAbs(d.line - wanted.line) < qAbs(best->line - wanted.line))
+            best = &d;
+    }
+    return best;
+}
+
+// The line of `file` that reads `text` nearest to `line`; `line` when none does.
+int same_line(const Source_File &file, int line, const QString &text)
+{
+    int best = -1;
+    for (int k = 0; k < int(file.lines.size()); ++k) {
+        if ((best < 0 || qAbs(k + 1 - line) < qAbs(best - line))
+            && Tab_Expand(file.lines[k]) == text)
+            best = k + 1;
+    }
+    return best < 0 ? line : best;
+}
+
+QString file_gone_message(const QString &path)
+{
+    // Worded as reading a missing file is.
+    return QStringLiteral("%1 が見つかりません。").arg(path);
+}
+
+} // namespace
+
 Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Panes &panes,
                                  const Pane_Views &views, const Services &services,
                                  Form_Opener &forms)
@@ -27,6 +63,7 @@ Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Pa
       Grid_frm(panes.Grid_frm),
       Grid1(panes.Grid1),
       Grid2(panes.Grid2),
+      Grid_frm_View(views.Grid_frm_View),
       Grid1_View(views.Grid1_View),
       Grid2_View(views.Grid2_View),
       services_(services),
@@ -47,7 +84,7 @@ void Search_Commands::file_read_again(const QString &path)
         index_->refresh(path, ansi_code_page());
 }
 
-const Project_Index &Search_Commands::project_index()
+Project_Index &Search_Commands::project_index()
 {
     if (!index_)
         index_ =
@@ -80,6 +117,7 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
     // As the user would: the form's row, Enter, then down to the entry.
     Grid_frm->setCol(0);
     Grid_frm->setRow(form_row);
+    Grid_frm_View->scroll_to_row(form_row);
     if (!forms_.open_chosen_form())
         return true;
     const QString wanted = QString::number(line);
@@ -98,9 +136,13 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
 
 void Search_Commands::start_editor_on(const QString &file, int line)
 {
-    // As Enter in the code view: nothing without an editor.
-    if (st_.Edit_Path.isEmpty())
+    if (st_.Edit_Path.isEmpty()) {
+        services_.messages->show_message(
+            window_, app_title(),
+            QStringLiteral("エディタが設定されていません。"
+                           "ﾂｰﾙ → ｵﾌﾟｼｮﾝ の editor に設定してください。"));
         return;
+    }
     try {
         Edit_Jump_File(st_, *services_.processes, file, QString::number(line));
     } catch (const Failure &) {
@@ -114,35 +156,57 @@ void Search_Commands::menu_goto_Click()
     QString current_line;
     if (window_->focusWidget() == Grid2_View && Grid2->Visible())
         current_line = Grid2->TextMatrix(Grid2->Row(), 0);
-    const Project_Index &index = project_index();
+    Project_Index &index = project_index();
     Goto_Dialog dialog(window_, index, index.first_definition_name(current_line));
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Project_Index::Entry entry = *dialog.chosen();
     const QString path = index.files()[entry.file].path;
-    const int line = index.definition(entry).line;
+    const QString written = index.files()[entry.file].written;
+    const Definition wanted = index.definition(entry);
+    // The file may have been saved or deleted since the list was made.
+    index.refresh_changed();
+    const int f = index.file_of(path);
+    if (f < 0) {
+        services_.messages->show_message(window_, app_title(), file_gone_message(path));
+        return;
+    }
+    const Definition *found = same_definition(index.files()[f], wanted);
+    if (!found) {
+        services_.messages->show_message(
+            window_, app_title(),
+            QStringLiteral("%1 に %2 が見つかりません。").arg(written, wanted.name));
+        return;
+    }
+    const int line = found->line;
     if (!show_form_entry(path, line))
         start_editor_on(path, line);
 }
 
 void Search_Commands::menu_refs_Click()
 {
-    const Project_Index &index = project_index();
+    Project_Index &index = project_index();
+    const QString open_file = resolve_path(st_.Open_File, st_.Open_File_Written);
     QString initial;
     if (Grid1->Visible() && Grid1->Row() >= 1) {
         bool ok = false;
         const int line = Grid1->TextMatrix(Grid1->Row(), 0).toInt(&ok);
-        if (const Definition *d =
-                ok ? index.definition_at(
-                         index.file_of(resolve_path(st_.Open_File, st_.Open_File_Written)), line)
-                   : nullptr)
+        if (const Definition *d = ok ? index.definition_at(index.file_of(open_file), line) : nullptr)
             initial = d->name;
     }
-    References_Dialog dialog(window_, index, initial);
+    // From the form shown in the panes: its Private names are its own.
+    References_Dialog dialog(window_, index, initial, Grid1->Visible() ? open_file : QString());
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Reference found = *dialog.chosen();
-    start_editor_on(index.files()[found.file].path, found.line);
+    const QString path = index.files()[found.file].path;
+    index.refresh_changed();
+    const int f = index.file_of(path);
+    if (f < 0) {
+        services_.messages->show_message(window_, app_title(), file_gone_message(path));
+        return;
+    }
+    start_editor_on(path, same_line(index.files()[f], found.line, found.text));
 }
 
 } // namespace mokuji

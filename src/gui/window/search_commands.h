@@ -36,7 +36,7 @@ public:
 
 private:
     // The project's index, read on first use after the project opened.
-    const Project_Index &project_index();
+    Project_Index &project_index();
     // Shows a definition that is a form's procedure-list entry as choosing
     // it in the panes would; false when it is none.
     bool show_form_entry(const QString &file, int line);
@@ -47,6 +47,7 @@ private:
     Grid *Grid_frm;
     Grid *Grid1;
     Grid *Grid2;
+    Grid_View *Grid_frm_View;
     Grid_View *Grid1_View;
     Grid_View *Grid2_View;
     Services services_;
