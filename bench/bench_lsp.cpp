@@ -1,6 +1,7 @@
 // mokuji-lsp on a generated CP932 project of 700 modules and 12,600
 // procedures: from the process start to the answer of the first
-// workspace/symbol request, beside `ctags -R` over the same folder; then a
+// workspace/symbol request (its last byte received; the client's reading of
+// its JSON is shown apart), beside `ctags -R` over the same folder; then a
 // definition and a whole-project references request in the running server,
 // beside readtags on ctags's tags file and `grep -rwi` over the folder.
 // Every anchor is a whole process started the same way, in the same run.
@@ -130,13 +131,28 @@ public:
 
     QJsonValue call(const QString &method, const QJsonObject &params)
     {
+        return result_of(call_unread(method, params));
+    }
+
+    // The answer's bytes as they arrived, not read as JSON yet: reading a
+    // megabyte of JSON is the client's work, not the server's.
+    QByteArray call_unread(const QString &method, const QJsonObject &params)
+    {
         const int id = next_id_++;
         process_.write(frame(request(id, method, params)));
+        const QByteArray wanted = "\"id\":" + QByteArray::number(id) + ",";
         for (;;) {
-            const QJsonObject m = read();
-            if (m.value("id") == QJsonValue(id))
-                return m.value("result");
+            const QByteArray body = read_body();
+            // The server writes an answer's id before its result.
+            if (body.left(64).contains(wanted)
+                || QJsonDocument::fromJson(body).object().value("id") == QJsonValue(id))
+                return body;
         }
+    }
+
+    static QJsonValue result_of(const QByteArray &body)
+    {
+        return QJsonDocument::fromJson(body).object().value("result");
     }
 
     // Peak resident memory so far, from /proc.
@@ -153,17 +169,16 @@ public:
     }
 
 private:
-    QJsonObject read()
+    QByteArray read_body()
     {
         for (;;) {
             const qsizetype end = buffer_.indexOf("\r\n\r\n");
             if (end >= 0) {
                 const qsizetype length = buffer_.mid(16, end - 16).toLongLong();
                 if (buffer_.size() >= end + 4 + length) {
-                    const QJsonObject m =
-                        QJsonDocument::fromJson(buffer_.mid(end + 4, length)).object();
+                    const QByteArray body = buffer_.mid(end + 4, length);
                     buffer_.remove(0, end + 4 + length);
-                    return m;
+                    return body;
                 }
             }
             if (!process_.waitForReadyRead(30000))
@@ -210,7 +225,7 @@ void lsp_first_symbol(benchmark::State &state)
         state.SkipWithError("no ctags (universal-ctags) to compare with");
         return;
     }
-    std::vector<double> figures, anchors, rss;
+    std::vector<double> figures, anchors, rss, parse;
     bool turn = false;
     const QString tags = folder + "/../ctags-R.tags";
     for (auto _ : state) {
@@ -218,8 +233,12 @@ void lsp_first_symbol(benchmark::State &state)
             QElapsedTimer timer;
             timer.start();
             Server server;
-            const QJsonArray found = server.call("workspace/symbol", {{"query", "売上集計"}}).toArray();
+            const QByteArray answer = server.call_unread("workspace/symbol", {{"query", "売上集計"}});
             figures.push_back(double(timer.nsecsElapsed()) / 1e6);
+            QElapsedTimer parse_timer;
+            parse_timer.start();
+            const QJsonArray found = Server::result_of(answer).toArray();
+            parse.push_back(double(parse_timer.nsecsElapsed()) / 1e6);
             if (found.size() != module_count * procedures_per_module / 3)
                 state.SkipWithError("workspace/symbol found the wrong number");
             rss.push_back(server.peak_rss_mib());
@@ -239,6 +258,8 @@ void lsp_first_symbol(benchmark::State &state)
     }
     report_row(state, figures, "ctags -R over the same folder (whole process)", anchors);
     state.counters["figure_rss_MiB"] = median(rss);
+    // What the client then spends reading the answer's JSON (QJsonDocument).
+    state.counters["client_json_ms"] = median(parse);
 }
 
 // Module 1 (a .bas) calls GetCustomer2_1 of module 2 on its line 18

@@ -12,7 +12,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMOKUJI_FUZZ=ON -DBUILD_TESTING=ON
 fi
-TARGETS=(fuzz_indexer fuzz_lines fuzz_project fuzz_references fuzz_settings)
+TARGETS=(fuzz_indexer fuzz_lines fuzz_lsp fuzz_project fuzz_references fuzz_settings)
 cmake --build "$BUILD" --parallel 8 --target "${TARGETS[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

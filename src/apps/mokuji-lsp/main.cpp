@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,5 +40,10 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
     mokuji::lsp::Stream_Transport transport(0, 1);
     mokuji::lsp::Server server(transport, mokuji::ansi_code_page());
-    return server.run();
+    const int status = server.run();
+    // The indexes are not freed string by string on the way out: the
+    // system takes their memory back at once.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

@@ -52,9 +52,62 @@ QString path_of_uri(const QString &uri)
     return QDir::cleanPath(path);
 }
 
+namespace {
+
+// The file: URI of a path as QUrl writes it, when the path is absolute and
+// made of letters, digits, "-._~/" and characters past ASCII only (percent
+// encoded as UTF-8); empty for any other. QUrl costs ten times more, once
+// for every file of an answer.
+QByteArray plain_file_uri(const QString &path)
+{
+    bool plain = path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//"));
+    for (qsizetype i = 0; plain && i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            plain = i + 1 < path.size() && path[i + 1].isLowSurrogate();
+            ++i;
+            continue;
+        }
+        plain = (c >= 0x80 && !QChar::isLowSurrogate(c)) || (c >= 'a' && c <= 'z')
+                || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+                || c == '_' || c == '~' || c == '/';
+    }
+    if (!plain)
+        return QByteArray();
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = path.toUtf8();
+    QByteArray out = QByteArrayLiteral("file://");
+    out.reserve(out.size() + utf8.size() * 3);
+    for (const char ch : utf8) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x80) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QString uri_of_path(const QString &path)
 {
+    const QByteArray plain = plain_file_uri(path);
+    if (!plain.isEmpty())
+        return QString::fromLatin1(plain);
     return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+}
+
+QByteArray uri_json(const QString &path)
+{
+    // A plain URI holds nothing JSON escapes.
+    const QByteArray plain = plain_file_uri(path);
+    if (!plain.isEmpty())
+        return '"' + plain + '"';
+    return json_string(uri_of_path(path));
 }
 
 QString document_path(const QJsonObject &params)
@@ -131,14 +184,23 @@ QByteArray json_string(const QString &text)
     return out;
 }
 
-void append_json_string(QByteArray &out, QStringView text)
+namespace {
+
+// A string already UTF-8, quoted and escaped.
+void append_escaped(QByteArray &out, const QByteArray &utf8)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
+    // Runs that need no escape go in whole: most strings are one run.
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        switch (u) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
@@ -147,16 +209,73 @@ void append_json_string(QByteArray &out, QStringView text)
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
         default:
-            if (u < 0x20) {
-                out += "\\u00";
-                out += hex[u >> 4];
-                out += hex[u & 15];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
         }
     }
+    out.append(run, end - run);
     out += '"';
+}
+
+} // namespace
+
+void append_json_string(QByteArray &out, QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    // UTF-8 written straight into the answer, a piece at a time; a string
+    // with a surrogate goes through toUtf8(), which knows what to do with a
+    // lone one.
+    const qsizetype start = out.size();
+    char piece[256];
+    qsizetype n = 0;
+    const auto flush = [&] {
+        append_bytes(out, QByteArrayView(piece, n));
+        n = 0;
+    };
+    piece[n++] = '"';
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (n > qsizetype(sizeof piece) - 8)
+            flush();
+        if (u >= 0x80) {
+            if (QChar::isSurrogate(u)) {
+                out.truncate(start);
+                append_escaped(out, text.toUtf8());
+                return;
+            }
+            if (u < 0x800) {
+                piece[n++] = char(0xC0 | (u >> 6));
+            } else {
+                piece[n++] = char(0xE0 | (u >> 12));
+                piece[n++] = char(0x80 | ((u >> 6) & 0x3F));
+            }
+            piece[n++] = char(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            piece[n++] = char(u);
+            continue;
+        }
+        piece[n++] = '\\';
+        switch (u) {
+        case '"': piece[n++] = '"'; break;
+        case '\\': piece[n++] = '\\'; break;
+        case '\n': piece[n++] = 'n'; break;
+        case '\r': piece[n++] = 'r'; break;
+        case '\t': piece[n++] = 't'; break;
+        case '\b': piece[n++] = 'b'; break;
+        case '\f': piece[n++] = 'f'; break;
+        default:
+            piece[n++] = 'u';
+            piece[n++] = '0';
+            piece[n++] = '0';
+            piece[n++] = hex[u >> 4];
+            piece[n++] = hex[u & 15];
+        }
+    }
+    piece[n++] = '"';
+    flush();
 }
 
 QByteArray &Json_List::next()
@@ -166,18 +285,37 @@ QByteArray &Json_List::next()
     return text_;
 }
 
+namespace {
+
+// A number's digits, without a QByteArray of their own.
+void append_number(QByteArray &out, qint64 n)
+{
+    char digits[24];
+    char *p = digits + sizeof digits;
+    const bool negative = n < 0;
+    quint64 u = negative ? 0 - quint64(n) : quint64(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        *--p = '-';
+    append_bytes(out, QByteArrayView(p, digits + sizeof digits - p));
+}
+
+} // namespace
+
 void append_range(QByteArray &out, qint64 line, qint64 character0, qint64 character1)
 {
-    const QByteArray l = QByteArray::number(line);
-    out += "{\"start\":{\"line\":";
-    out += l;
-    out += ",\"character\":";
-    out += QByteArray::number(character0);
-    out += "},\"end\":{\"line\":";
-    out += l;
-    out += ",\"character\":";
-    out += QByteArray::number(character1);
-    out += "}}";
+    append_bytes(out, "{\"start\":{\"line\":");
+    append_number(out, line);
+    append_bytes(out, ",\"character\":");
+    append_number(out, character0);
+    append_bytes(out, "},\"end\":{\"line\":");
+    append_number(out, line);
+    append_bytes(out, ",\"character\":");
+    append_number(out, character1);
+    append_bytes(out, "}}");
 }
 
 QByteArray response_text(const QJsonValue &id, const QByteArray &result_text)

@@ -10,6 +10,9 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+
 namespace mokuji::lsp {
 
 namespace error_code {
@@ -43,6 +46,8 @@ qint64 character_of(const QString &line, qsizetype column, Position_Encoding enc
 // The local path of a file: URI, or empty for any other URI.
 QString path_of_uri(const QString &uri);
 QString uri_of_path(const QString &path);
+// json_string(uri_of_path(path)), cheaper.
+QByteArray uri_json(const QString &path);
 
 struct Position {
     qint64 line = 0;
@@ -67,6 +72,16 @@ QByteArray json_text(const QJsonValue &value);
 // (without going through a document: a long answer has thousands).
 QByteArray json_string(const QString &text);
 void append_json_string(QByteArray &out, QStringView text);
+// Appends bytes without QByteArray::append's checks for overlap: the long
+// answers are thousands of short pieces.
+inline void append_bytes(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    if (out.capacity() < at + bytes.size())
+        out.reserve(std::max(2 * out.capacity(), at + bytes.size()));
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
+}
 
 // Long answers (thousands of locations or symbols) are put together as JSON
 // text: strings by json_string(), objects by QJsonDocument, only brackets,

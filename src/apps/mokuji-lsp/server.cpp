@@ -2,6 +2,7 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/version.h"
+#include "core/vb/lexer.h"
 #include "core/vb/navigation.h"
 
 #include <QFileInfo>
@@ -50,6 +51,34 @@ struct Found {
 size_t qHash(const Found &f, size_t seed = 0)
 {
     return ::qHash(f.path, seed) ^ ::qHash(f.line) ^ ::qHash(f.start);
+}
+
+// Where a definition's name starts on its header line: as word_positions()
+// finds it, without reading the line token by token when only plain words
+// and blanks come before it (a header's keywords), which is nearly always.
+qsizetype name_start(const QString &text, const QString &name)
+{
+    // The name is as the header writes it; a keyword before it that is the
+    // same without regard to case (Property Get get) is left to the lexer.
+    const qsizetype at = text.indexOf(name);
+    bool plain = at >= 0 && !name.isEmpty() && is_name_start(text[at]);
+    bool ascii = true;
+    for (qsizetype i = 0; plain && i < at; ++i) {
+        const char16_t u = text[i].unicode();
+        plain = is_ascii_letter(u) || (u >= '0' && u <= '9') || u == '_' || u == ' ' || u == '\t';
+    }
+    for (qsizetype i = 0; plain && ascii && i < name.size(); ++i)
+        ascii = name[i].unicode() < 0x80;
+    if (plain && ascii)
+        plain = !QStringView(text).first(at).contains(name, Qt::CaseInsensitive);
+    if (plain && at > 0)
+        plain = !is_name_char(text[at - 1]);
+    if (plain) {
+        const qsizetype end = at + name.size();
+        plain = end == text.size() || text[end] == QLatin1Char(' ')
+                || text[end] == QLatin1Char('\t') || text[end] == QLatin1Char('(');
+    }
+    return plain ? at : word_positions(text, name).value(0, 0);
 }
 
 } // namespace
@@ -489,9 +518,9 @@ void Server::append_location(QByteArray &out, const Source_File &file, int line,
         last_file_ = &file;
         last_uri_ = &uri_text(file.path);
     }
-    out += "{\"uri\":";
-    out += *last_uri_;
-    out += ",\"range\":";
+    append_bytes(out, "{\"uri\":");
+    append_bytes(out, *last_uri_);
+    append_bytes(out, ",\"range\":");
     append_name_range(out, file.lines.value(line), line, name, start);
     out += '}';
 }
@@ -500,7 +529,7 @@ const QByteArray &Server::uri_text(const QString &path)
 {
     auto found = uri_texts_.find(path);
     if (found == uri_texts_.end())
-        found = uri_texts_.insert(path, json_string(uri_of_path(path)));
+        found = uri_texts_.insert(path, uri_json(path));
     return found.value();
 }
 
@@ -525,7 +554,7 @@ QByteArray Server::document_symbol(const QJsonObject &params)
     for (const Definition &d : file.definitions) {
         const int line = d.line - 1;
         const QString &text = file.lines.value(line);
-        const qsizetype start = word_positions(text, d.name).value(0, 0);
+        const qsizetype start = name_start(text, d.name);
         const QJsonObject selection = name_range(text, line, d.name, start);
         const int last = definition_end_line(file.lines, d) - 1;
         const QJsonObject range = range_json(line, 0, last,
@@ -606,15 +635,15 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
         const Source_File &file = hit.index->files()[hit.entry.file];
         const Definition &d = hit.index->definition(hit.entry);
         const QString &text = file.lines.value(d.line - 1);
-        const qsizetype start = word_positions(text, d.name).value(0, 0);
+        const qsizetype start = name_start(text, d.name);
         QByteArray &o = out.next();
-        o += "{\"name\":";
+        append_bytes(o, "{\"name\":");
         append_json_string(o, d.name);
-        o += ",\"kind\":";
+        append_bytes(o, ",\"kind\":");
         o += QByteArray::number(symbol_kind(d.kind));
-        o += ",\"location\":";
+        append_bytes(o, ",\"location\":");
         append_location(o, file, d.line - 1, d.name, start);
-        o += ",\"containerName\":";
+        append_bytes(o, ",\"containerName\":");
         append_json_string(o, d.parent.isEmpty() ? file.module : d.parent);
         o += '}';
     }
@@ -634,7 +663,7 @@ QByteArray Server::definition(const QJsonObject &params)
             const Source_File &file = place.index->files()[e.file];
             const Definition &d = place.index->definition(e);
             const QString &text = file.lines.value(d.line - 1);
-            const qsizetype start = word_positions(text, d.name).value(0, 0);
+            const qsizetype start = name_start(text, d.name);
             const Found key{file.path, d.line, start};
             if (seen.contains(key))
                 continue;

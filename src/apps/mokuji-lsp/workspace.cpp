@@ -36,13 +36,16 @@ QStringList projects_under(const QStringList &folders)
 }
 
 // A project read whole as mokuji-index reads it (on every core), each
-// file's stamp taken on the thread that read it.
+// file's stamp taken and its names folded on the thread that read it.
 Project_Index read_project_index(const QString &vbp, int code_page,
                                  QHash<QString, qint64> &stamps)
 {
     std::mutex mutex;
     Project_Contents contents =
         read_project_sources(vbp, code_page, true, 0, [&](qsizetype, Source_File &file) {
+            file.folded_names.reserve(file.definitions.size());
+            for (const Definition &d : std::as_const(file.definitions))
+                file.folded_names.append(d.name.toCaseFolded());
             const qint64 stamp = file_stamp(file.path);
             const std::lock_guard<std::mutex> lock(mutex);
             stamps.insert(file.path, stamp);

@@ -179,9 +179,12 @@ void Project_Index::sort_entries()
     for (int f = 0; f < int(files_.size()); ++f) {
         folded_modules_.append(files_[f].module.toCaseFolded());
         const QList<Definition> &defs = files_[f].definitions;
+        // Folded by the reader already, on its thread, when it could.
+        const QStringList &ready = files_[f].folded_names;
+        const bool have = ready.size() == defs.size();
         for (int d = 0; d < int(defs.size()); ++d) {
             unsorted.append({f, d});
-            folded.append(defs[d].name.toCaseFolded());
+            folded.append(have ? ready[d] : defs[d].name.toCaseFolded());
         }
     }
     // Sorted on the names folded once: comparing without regard to case

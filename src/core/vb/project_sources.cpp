@@ -111,10 +111,13 @@ void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &
     slot.file.identity = file_identity(slot.file.path);
     try {
         if (keep_lines) {
-            Source_File file = read_source_file(slot.file.path, slot.file.written, code_page, true);
-            file.identity = slot.file.identity;
-            file.listed = slot.file.listed;
-            slot.file = std::move(file);
+            // As read_source_file() reads it, the path already resolved.
+            QStringList lines = read_text_lines(slot.file.path, code_page);
+            slot.file.definitions = find_definitions(lines);
+            slot.file.module = slot.file.definitions.isEmpty()
+                                   ? mokuji::module_name(lines)
+                                   : slot.file.definitions.first().scope;
+            slot.file.lines = std::move(lines);
         } else {
             slot.file.definitions = definitions_of_file(slot.file.path, code_page,
                                                         &slot.file.module);

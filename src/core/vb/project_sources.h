@@ -33,6 +33,9 @@ struct Source_File {
     QString module;       // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
     QStringList lines;    // decoded, TABs kept, lines[0] is line 1; only when asked for
+    // The definitions' names case-folded, when a reader folded them on its
+    // own thread (empty otherwise: the index folds them).
+    QStringList folded_names;
 };
 
 struct Read_Failure {
