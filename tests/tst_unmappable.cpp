@@ -37,6 +37,9 @@ void tst_unmappable::encode_writes_a_question_mark_data()
         << path << 1252 << QByteArray("/home/j\xfcrgen/????" "/ed\x80") << false;
     QTest::newRow("a pair of surrogates is one character")
         << QStringLiteral("a\U0001F600b") << 932 << QByteArray("a?b") << false;
+    // windows-31j writes U+F86F as 87 82, which reads back as U+2116.
+    QTest::newRow("932: a character the converter maps one way only")
+        << QStringLiteral("/\uF86F/ed") << 932 << QByteArray("/?/ed") << false;
     QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << 1252 << QByteArray("?")
                                       << false;
     QTest::newRow("ß in 1252") << QStringLiteral("Straße") << 1252 << QByteArray("Stra\xdf" "e")

@@ -57,14 +57,22 @@ QStringEncoder ansi_encoder(int code_page)
     return encoder;
 }
 
+// Whether the bytes read back as the text. A converter may map a character
+// one way only: windows-31j writes U+F86F as 87 82, which reads back as
+// U+2116, so that character is not held.
+bool reads_back(Ansi_Decoder &reader, const QByteArray &bytes, QStringView text)
+{
+    return reader.decode(bytes) == text;
+}
+
 // Encodes a run without swapped control characters; a character the code
 // page cannot hold becomes "?", as Windows writes it. Once the converter has
 // met such a character it keeps saying so, and the runs go one by one.
-QByteArray encode_run(QStringEncoder &encoder, QStringView run)
+QByteArray encode_run(QStringEncoder &encoder, Ansi_Decoder &reader, QStringView run)
 {
     if (!encoder.hasError() && !lone_surrogate_in(run)) {
         const QByteArray out = encoder.encode(run);
-        if (!encoder.hasError() && !out.contains('\0'))
+        if (!encoder.hasError() && !out.contains('\0') && reads_back(reader, out, run))
             return out;
     }
     QByteArray out;
@@ -78,7 +86,8 @@ QByteArray encode_run(QStringEncoder &encoder, QStringView run)
             continue;
         }
         const QByteArray bytes = encoder.encode(one);
-        const bool unmapped = bytes.isEmpty() || (bytes == QByteArray(1, '\0') && one[0] != u'\0');
+        const bool unmapped = bytes.isEmpty() || (bytes == QByteArray(1, '\0') && one[0] != u'\0')
+                              || !reads_back(reader, bytes, one);
         out += unmapped ? QByteArray("?") : bytes;
     }
     return out;
@@ -170,7 +179,8 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
     return Ansi_Decoder(code_page).decode(bytes);
 }
 
-Ansi_Encoder::Ansi_Encoder(int code_page) : code_page_(code_page), encoder_(ansi_encoder(code_page))
+Ansi_Encoder::Ansi_Encoder(int code_page)
+    : code_page_(code_page), encoder_(ansi_encoder(code_page)), reader_(code_page)
 {
 }
 
@@ -186,21 +196,17 @@ QByteArray Ansi_Encoder::encode(QStringView text)
         const char16_t ch = text[i].unicode();
         if (!is_swapped_control(ch))
             continue;
-        out += encode_run(encoder_, text.sliced(start, i - start));
+        out += encode_run(encoder_, reader_, text.sliced(start, i - start));
         out += char(ch);
         start = i + 1;
     }
-    out += encode_run(encoder_, text.sliced(start));
+    out += encode_run(encoder_, reader_, text.sliced(start));
     return out;
 }
 
 bool encodable(const QString &text, int code_page)
 {
-    if (lone_surrogate_in(text))
-        return false;
-    QStringEncoder encoder = ansi_encoder(code_page);
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError();
+    return decode_ansi(encode_ansi(text, code_page), code_page) == text;
 }
 
 QByteArray encode_ansi(const QString &text, int code_page)

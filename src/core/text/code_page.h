@@ -31,8 +31,8 @@ private:
     QStringDecoder decoder_;
 };
 
-// Encodes text after text with one converter; an unmappable character
-// becomes "?".
+// Encodes text after text with one converter; an unmappable character, or
+// one that would read back as another, becomes "?".
 class Ansi_Encoder {
 public:
     explicit Ansi_Encoder(int code_page);
@@ -41,6 +41,7 @@ public:
 private:
     int code_page_;
     QStringEncoder encoder_;
+    Ansi_Decoder reader_; // what is written must read back as it was
 };
 
 // Bytes that do not decode become U+FFFD.
@@ -48,7 +49,8 @@ QString decode_ansi(const QByteArray &bytes, int code_page);
 // A character the code page cannot hold becomes "?", as on Windows.
 QByteArray encode_ansi(const QString &text, int code_page);
 
-// True when the code page holds every character of the text.
+// True when the code page holds every character of the text: encode_ansi()
+// writes it so that decode_ansi() gives it back unchanged.
 bool encodable(const QString &text, int code_page);
 
 } // namespace mokuji
