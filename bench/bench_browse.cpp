@@ -4,23 +4,23 @@
 #include "generated_project.h"
 #include "rows.h"
 
+#include "core/launch/process_service.h"
+#include "core/platform/message_service.h"
+#include "core/state/grid.h"
 #include "core/state/main_state.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/project_reader.h"
 #include "core/vb/source_indexer.h"
-#include "core/text/code_page.h"
-#include "gui/services/color_picker_service.h"
-#include "gui/services/fonts.h"
-#include "gui/services/help_service.h"
-#include "core/platform/message_service.h"
-#include "core/launch/process_service.h"
-#include "core/text/text_file.h"
-#include "core/state/grid.h"
-#include "support/test_support.h"
 #include "gui/panes/code_view.h"
 #include "gui/panes/form_list.h"
 #include "gui/panes/procedure_list.h"
+#include "gui/services/color_picker_service.h"
+#include "gui/services/fonts.h"
+#include "gui/services/help_service.h"
 #include "gui/window/main_window.h"
+#include "support/test_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,6 @@
 using namespace mokuji;
 
 namespace {
-
 
 // ---- the real main window with recording services ----
 
@@ -73,8 +72,8 @@ public:
     {
         window_->Grid_frm_View->SetFocus();
         QTest::keyClick(window_->Grid_frm_View, Qt::Key_Return);
-        if (!messages_.entries.isEmpty() || !window_->Grid1->Visible()
-            || !window_->Grid2->Visible() || window_->Grid1->Rows() != procedure_count + 2)
+        if (!messages_.entries.isEmpty() || !window_->Grid1->Visible() || !window_->Grid2->Visible()
+            || window_->Grid1->Rows() != procedure_count + 2)
             qFatal("the form did not open");
         settle();
     }

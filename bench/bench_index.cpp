@@ -5,11 +5,11 @@
 // the PATH), on all cores and on two; and 10,000 files named in another case
 // than the disk against the same files named as on disk. Peak memory of each
 // child comes from wait4().
-#include "core/vb/definitions.h"
-#include "core/vb/project_sources.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
+#include "core/vb/definitions.h"
+#include "core/vb/project_sources.h"
 
 #include "rows.h"
 #include "vb_sources.h"
@@ -43,7 +43,7 @@ constexpr int other_case_files = 10000;
 
 struct Input {
     QString vbp;
-    QStringList files;   // the sources, absolute
+    QStringList files; // the sources, absolute
     qint64 bytes = 0;
 };
 
@@ -64,13 +64,12 @@ Input write_project(const QString &folder, int count)
         } else if (i % 3 == 1) {
             name = QStringLiteral("mod%1.bas").arg(i);
             vbp << QStringLiteral("Module=mod%1; %2").arg(i).arg(name);
-            lines = source_lines({QStringLiteral("Attribute VB_Name = \"mod%1\"").arg(i)},
-                                 400, 10);
+            lines = source_lines({QStringLiteral("Attribute VB_Name = \"mod%1\"").arg(i)}, 400, 10);
         } else {
             name = QStringLiteral("cls%1.cls").arg(i);
             vbp << QStringLiteral("Class=cls%1; %2").arg(i).arg(name);
-            lines = source_lines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True",
-                                  "END", QStringLiteral("Attribute VB_Name = \"cls%1\"").arg(i)},
+            lines = source_lines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                  QStringLiteral("Attribute VB_Name = \"cls%1\"").arg(i)},
                                  400, 10);
         }
         const QString path = folder + "/" + QString(name).replace('\\', '/');
@@ -87,8 +86,8 @@ struct Inputs {
     Input big;
     Input project;
     Input large_project;
-    Input other_case;   // the names written upper-cased, lower-case on disk
-    Input same_case;    // the same files named as on disk
+    Input other_case; // the names written upper-cased, lower-case on disk
+    Input same_case;  // the same files named as on disk
 
     Inputs()
     {
@@ -96,8 +95,8 @@ struct Inputs {
             qFatal("no temporary folder");
         big.vbp = dir.filePath("Big.vbp");
         big.files = {dir.filePath("Big.frm")};
-        const QStringList form = source_lines(designer_block("frmBig"), total_lines,
-                                              procedure_count);
+        const QStringList form =
+            source_lines(designer_block("frmBig"), total_lines, procedure_count);
         if (form.size() != total_lines)
             qFatal("generated %d lines", int(form.size()));
         write_cp932(big.files[0], form);
@@ -112,10 +111,9 @@ struct Inputs {
         for (int i = 0; i < other_case_files; ++i) {
             const QString name = QStringLiteral("mod%1.bas").arg(i, 5, 10, QLatin1Char('0'));
             const QString path = dir.filePath("cases/" + name);
-            write_cp932(path, {QStringLiteral("Attribute VB_Name = \"Mod%1\"").arg(i),
-                               "Option Explicit",
-                               QStringLiteral("Public Sub 集計%1(ByVal n As Long)").arg(i),
-                               "End Sub"});
+            write_cp932(path,
+                        {QStringLiteral("Attribute VB_Name = \"Mod%1\"").arg(i), "Option Explicit",
+                         QStringLiteral("Public Sub 集計%1(ByVal n As Long)").arg(i), "End Sub"});
             other << QStringLiteral("Module=Mod%1; %2").arg(i).arg(name.toUpper());
             same << QStringLiteral("Module=Mod%1; %2").arg(i).arg(name);
             other_case.files << path;
@@ -210,7 +208,7 @@ QString ctags_program()
 // it maps only *.bas to it by itself.
 QStringList ctags_command(const QString &ctags, const QString &out, const Input &in)
 {
-    return QStringList{ctags, "-o", out, "--language-force=Basic", "--input-encoding=cp932",
+    return QStringList{ctags,        "-o", out, "--language-force=Basic", "--input-encoding=cp932",
                        "--fields=+n"}
            + in.files;
 }
@@ -248,8 +246,8 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
         }
         Child other;
         if (anchor == Anchor::Named_As_On_Disk) {
-            other = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out + ".same",
-                           inputs->same_case.vbp});
+            other = spawn(
+                {QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out + ".same", inputs->same_case.vbp});
         } else {
             const QStringList command = ctags_command(ctags, out + ".ctags", in);
             other = spawn(anchor == Anchor::Ctags_Two_Cores ? on_two_cores(command) : command);
@@ -263,9 +261,7 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
     case Anchor::In_Process:
         report_row(state, index_ms, "in-process read + split + decode", anchor_ms);
         break;
-    case Anchor::Ctags:
-        report_row(state, index_ms, "ctags on the same files", anchor_ms);
-        break;
+    case Anchor::Ctags: report_row(state, index_ms, "ctags on the same files", anchor_ms); break;
     case Anchor::Ctags_Two_Cores:
         report_row(state, index_ms, "ctags on the same files, both on cores 0,1", anchor_ms);
         break;
@@ -302,10 +298,22 @@ void help_in_english(benchmark::State &state)
                japanese_ms);
 }
 
-const Input *big_form() { return &inputs->big; }
-const Input *project_200() { return &inputs->project; }
-const Input *project_2000() { return &inputs->large_project; }
-const Input *other_case_10000() { return &inputs->other_case; }
+const Input *big_form()
+{
+    return &inputs->big;
+}
+const Input *project_200()
+{
+    return &inputs->project;
+}
+const Input *project_2000()
+{
+    return &inputs->large_project;
+}
+const Input *other_case_10000()
+{
+    return &inputs->other_case;
+}
 
 // What the parser alone costs on the big form, lines already decoded.
 void find_definitions_big(benchmark::State &state)
@@ -342,28 +350,41 @@ BENCHMARK_CAPTURE(read_project_sources_in_process, project_200_files, project_20
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(index_process, big_form, big_form, Anchor::In_Process)
     ->Name("row/index_big_form")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(index_process, big_form_ctags, big_form, Anchor::Ctags)
     ->Name("row/index_big_form_ctags")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(index_process, project_200_files, project_200, Anchor::In_Process)
     ->Name("row/index_project_200_files")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(index_process, project_2000_files, project_2000, Anchor::Ctags)
     ->Name("row/index_project_2000_files")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0);
 BENCHMARK_CAPTURE(index_process, project_2000_files_two_cores, project_2000,
                   Anchor::Ctags_Two_Cores)
     ->Name("row/index_project_2000_files_two_cores")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
-BENCHMARK_CAPTURE(index_process, other_case_10000_files, other_case_10000,
-                  Anchor::Named_As_On_Disk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0);
+BENCHMARK_CAPTURE(index_process, other_case_10000_files, other_case_10000, Anchor::Named_As_On_Disk)
     ->Name("row/index_10000_files_other_case")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0);
 BENCHMARK(find_definitions_big)->Unit(benchmark::kMillisecond);
 BENCHMARK(help_in_english)
     ->Name("row/index_help_english")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 int main(int argc, char **argv)
 {
@@ -383,8 +404,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(generated.large_project.bytes), other_case_files,
                 static_cast<long long>(generated.other_case.bytes));
     const QString ctags = ctags_program();
-    std::printf("ctags: %s\n", ctags.isEmpty() ? "none (install universal-ctags)"
-                                               : qPrintable(ctags));
+    std::printf("ctags: %s\n",
+                ctags.isEmpty() ? "none (install universal-ctags)" : qPrintable(ctags));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

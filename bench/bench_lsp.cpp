@@ -66,7 +66,10 @@ void generate()
             name = QStringLiteral("cls顧客%1").arg(m);
             written = name + ".cls";
             vbp << QStringLiteral("Class=%1; %2").arg(name, written);
-            l << "VERSION 1.0 CLASS" << "BEGIN" << "  MultiUse = -1  'True" << "END";
+            l << "VERSION 1.0 CLASS"
+              << "BEGIN"
+              << "  MultiUse = -1  'True"
+              << "END";
         }
         if (!written.endsWith(".frm"))
             l << QStringLiteral("Attribute VB_Name = \"%1\"").arg(name);
@@ -87,7 +90,8 @@ void generate()
             l << QStringLiteral("\t%1 = 合計").arg(procedure_name(m, k)) << "End Function";
         }
         if (m == 1)
-            l << "Public Sub WriteLog(ByVal s As String)" << "End Sub";
+            l << "Public Sub WriteLog(ByVal s As String)"
+              << "End Sub";
         write_cp932(folder + "/" + QString(written).replace('\\', '/'), l);
     }
     write_cp932(folder + "/売上.vbp", vbp);
@@ -114,11 +118,12 @@ public:
         process_.start(QStringLiteral(MOKUJI_LSP_PROGRAM), QStringList());
         if (!process_.waitForStarted(10000))
             qFatal("mokuji-lsp did not start");
-        process_.write(frame(request(
-            next_id_++, "initialize",
-            {{"rootUri", QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded())},
-             {"capabilities", QJsonObject()}})));
-        process_.write(frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject()}}));
+        process_.write(
+            frame(request(next_id_++, "initialize",
+                          {{"rootUri", QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded())},
+                           {"capabilities", QJsonObject()}})));
+        process_.write(
+            frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject()}}));
     }
     ~Server()
     {
@@ -233,7 +238,8 @@ void lsp_first_symbol(benchmark::State &state)
             QElapsedTimer timer;
             timer.start();
             Server server;
-            const QByteArray answer = server.call_unread("workspace/symbol", {{"query", "売上集計"}});
+            const QByteArray answer =
+                server.call_unread("workspace/symbol", {{"query", "売上集計"}});
             figures.push_back(double(timer.nsecsElapsed()) / 1e6);
             QElapsedTimer parse_timer;
             parse_timer.start();
@@ -285,8 +291,9 @@ void lsp_definition(benchmark::State &state)
     for (auto _ : state) {
         QJsonArray found;
         figures.push_back(time_ms([&] {
-            found = server.call("textDocument/definition", position(module, calling_line, character))
-                        .toArray();
+            found =
+                server.call("textDocument/definition", position(module, calling_line, character))
+                    .toArray();
         }));
         if (found.size() != 1)
             state.SkipWithError("no definition found");
@@ -324,11 +331,17 @@ void lsp_references(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(lsp_first_symbol)->Name("row/lsp_first_symbol")->Iterations(11)
+BENCHMARK(lsp_first_symbol)
+    ->Name("row/lsp_first_symbol")
+    ->Iterations(11)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(lsp_definition)->Name("row/lsp_definition")->Iterations(51)
+BENCHMARK(lsp_definition)
+    ->Name("row/lsp_definition")
+    ->Iterations(51)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(lsp_references)->Name("row/lsp_references")->Iterations(21)
+BENCHMARK(lsp_references)
+    ->Name("row/lsp_references")
+    ->Iterations(21)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

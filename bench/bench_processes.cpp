@@ -44,8 +44,8 @@ Child_Run run_child(const QString &program, const QStringList &arguments, const 
 
 // Runs `figure` and `anchor` in turns, each going first every other time.
 template <typename Figure, typename Anchor>
-void alternate(benchmark::State &state, Figure figure, Anchor anchor, std::vector<Child_Run> &figures,
-               std::vector<Child_Run> &anchors)
+void alternate(benchmark::State &state, Figure figure, Anchor anchor,
+               std::vector<Child_Run> &figures, std::vector<Child_Run> &anchors)
 {
     bool turn = false;
     for (auto _ : state) {
@@ -108,7 +108,8 @@ void startup_beside_label(benchmark::State &state)
         state,
         [] { return run_child(MOKUJI_PROBE, {QStringLiteral("Sample.vbp")}, sample_folder); },
         [] { return run_child(MOKUJI_LABEL_WINDOW, {}, sample_folder); }, figures, anchors);
-    report_processes(state, figures, "Qt Widgets window showing one label, shown and painted", anchors);
+    report_processes(state, figures, "Qt Widgets window showing one label, shown and painted",
+                     anchors);
 }
 BENCHMARK(startup_beside_label)
     ->Name("row/startup_beside_label_window")
@@ -122,7 +123,8 @@ void whole_process(benchmark::State &state)
 {
     const QString folder = QFileInfo(project->vbp).absolutePath();
     const auto mokuji = [&] {
-        return run_child(MOKUJI_PROBE, {QStringLiteral("--open-form"), QFileInfo(project->vbp).fileName()},
+        return run_child(MOKUJI_PROBE,
+                         {QStringLiteral("--open-form"), QFileInfo(project->vbp).fileName()},
                          folder);
     };
     const QString ctags = qEnvironmentVariable("MOKUJI_CTAGS");
@@ -140,11 +142,11 @@ void whole_process(benchmark::State &state)
     }
     const auto tags = [&] {
         // Universal-ctags names VB's parser "Basic" and maps no *.frm to it.
-        return run_child(ctags, {QStringLiteral("-f"), QStringLiteral("-"),
-                                 QStringLiteral("--language-force=Basic"),
-                                 QStringLiteral("--input-encoding=cp932"),
-                                 QStringLiteral("--fields=+n"),
-                                 QFileInfo(project->frm).fileName()},
+        return run_child(ctags,
+                         {QStringLiteral("-f"), QStringLiteral("-"),
+                          QStringLiteral("--language-force=Basic"),
+                          QStringLiteral("--input-encoding=cp932"), QStringLiteral("--fields=+n"),
+                          QFileInfo(project->frm).fileName()},
                          folder);
     };
     alternate(state, mokuji, tags, figures, anchors);

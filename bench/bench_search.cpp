@@ -2,9 +2,9 @@
 // projects' size: 728 source files holding 12,500 definitions.
 #include "rows.h"
 
-#include "gui/dialogs/search_dialogs.h"
-#include "core/vb/project_index.h"
 #include "core/text/code_page.h"
+#include "core/vb/project_index.h"
+#include "gui/dialogs/search_dialogs.h"
 #include "support/core_support.h"
 
 #include <benchmark/benchmark.h>

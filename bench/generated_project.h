@@ -8,7 +8,6 @@
 
 #include "vb_sources.h"
 
-
 struct Project {
     Project();
 

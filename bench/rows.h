@@ -35,8 +35,7 @@ inline void report_row(benchmark::State &state, const std::vector<double> &figur
 }
 
 // Milliseconds that `step` takes.
-template <typename Step>
-double time_ms(Step step)
+template <typename Step> double time_ms(Step step)
 {
     QElapsedTimer timer;
     timer.start();

@@ -15,13 +15,21 @@ QStringList declarations()
         switch (d % 5) {
         case 0: l << QStringLiteral("Private m_Count%1 As Long\t' 件数（%1）").arg(d); break;
         case 1: l << QStringLiteral("Private m_Name%1 As String\t' 顧客名").arg(d); break;
-        case 2: l << QStringLiteral("Const MAX_ITEM%1 = %2\t\t' 最大件数").arg(d).arg(d * 10); break;
+        case 2:
+            l << QStringLiteral("Const MAX_ITEM%1 = %2\t\t' 最大件数").arg(d).arg(d * 10);
+            break;
         case 3: l << QStringLiteral("Dim m_Flag%1 As Boolean").arg(d); break;
         default: l << QString(); break;
         }
     }
-    l << "Private Enum 表示モード" << "\t一覧表示 = 0" << "\t詳細表示 = 1" << "End Enum"
-      << "Private Type 顧客情報" << "\t番号 As Long" << "\t氏名 As String * 20" << "End Type"
+    l << "Private Enum 表示モード"
+      << "\t一覧表示 = 0"
+      << "\t詳細表示 = 1"
+      << "End Enum"
+      << "Private Type 顧客情報"
+      << "\t番号 As Long"
+      << "\t氏名 As String * 20"
+      << "End Type"
       << "Private Declare Function GetTickCount Lib \"kernel32\" () As Long";
     return l;
 }
@@ -29,15 +37,20 @@ QStringList declarations()
 QString body_line(int k, int n)
 {
     switch (n % 16) {
-    case 0: return QStringLiteral("\tDim i%1 As Long, j%1 As Long, k%1 As Long, total%1 As Currency").arg(n);
+    case 0:
+        return QStringLiteral("\tDim i%1 As Long, j%1 As Long, k%1 As Long, total%1 As Currency")
+            .arg(n);
     case 1: return QStringLiteral("\tDim s As String\t' 作業用の文字列");
     case 2: return QStringLiteral("\t' データベースから顧客情報を読み込む（手順 %1）").arg(n);
     case 3: return QStringLiteral("\tFor i = 0 To m_Count0 - 1 Step 1: total = total + i * 2");
     case 4: return QStringLiteral("\t\ts = s & \"顧客番号: \" & CStr(i) & vbCrLf");
-    case 5: return QStringLiteral("\t\tIf Len(s) > %1 Then Exit For\t' 長すぎる場合は中断").arg(1024 + k);
+    case 5:
+        return QStringLiteral("\t\tIf Len(s) > %1 Then Exit For\t' 長すぎる場合は中断")
+            .arg(1024 + k);
     case 6: return QStringLiteral("\tNext i\t' i");
     case 7: return QString();
-    case 8: return QStringLiteral("\tSelect Case m_Count%1 + m_Count%2 * 2").arg(k % 30).arg(n % 30);
+    case 8:
+        return QStringLiteral("\tSelect Case m_Count%1 + m_Count%2 * 2").arg(k % 30).arg(n % 30);
     case 9: return QStringLiteral("\t\tCase 1: lblStatus.Caption = \"処理中です…\"");
     case 10: return QStringLiteral("\t\tCase Else: lblStatus.Caption = \"待機中\"");
     case 11: return QStringLiteral("\tEnd Select");
@@ -75,12 +88,13 @@ QStringList designer_block(const QString &form_name)
           << QStringLiteral("      Left            =   %1").arg(120 + c * 1100)
           << QStringLiteral("      TabIndex        =   %1").arg(c)
           << QStringLiteral("      Top             =   5880")
-          << QStringLiteral("      Width           =   1000")
-          << QStringLiteral("   End");
+          << QStringLiteral("      Width           =   1000") << QStringLiteral("   End");
     }
     l << "End" << QStringLiteral("Attribute VB_Name = \"%1\"").arg(form_name)
-      << "Attribute VB_GlobalNameSpace = False" << "Attribute VB_Creatable = False"
-      << "Attribute VB_PredeclaredId = True" << "Attribute VB_Exposed = False";
+      << "Attribute VB_GlobalNameSpace = False"
+      << "Attribute VB_Creatable = False"
+      << "Attribute VB_PredeclaredId = True"
+      << "Attribute VB_Exposed = False";
     return l;
 }
 

@@ -4,15 +4,15 @@
 #include "support/core_support.h"
 #include "support/recording_services.h"
 
+#include "core/launch/vb_commands.h"
+#include "core/platform/failure.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
-#include "core/launch/vb_commands.h"
+#include "core/text/code_page.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/project_reader.h"
 #include "core/vb/source_indexer.h"
-#include "core/text/code_page.h"
-#include "core/platform/failure.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -32,8 +32,10 @@ QString entries_text(const Source_Index &index)
 QString enables_text(const Menu_Enables &e)
 {
     auto one = [](const char *name, const std::optional<bool> &v) {
-        return QLatin1String(name) + (!v ? QStringLiteral(" -") : *v ? QStringLiteral(" on")
-                                                                     : QStringLiteral(" off"));
+        return QLatin1String(name)
+               + (!v   ? QStringLiteral(" -")
+                  : *v ? QStringLiteral(" on")
+                       : QStringLiteral(" off"));
     };
     return QStringList{one("Menu_open", e.Menu_open), one("Menu_close", e.Menu_close),
                        one("Menu_make", e.Menu_make), one("menu_compile", e.menu_compile),
@@ -152,14 +154,13 @@ void tst_core::index_source_data()
            "6 Function F() | Function F()\n8 Public Function G() | Public Function G()"
         << 8;
     QTest::newRow("TABs move the line, then the prefix decides")
-        << QByteArray("\tPrivate Sub A()\nPrivate\tSub B()\n")
-        << "" << 2;
+        << QByteArray("\tPrivate Sub A()\nPrivate\tSub B()\n") << "" << 2;
     QTest::newRow("prefix, case-sensitive; other headers are no entries")
         << QByteArray("Private Subtotal\rprivate sub a()\rPublic Sub P()\rFunctionality\r")
         << "1 Private Subtotal | Private Subtotal\n4 Functionality | Functionality" << 4;
-    QTest::newRow("CP932 header")
-        << QByteArray("Private Sub \x95\x5c\x8e\xa6()\n")
-        << QStringLiteral("1 Private Sub 表示() | Private Sub 表示()") << 1;
+    QTest::newRow("CP932 header") << QByteArray("Private Sub \x95\x5c\x8e\xa6()\n")
+                                  << QStringLiteral("1 Private Sub 表示() | Private Sub 表示()")
+                                  << 1;
     QTest::newRow("empty") << QByteArray() << "" << 0;
 }
 
@@ -182,7 +183,8 @@ void tst_core::index_source_refuses_too_many_lines()
     QCOMPARE(mokuji::index_source(bytes, QStringLiteral("a.frm"), 932).lines.size(),
              max_source_lines + 1);
     bytes += "x\n";
-    QVERIFY_THROWS_EXCEPTION(File_Too_Long, mokuji::index_source(bytes, QStringLiteral("a.frm"), 932));
+    QVERIFY_THROWS_EXCEPTION(File_Too_Long,
+                             mokuji::index_source(bytes, QStringLiteral("a.frm"), 932));
 }
 
 void tst_core::bodies_data()
@@ -193,8 +195,8 @@ void tst_core::bodies_data()
     QTest::addColumn<bool>("procedure_ended");
     QTest::addColumn<QStringList>("general");
     QTest::addColumn<bool>("general_ended");
-    const QStringList file = {QString(), "Option Explicit", "Dim a", "Private Sub A()", "x",
-                              "End Sub", "Function F()", "End Function"};
+    const QStringList file = {QString(), "Option Explicit", "Dim a",        "Private Sub A()",
+                              "x",       "End Sub",         "Function F()", "End Function"};
     QTest::newRow("procedure and section")
         << file << "Private Sub A()" << QStringList{"Private Sub A()", "x", "End Sub"} << true
         << QStringList{"Option Explicit", "Dim a"} << true;
@@ -232,13 +234,30 @@ void tst_core::split_project_path_data()
     QTest::addColumn<QString>("drive");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("absolute") << "/home/a/P.vbp" << "/" << "/home/a/" << "P.vbp";
-    QTest::newRow("bare name") << "P.vbp" << "" << "" << "P.vbp";
-    QTest::newRow("relative") << "sub/P.vbp" << "sub/" << "sub/" << "P.vbp";
-    QTest::newRow("written as on Windows")
-        << "/home/a/sub\\P.vbp" << "/" << "/home/a/sub\\" << "P.vbp";
-    QTest::newRow("relative, as on Windows") << "sub\\x\\P.vbp" << "sub\\" << "sub\\x\\" << "P.vbp";
-    QTest::newRow("both kinds") << "/a\\b/c\\P.vbp" << "/" << "/a\\b/c\\" << "P.vbp";
+    QTest::newRow("absolute") << "/home/a/P.vbp"
+                              << "/"
+                              << "/home/a/"
+                              << "P.vbp";
+    QTest::newRow("bare name") << "P.vbp"
+                               << ""
+                               << ""
+                               << "P.vbp";
+    QTest::newRow("relative") << "sub/P.vbp"
+                              << "sub/"
+                              << "sub/"
+                              << "P.vbp";
+    QTest::newRow("written as on Windows") << "/home/a/sub\\P.vbp"
+                                           << "/"
+                                           << "/home/a/sub\\"
+                                           << "P.vbp";
+    QTest::newRow("relative, as on Windows") << "sub\\x\\P.vbp"
+                                             << "sub\\"
+                                             << "sub\\x\\"
+                                             << "P.vbp";
+    QTest::newRow("both kinds") << "/a\\b/c\\P.vbp"
+                                << "/"
+                                << "/a\\b/c\\"
+                                << "P.vbp";
 }
 
 void tst_core::split_project_path()
@@ -283,13 +302,12 @@ void tst_core::vb_commands_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("show_state");
     QTest::addColumn<int>("questions");
-    QTest::newRow("run") << int(Vb_Command::Run) << QList<bool>{}
-                         << "/bin/vb /runexit /p/P.vbp" << 2 << 0;
+    QTest::newRow("run") << int(Vb_Command::Run) << QList<bool>{} << "/bin/vb /runexit /p/P.vbp"
+                         << 2 << 0;
     QTest::newRow("make, Yes") << int(Vb_Command::Make) << QList<bool>{true}
                                << "/bin/vb /make /p/P.vbp" << 2 << 1;
     QTest::newRow("make, No") << int(Vb_Command::Make) << QList<bool>{false} << "" << 0 << 1;
-    QTest::newRow("open") << int(Vb_Command::Open) << QList<bool>{} << "/bin/vb /p/P.vbp" << 1
-                          << 0;
+    QTest::newRow("open") << int(Vb_Command::Open) << QList<bool>{} << "/bin/vb /p/P.vbp" << 1 << 0;
 }
 
 void tst_core::vb_commands()

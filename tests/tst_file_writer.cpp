@@ -41,9 +41,8 @@ mode_t type_of(const QString &path)
 
 QStringList entries_of(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Sets the file's times `seconds` into the past, without following a link.
@@ -98,8 +97,8 @@ void tst_file_writer::what_the_path_names()
     QDir().mkpath(out);
     QDir().mkpath(other);
     QString path = out + QStringLiteral("/tags");
-    QString target = path;          // where the bytes must end up
-    mode_t type = S_IFREG;          // what stays at path
+    QString target = path; // where the bytes must end up
+    mode_t type = S_IFREG; // what stays at path
     if (kind == QLatin1String("file")) {
         test::write_bytes(path, "old\n");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -225,14 +224,14 @@ void tst_file_writer::stale_leftovers_removed()
     }
     // Not ours, or not stale: kept.
     const QStringList kept = {
-        ".tags.mokuji-0123abc.tmp",     // seven digits
-        ".tags.mokuji-0123ABCD.tmp",    // upper case
-        "tags.mokuji-0123abcd.tmp",     // no leading dot
-        ".tags.mokuji-0123abcd.tmp~",   // an editor's backup of one
-        ".tags.mokuji-00000001.tmp",    // being written: locked below
-        ".tags.mokuji-00000002.tmp",    // just made, not locked yet
-        ".tags.mokuji-00000003.tmp",    // a link, not a file
-        ".tags.mokuji-00000004.tmp",    // a folder
+        ".tags.mokuji-0123abc.tmp",   // seven digits
+        ".tags.mokuji-0123ABCD.tmp",  // upper case
+        "tags.mokuji-0123abcd.tmp",   // no leading dot
+        ".tags.mokuji-0123abcd.tmp~", // an editor's backup of one
+        ".tags.mokuji-00000001.tmp",  // being written: locked below
+        ".tags.mokuji-00000002.tmp",  // just made, not locked yet
+        ".tags.mokuji-00000003.tmp",  // a link, not a file
+        ".tags.mokuji-00000004.tmp",  // a folder
     };
     for (const QString &name : kept) {
         if (name.endsWith("3.tmp")) {

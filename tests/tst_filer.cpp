@@ -2,9 +2,9 @@
 // drive, folder and file lists, by mouse and by keys.
 #include "support/test_support.h"
 
+#include "core/state/grid.h"
 #include "gui/dialogs/file_lists.h"
 #include "gui/dialogs/filer.h"
-#include "core/state/grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,7 +127,8 @@ void tst_filer::choice_sets_paths()
     const QString src = make_folder(s.f.temp_path(QStringLiteral("SRC")));
     touch(src + QStringLiteral("/PRJ.VBP"));
     s.f.st().Start_dir = src;
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
     dialog.show();
     if (root) {
         // No project can be put into "/" here: the folder list goes to the
@@ -154,7 +155,8 @@ void tst_filer::second_choice_wins()
     touch(src + QStringLiteral("/first.vbp"));
     touch(src + QStringLiteral("/second.vbp"));
     s.f.st().Start_dir = src;
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
     dialog.show();
     click_file(dialog, QStringLiteral("first.vbp"));
     click_file(dialog, QStringLiteral("second.vbp"));
@@ -183,7 +185,8 @@ void tst_filer::ok_without_selection()
     make_folder(src + QStringLiteral("/sub"));
     touch(src + QStringLiteral("/prj.vbp"));
     s.f.st().Start_dir = src;
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
     dialog.show();
     if (chosen_then_moved) {
         click_file(dialog, QStringLiteral("prj.vbp"));
@@ -215,7 +218,8 @@ void tst_filer::enter_in_file_list()
     touch(src + QStringLiteral("/prj.vbp"));
     s.f.st().Start_dir = src;
     touch(src + QStringLiteral("/second.vbp"));
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -253,17 +257,19 @@ void tst_filer::start_folder()
     if (!start.isEmpty())
         start = s.f.temp_path(start);
     s.f.st().Start_dir = start;
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
 
     const QString expected = start.isEmpty() || !found ? QDir::currentPath() : start;
     QCOMPARE(s.f.messages.texts(),
-             found ? QStringList() : QStringList{QStringLiteral("スタートディレクトリが、見つかりません。")});
+             found ? QStringList()
+                   : QStringList{QStringLiteral("スタートディレクトリが、見つかりません。")});
     QCOMPARE(dialog.Drive->Drive(), drive_of(expected));
     QCOMPARE(dialog.Dir->Path(), expected);
     QCOMPARE(dialog.File->Path(), expected);
     QCOMPARE(dialog.L_filename->text(), expected);
-    QCOMPARE(file_names(dialog),
-             QStringList{start == existing ? QStringLiteral("there.vbp") : QStringLiteral("here.vbp")});
+    QCOMPARE(file_names(dialog), QStringList{start == existing ? QStringLiteral("there.vbp")
+                                                               : QStringLiteral("here.vbp")});
 }
 
 void tst_filer::file_pattern()
@@ -274,11 +280,12 @@ void tst_filer::file_pattern()
         touch(src + QLatin1Char('/') + QLatin1String(name));
     make_folder(src + QStringLiteral("/folder.vbp"));
     s.f.st().Start_dir = src;
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
 
     QCOMPARE(dialog.File->Pattern(), QStringLiteral("*.vbp"));
-    QCOMPARE(file_names(dialog),
-             (QStringList{QStringLiteral("a.vbp"), QStringLiteral("B.VBP"), QStringLiteral("c.Vbp")}));
+    QCOMPARE(file_names(dialog), (QStringList{QStringLiteral("a.vbp"), QStringLiteral("B.VBP"),
+                                              QStringLiteral("c.Vbp")}));
     QCOMPARE(dialog.File->FileName(), QString());
 }
 
@@ -298,7 +305,8 @@ void tst_filer::folder_list_opens_entries()
     make_folder(top + QStringLiteral("/other"));
     touch(inner + QStringLiteral("/in.vbp"));
     s.f.st().Start_dir = top;
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
     dialog.show();
     QCOMPARE(dialog.Dir->highlighted(), top);
 
@@ -334,7 +342,8 @@ void tst_filer::drive_not_ready()
 {
     Started s;
     const QString gone = s.f.temp_path(QStringLiteral("unmounted"));
-    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm, *s.f.window().services().messages);
+    filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
+                 *s.f.window().services().messages);
     dialog.show();
     dialog.Drive->set_volumes({QStringLiteral("/"), gone});
     dialog.Drive->setDrive(QDir::currentPath());
@@ -411,8 +420,8 @@ void tst_filer::open_command_failure()
 {
     Started s;
     const QString src = s.f.temp_path(QStringLiteral("prj"));
-    const QString vbp = test::write_project(src, QStringLiteral("Prj.vbp"),
-                                            {QStringLiteral("Form=Main.frm")}, {});
+    const QString vbp =
+        test::write_project(src, QStringLiteral("Prj.vbp"), {QStringLiteral("Form=Main.frm")}, {});
     s.f.st().Start_dir = src;
     test::Window_Under_Test &window = s.f.window();
 
@@ -424,7 +433,8 @@ void tst_filer::open_command_failure()
     });
     window.Menu_open->trigger();
 
-    QCOMPARE(s.f.messages.texts(), QStringList{QStringLiteral("プロジェクト %1 を開けません。").arg(vbp)});
+    QCOMPARE(s.f.messages.texts(),
+             QStringList{QStringLiteral("プロジェクト %1 を開けません。").arg(vbp)});
     QCOMPARE(s.f.st().vbp_file, QString());
     QCOMPARE(window.windowTitle(), QStringLiteral("MOKUJI"));
     QVERIFY(!window.Grid_frm->Visible());

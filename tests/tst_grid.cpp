@@ -4,10 +4,10 @@
 #include "support/test_support.h"
 
 #include "core/platform/failure.h"
-#include "gui/services/fonts.h"
 #include "core/platform/twips.h"
-#include "gui/services/win_color.h"
 #include "core/state/grid.h"
+#include "gui/services/fonts.h"
+#include "gui/services/win_color.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -29,8 +29,9 @@ using Cells = QList<Cell>;
 struct Change_Log {
     explicit Change_Log(Grid *grid) : grid_(grid)
     {
-        QObject::connect(grid, &Grid::RowColChange, grid,
-                         [this] { cells.append({grid_->Row(), grid_->Col()}); });
+        QObject::connect(grid, &Grid::RowColChange, grid, [this] {
+            cells.append({grid_->Row(), grid_->Col()});
+        });
     }
     Grid *grid_;
     Cells cells;
@@ -138,7 +139,8 @@ void tst_grid::rows_and_cols_keep_cell_texts()
     QCOMPARE(grid->dump(), QStringLiteral("r0c0\tr0c1\t\t\nr1c0\tr1c1\t\t\nr2c0\tr2c1\t\t"));
     QCOMPARE(view_of(grid)->model()->rowCount(), 2);
     QCOMPARE(view_of(grid)->model()->columnCount(), 4);
-    QCOMPARE(view_of(grid)->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("r0c1"));
+    QCOMPARE(view_of(grid)->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("r0c1"));
     grid->setRow(2);
     grid->setCol(1);
     QCOMPARE(grid->Text(), QStringLiteral("r2c1"));
@@ -284,7 +286,8 @@ void tst_grid::arrow_keys_data()
     QTest::newRow("end") << 3 << 0 << int(Qt::Key_End) << none << Cells{{3, 2}};
     QTest::newRow("home") << 3 << 2 << int(Qt::Key_Home) << none << Cells{{3, 0}};
     QTest::newRow("page down") << 1 << 0 << int(Qt::Key_PageDown) << none << Cells{{5, 0}};
-    QTest::newRow("down from the title row") << 0 << 1 << int(Qt::Key_Down) << none << Cells{{1, 1}};
+    QTest::newRow("down from the title row")
+        << 0 << 1 << int(Qt::Key_Down) << none << Cells{{1, 1}};
     QTest::newRow("up in the title row") << 0 << 1 << int(Qt::Key_Up) << none << Cells{};
 }
 

@@ -4,8 +4,8 @@
 #include "support/test_support.h"
 
 #include "core/platform/failure.h"
-#include "core/text/text_file.h"
 #include "core/state/grid.h"
+#include "core/text/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +80,8 @@ void tst_huge_files::huge_form_file_gives_one_message()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("proj"));
-    const QString vbp = test::write_project(
-        folder, QStringLiteral("app.vbp"), {QStringLiteral("Form=big.frm")}, {});
+    const QString vbp = test::write_project(folder, QStringLiteral("app.vbp"),
+                                            {QStringLiteral("Form=big.frm")}, {});
     write_sparse(folder + QStringLiteral("/big.frm"), 65 * MiB);
     test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
     f.start();
@@ -102,9 +102,10 @@ void tst_huge_files::form_file_grown_huge_is_not_reloaded()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("proj"));
-    const QString vbp = test::write_project(
-        folder, QStringLiteral("app.vbp"), {QStringLiteral("Form=Main.frm")},
-        {{QStringLiteral("Main.frm"), {QStringLiteral("Option Explicit"), QStringLiteral("Dim a")}}});
+    const QString vbp =
+        test::write_project(folder, QStringLiteral("app.vbp"), {QStringLiteral("Form=Main.frm")},
+                            {{QStringLiteral("Main.frm"),
+                              {QStringLiteral("Option Explicit"), QStringLiteral("Dim a")}}});
     test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
     f.start();
     QTest::keyClick(view_of(f.window().Grid_frm), Qt::Key_Return);

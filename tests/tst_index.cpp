@@ -2,13 +2,13 @@
 // (Japanese names byte for byte in both encodings, line numbers, sort order,
 // paths), its errors and exit statuses, and the atomic replacement of the
 // output. Runs the real executable. QtCore only.
-#include "core/vb/project_index.h"
-#include "core/vb/project_sources.h"
-#include "core/vb/tags_writer.h"
+#include "core/platform/version.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
-#include "core/platform/version.h"
+#include "core/vb/project_index.h"
+#include "core/vb/project_sources.h"
+#include "core/vb/tags_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +18,17 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
-#include <sys/sysmacros.h>
-#include <sys/time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace mokuji;
@@ -137,15 +137,18 @@ QByteArray cp932_lines(const QStringList &lines, const QByteArray &end = "\r\n")
 QByteArray header(const QByteArray &encoding)
 {
     const QByteArray version = QByteArray::number(version_major) + '.'
-        + QByteArray::number(version_minor) + '.' + QByteArray::number(version_revision);
-    return "!_TAG_FILE_ENCODING\t" + encoding + "\t//\n"
-           "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n"
-           "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
-           "!_TAG_OUTPUT_EXCMD\tnumber\t/number, pattern, mixed, or combineV2/\n"
-           "!_TAG_OUTPUT_FILESEP\tslash\t/slash or backslash/\n"
-           "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
-           "!_TAG_PROGRAM_NAME\tmokuji-index\t/tags of VB5 and VB6 projects/\n"
-           "!_TAG_PROGRAM_VERSION\t" + version + "\t//\n";
+                               + QByteArray::number(version_minor) + '.'
+                               + QByteArray::number(version_revision);
+    return "!_TAG_FILE_ENCODING\t" + encoding
+           + "\t//\n"
+             "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n"
+             "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+             "!_TAG_OUTPUT_EXCMD\tnumber\t/number, pattern, mixed, or combineV2/\n"
+             "!_TAG_OUTPUT_FILESEP\tslash\t/slash or backslash/\n"
+             "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
+             "!_TAG_PROGRAM_NAME\tmokuji-index\t/tags of VB5 and VB6 projects/\n"
+             "!_TAG_PROGRAM_VERSION\t"
+           + version + "\t//\n";
 }
 
 // The tag lines without the !_TAG_ header.
@@ -172,9 +175,8 @@ QByteArray names_paths_lines(const QByteArray &tags)
 
 QStringList entries_of(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString tool(const char *name)
@@ -212,19 +214,20 @@ QStringList vim_lookups(const QString &folder, const QStringList &names)
     QStringList quoted;
     for (const QString &n : names)
         quoted << QLatin1Char('\'') + n + QLatin1Char('\'');
-    const QString script = QStringLiteral(
-        "set nomore tags=tags\n"
-        "let s:out = []\n"
-        "for s:n in [%1]\n"
-        "  try\n"
-        "    execute 'tag ' . s:n\n"
-        "    call add(s:out, s:n . ' ' . expand('%:t') . ':' . line('.'))\n"
-        "  catch\n"
-        "    call add(s:out, s:n . ' ' . v:exception)\n"
-        "  endtry\n"
-        "endfor\n"
-        "call writefile(s:out, 'vim-found.txt')\n"
-        "qall!\n").arg(quoted.join(QLatin1Char(',')));
+    const QString script =
+        QStringLiteral("set nomore tags=tags\n"
+                       "let s:out = []\n"
+                       "for s:n in [%1]\n"
+                       "  try\n"
+                       "    execute 'tag ' . s:n\n"
+                       "    call add(s:out, s:n . ' ' . expand('%:t') . ':' . line('.'))\n"
+                       "  catch\n"
+                       "    call add(s:out, s:n . ' ' . v:exception)\n"
+                       "  endtry\n"
+                       "endfor\n"
+                       "call writefile(s:out, 'vim-found.txt')\n"
+                       "qall!\n")
+            .arg(quoted.join(QLatin1Char(',')));
     write_bytes(folder + "/lookup.vim", script.toUtf8());
     QProcess p;
     p.setWorkingDirectory(folder);
@@ -248,15 +251,11 @@ void write_japanese_project(const QString &folder)
 {
     write_bytes(folder + "/P.vbp",
                 cp932_lines({"Type=Exe", "Module=表示; 表示.bas", "Name=\"P\""}));
-    write_bytes(folder + QStringLiteral("/表示.bas"),
-                cp932_lines({"Attribute VB_Name = \"表示\"",
-                             "Public Sub ソート表(ByVal 表 As String)",
-                             "End Sub",
-                             "Public Const 予定表 = 1",
-                             "Private Function alpha() As Long",
-                             "End Function",
-                             "Sub Zeta()",
-                             "End Sub"}));
+    write_bytes(
+        folder + QStringLiteral("/表示.bas"),
+        cp932_lines({"Attribute VB_Name = \"表示\"", "Public Sub ソート表(ByVal 表 As String)",
+                     "End Sub", "Public Const 予定表 = 1", "Private Function alpha() As Long",
+                     "End Function", "Sub Zeta()", "End Sub"}));
 }
 
 } // namespace
@@ -306,14 +305,13 @@ void tst_index::japanese_names_utf8()
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
     const QByteArray h = QStringLiteral("表示").toUtf8();
-    const QByteArray expected = header("utf-8")
-        + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
-        + "\taccess:public\tsignature:()\n"
-        + "alpha\t" + h + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
-        + "\taccess:private\tsignature:()\n"
-        + QStringLiteral("ソート表").toUtf8() + "\t" + h + ".bas\t2;\"\tkind:sub\tline:2"
-        + "\tscope:module:" + h + "\taccess:public\tsignature:(ByVal "
-        + QStringLiteral("表").toUtf8() + " As String)\n"
+    const QByteArray expected =
+        header("utf-8") + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
+        + "\taccess:public\tsignature:()\n" + "alpha\t" + h
+        + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
+        + "\taccess:private\tsignature:()\n" + QStringLiteral("ソート表").toUtf8() + "\t" + h
+        + ".bas\t2;\"\tkind:sub\tline:2" + "\tscope:module:" + h
+        + "\taccess:public\tsignature:(ByVal " + QStringLiteral("表").toUtf8() + " As String)\n"
         + QStringLiteral("予定表").toUtf8() + "\t" + h + ".bas\t4;\"\tkind:constant\tline:4"
         + "\tscope:module:" + h + "\taccess:public\n";
     QCOMPARE(read_bytes(dir.filePath("tags")), expected);
@@ -329,18 +327,17 @@ void tst_index::japanese_names_ansi()
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
     const QByteArray h("\x95\x5C\x8E\xA6");                    // 表示
-    const QByteArray sort("\x83\x5C\x81\x5B\x83\x67\x95\x5C");  // ソート表
-    const QByteArray yotei("\x97\x5C\x92\xE8\x95\x5C");         // 予定表
-    const QByteArray hyou("\x95\x5C");                          // 表
-    const QByteArray expected = header("cp932")
-        + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
-        + "\taccess:public\tsignature:()\n"
-        + "alpha\t" + h + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
-        + "\taccess:private\tsignature:()\n"
-        + sort + "\t" + h + ".bas\t2;\"\tkind:sub\tline:2\tscope:module:" + h
-        + "\taccess:public\tsignature:(ByVal " + hyou + " As String)\n"
-        + yotei + "\t" + h + ".bas\t4;\"\tkind:constant\tline:4\tscope:module:" + h
-        + "\taccess:public\n";
+    const QByteArray sort("\x83\x5C\x81\x5B\x83\x67\x95\x5C"); // ソート表
+    const QByteArray yotei("\x97\x5C\x92\xE8\x95\x5C");        // 予定表
+    const QByteArray hyou("\x95\x5C");                         // 表
+    const QByteArray expected =
+        header("cp932") + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
+        + "\taccess:public\tsignature:()\n" + "alpha\t" + h
+        + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
+        + "\taccess:private\tsignature:()\n" + sort + "\t" + h
+        + ".bas\t2;\"\tkind:sub\tline:2\tscope:module:" + h + "\taccess:public\tsignature:(ByVal "
+        + hyou + " As String)\n" + yotei + "\t" + h
+        + ".bas\t4;\"\tkind:constant\tline:4\tscope:module:" + h + "\taccess:public\n";
     const QByteArray tags = read_bytes(dir.filePath("tags"));
     QCOMPARE(tags, expected);
     QVERIFY(!tags.contains("\\\\"));
@@ -365,19 +362,21 @@ void tst_index::json_lines()
         QCOMPARE(o.value("scope").toString(), QStringLiteral("表示"));
         QCOMPARE(o.value("scopeKind").toString(), QStringLiteral("module"));
         QVERIFY(o.value("line").isDouble());
-        names << o.value("name").toString() + ':' + QString::number(o.value("line").toInt())
-                + ':' + o.value("kind").toString() + ':' + o.value("access").toString() + ':'
-                + o.value("signature").toString();
+        names << o.value("name").toString() + ':' + QString::number(o.value("line").toInt()) + ':'
+                     + o.value("kind").toString() + ':' + o.value("access").toString() + ':'
+                     + o.value("signature").toString();
     }
-    QCOMPARE(names.join(' '),
-             QStringLiteral("Zeta:7:sub:public:() alpha:5:function:private:() "
-                            "ソート表:2:sub:public:(ByVal 表 As String) 予定表:4:constant:public:"));
-    QCOMPARE(lines[0],
-             QByteArray("{\"_type\": \"tag\", \"name\": \"Zeta\", \"path\": \"")
-                 + QStringLiteral("表示").toUtf8() + ".bas\", \"line\": 7, \"kind\": \"sub\", "
-                 "\"scope\": \"" + QStringLiteral("表示").toUtf8()
-                 + "\", \"scopeKind\": \"module\", \"access\": \"public\", "
-                   "\"signature\": \"()\"}");
+    QCOMPARE(
+        names.join(' '),
+        QStringLiteral("Zeta:7:sub:public:() alpha:5:function:private:() "
+                       "ソート表:2:sub:public:(ByVal 表 As String) 予定表:4:constant:public:"));
+    QCOMPARE(lines[0], QByteArray("{\"_type\": \"tag\", \"name\": \"Zeta\", \"path\": \"")
+                           + QStringLiteral("表示").toUtf8()
+                           + ".bas\", \"line\": 7, \"kind\": \"sub\", "
+                             "\"scope\": \""
+                           + QStringLiteral("表示").toUtf8()
+                           + "\", \"scopeKind\": \"module\", \"access\": \"public\", "
+                             "\"signature\": \"()\"}");
 }
 
 void tst_index::line_numbers_data()
@@ -393,11 +392,11 @@ void tst_index::line_numbers()
     QFETCH(QByteArray, line_end);
     QTemporaryDir dir;
     write_bytes(dir.filePath("L.vbp"), "Module=M; m.bas" + line_end);
-    write_bytes(dir.filePath("m.bas"),
-                cp932_lines({"Attribute VB_Name = \"M\"", "", "Sub A()", "\t' 表示", "End Sub",
-                             "", "", "Function B() _", "  As Long", "End Function",
-                             "Sub C()", "End Sub"},
-                            line_end));
+    write_bytes(
+        dir.filePath("m.bas"),
+        cp932_lines({"Attribute VB_Name = \"M\"", "", "Sub A()", "\t' 表示", "End Sub", "", "",
+                     "Function B() _", "  As Long", "End Function", "Sub C()", "End Sub"},
+                    line_end));
     const Result r = run({"-o", "-", "L.vbp"}, dir.path());
     QCOMPARE(r.status, 0);
     QCOMPARE(names_paths_lines(r.out), QByteArray("A m.bas 3;\"\nB m.bas 8;\"\nC m.bas 11;\""));
@@ -414,7 +413,7 @@ void tst_index::sort_order()
         d.line = line;
         return d;
     };
-    files[0].definitions = {def("b", 1), def("B", 2), def("a", 10), def("aa", 3), def("a", 9),
+    files[0].definitions = {def("b", 1),  def("B", 2),  def("a", 10), def("aa", 3), def("a", 9),
                             def("表", 4), def("_x", 5), def("A1", 6), def("A", 7)};
     files[1].definitions = {def("a", 20), def("ソ", 1)};
     Tags_Options o;
@@ -422,7 +421,7 @@ void tst_index::sort_order()
     QCOMPARE(utf8, QByteArray("A b.bas 7;\"\nA1 b.bas 6;\"\nB b.bas 2;\"\n_x b.bas 5;\"\n"
                               "a a.bas 20;\"\na b.bas 9;\"\na b.bas 10;\"\naa b.bas 3;\"\n"
                               "b b.bas 1;\"\n")
-                 + QStringLiteral("ソ a.bas 1;\"\n表 b.bas 4;\"").toUtf8());
+                       + QStringLiteral("ソ a.bas 1;\"\n表 b.bas 4;\"").toUtf8());
     // In CP932 ソ (83 5C) comes before 表 (95 5C) too; 表 (E8 A1 A8 in UTF-8) after ソ
     // (E3 82 BD): the order is the bytes', whichever the encoding.
     o.ansi = true;
@@ -492,8 +491,7 @@ void tst_index::paths_relative_to_output()
     // An absolute output path.
     const Result r2 = run({"-o", dir.filePath("a/tags2"), dir.filePath("a/b/R.vbp")}, "/");
     QCOMPARE(r2.status, 0);
-    QCOMPARE(names_paths_lines(read_bytes(dir.filePath("a/tags2"))),
-             QByteArray("S b/m.bas 1;\""));
+    QCOMPARE(names_paths_lines(read_bytes(dir.filePath("a/tags2"))), QByteArray("S b/m.bas 1;\""));
 }
 
 void tst_index::several_projects()
@@ -514,43 +512,41 @@ void tst_index::errors_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QStringList>("named");   // what each stderr line names
-    QTest::addColumn<QByteArray>("tags");     // names, paths, lines written; "-" for none
+    QTest::addColumn<QStringList>("named"); // what each stderr line names
+    QTest::addColumn<QByteArray>("tags");   // names, paths, lines written; "-" for none
 
     const QByteArray ok = "OK1 ok.bas 1;\"";
-    QTest::newRow("missing project") << QStringList{"none.vbp"} << 1
-                                     << QStringList{"none.vbp"} << QByteArray();
-    QTest::newRow("project is a folder") << QStringList{"folder.vbp"} << 1
-                                         << QStringList{"folder.vbp"} << QByteArray();
-    QTest::newRow("project is a pipe") << QStringList{"pipe.vbp"} << 1
-                                       << QStringList{"pipe.vbp"} << QByteArray();
+    QTest::newRow("missing project")
+        << QStringList{"none.vbp"} << 1 << QStringList{"none.vbp"} << QByteArray();
+    QTest::newRow("project is a folder")
+        << QStringList{"folder.vbp"} << 1 << QStringList{"folder.vbp"} << QByteArray();
+    QTest::newRow("project is a pipe")
+        << QStringList{"pipe.vbp"} << 1 << QStringList{"pipe.vbp"} << QByteArray();
     QTest::newRow("missing project, the other indexed")
         << QStringList{"none.vbp", "Ok.vbp"} << 1 << QStringList{"none.vbp"} << ok;
     QTest::newRow("bad sources, the rest indexed")
-        << QStringList{"Bad.vbp"} << 1
-        << QStringList{"missing.frm", "dir.bas", "fifo.bas"} << ok;
+        << QStringList{"Bad.vbp"} << 1 << QStringList{"missing.frm", "dir.bas", "fifo.bas"} << ok;
     QTest::newRow("NUL-only and binary files: no entries, no failure")
         << QStringList{"Junk.vbp"} << 0 << QStringList() << ok;
-    QTest::newRow("empty project") << QStringList{"Empty.vbp"} << 0 << QStringList()
-                                   << QByteArray();
-    QTest::newRow("not a project") << QStringList{"ok.bas"} << 2 << QStringList{"usage"}
-                                   << QByteArray("-");
+    QTest::newRow("empty project")
+        << QStringList{"Empty.vbp"} << 0 << QStringList() << QByteArray();
+    QTest::newRow("not a project")
+        << QStringList{"ok.bas"} << 2 << QStringList{"usage"} << QByteArray("-");
     QTest::newRow("not a project among projects")
         << QStringList{"Ok.vbp", "Ok.vbp.txt"} << 2 << QStringList{"usage"} << QByteArray("-");
-    QTest::newRow("no project") << QStringList() << 2 << QStringList{"usage"}
-                                << QByteArray("-");
-    QTest::newRow("unknown option") << QStringList{"--frobnicate", "Ok.vbp"} << 2
-                                    << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("no project") << QStringList() << 2 << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate", "Ok.vbp"} << 2 << QStringList{"usage"} << QByteArray("-");
     QTest::newRow("unknown format") << QStringList{"--format", "etags", "Ok.vbp"} << 2
                                     << QStringList{"usage"} << QByteArray("-");
     QTest::newRow("unknown encoding") << QStringList{"--encoding", "sjis", "Ok.vbp"} << 2
                                       << QStringList{"usage"} << QByteArray("-");
-    QTest::newRow("option without its value") << QStringList{"Ok.vbp", "-o"} << 2
-                                              << QStringList{"usage"} << QByteArray("-");
+    QTest::newRow("option without its value")
+        << QStringList{"Ok.vbp", "-o"} << 2 << QStringList{"usage"} << QByteArray("-");
     QTest::newRow("output folder missing") << QStringList{"-o", "no/such/tags", "Ok.vbp"} << 1
                                            << QStringList{"no/such/tags"} << QByteArray("-");
-    QTest::newRow("output is a folder") << QStringList{"-o", "outdir", "Ok.vbp"} << 1
-                                        << QStringList{"outdir"} << QByteArray("-");
+    QTest::newRow("output is a folder")
+        << QStringList{"-o", "outdir", "Ok.vbp"} << 1 << QStringList{"outdir"} << QByteArray("-");
 }
 
 void tst_index::errors()
@@ -571,9 +567,8 @@ void tst_index::errors()
     write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
     write_bytes(d + "/Ok.vbp.txt", "Module=M; ok.bas\r\n");
     write_bytes(d + "/Empty.vbp", "");
-    write_bytes(d + "/Bad.vbp",
-                "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=F; fifo.bas\r\n"
-                "Module=M; ok.bas\r\n");
+    write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=F; fifo.bas\r\n"
+                                "Module=M; ok.bas\r\n");
     write_bytes(d + "/nul.frm", QByteArray(100000, '\0'));
     QByteArray binary;
     for (int i = 0; i < 300000; ++i)
@@ -589,7 +584,8 @@ void tst_index::errors()
     const QStringList err_lines =
         QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (named == QStringList{"usage"}) {
-        QVERIFY2(r.err.contains(QStringLiteral("使い方: mokuji-index").toUtf8()), r.err.constData());
+        QVERIFY2(r.err.contains(QStringLiteral("使い方: mokuji-index").toUtf8()),
+                 r.err.constData());
         QCOMPARE(r.out, QByteArray());
     } else {
         QCOMPARE(err_lines.size(), named.size());
@@ -616,43 +612,53 @@ void tst_index::messages_in_the_users_language_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QStringList>("out");   // texts standard output holds
-    QTest::addColumn<QStringList>("err");   // texts standard error holds
+    QTest::addColumn<QStringList>("out"); // texts standard output holds
+    QTest::addColumn<QStringList>("err"); // texts standard error holds
     const QString ja = "ja_JP.UTF-8";
     const QString c = "C.UTF-8";
-    QTest::newRow("help, Japanese") << ja << QStringList{"--help"} << 0
+    QTest::newRow("help, Japanese")
+        << ja << QStringList{"--help"} << 0
         << QStringList{"使い方: mokuji-index", "タグを FILE に書く"} << QStringList();
-    QTest::newRow("help, English") << c << QStringList{"--help"} << 0
+    QTest::newRow("help, English")
+        << c << QStringList{"--help"} << 0
         << QStringList{"usage: mokuji-index", "write the tags to FILE"} << QStringList();
-    QTest::newRow("unknown option, Japanese") << ja << QStringList{"--frobnicate", "Ok.vbp"} << 2
-        << QStringList() << QStringList{"不明なオプションです: frobnicate", "使い方:"};
-    QTest::newRow("unknown option, English") << c << QStringList{"--frobnicate", "Ok.vbp"} << 2
-        << QStringList() << QStringList{"unknown option: frobnicate", "usage:"};
-    QTest::newRow("missing value, Japanese") << ja << QStringList{"Ok.vbp", "-o"} << 2
-        << QStringList() << QStringList{"-o の値がありません。"};
-    QTest::newRow("missing value, English") << c << QStringList{"Ok.vbp", "-o"} << 2
-        << QStringList() << QStringList{"missing value after -o"};
-    QTest::newRow("unexpected value, English") << c << QStringList{"--help=yes"} << 2
-        << QStringList() << QStringList{"unexpected value after --help"};
-    QTest::newRow("unknown encoding, English") << c << QStringList{"--encoding", "sjis", "Ok.vbp"}
-        << 2 << QStringList() << QStringList{"unknown encoding: sjis"};
-    QTest::newRow("not a project, English") << c << QStringList{"ok.bas"} << 2
-        << QStringList() << QStringList{"not a project file (*.vbp): ok.bas"};
-    QTest::newRow("no project, English") << c << QStringList() << 2 << QStringList()
-        << QStringList{"no project file"};
-    QTest::newRow("missing files, Japanese") << ja << QStringList{"-o", "-", "none.vbp", "Bad.vbp"}
-        << 1 << QStringList{"OK1"}
+    QTest::newRow("unknown option, Japanese")
+        << ja << QStringList{"--frobnicate", "Ok.vbp"} << 2 << QStringList()
+        << QStringList{"不明なオプションです: frobnicate", "使い方:"};
+    QTest::newRow("unknown option, English")
+        << c << QStringList{"--frobnicate", "Ok.vbp"} << 2 << QStringList()
+        << QStringList{"unknown option: frobnicate", "usage:"};
+    QTest::newRow("missing value, Japanese")
+        << ja << QStringList{"Ok.vbp", "-o"} << 2 << QStringList()
+        << QStringList{"-o の値がありません。"};
+    QTest::newRow("missing value, English")
+        << c << QStringList{"Ok.vbp", "-o"} << 2 << QStringList()
+        << QStringList{"missing value after -o"};
+    QTest::newRow("unexpected value, English")
+        << c << QStringList{"--help=yes"} << 2 << QStringList()
+        << QStringList{"unexpected value after --help"};
+    QTest::newRow("unknown encoding, English")
+        << c << QStringList{"--encoding", "sjis", "Ok.vbp"} << 2 << QStringList()
+        << QStringList{"unknown encoding: sjis"};
+    QTest::newRow("not a project, English") << c << QStringList{"ok.bas"} << 2 << QStringList()
+                                            << QStringList{"not a project file (*.vbp): ok.bas"};
+    QTest::newRow("no project, English")
+        << c << QStringList() << 2 << QStringList() << QStringList{"no project file"};
+    QTest::newRow("missing files, Japanese")
+        << ja << QStringList{"-o", "-", "none.vbp", "Bad.vbp"} << 1 << QStringList{"OK1"}
         << QStringList{"none.vbp が見つかりません。", "missing.frm が見つかりません。",
                        "dir.bas はフォルダです。"};
-    QTest::newRow("missing files, English") << c << QStringList{"-o", "-", "none.vbp", "Bad.vbp"}
-        << 1 << QStringList{"OK1"}
+    QTest::newRow("missing files, English")
+        << c << QStringList{"-o", "-", "none.vbp", "Bad.vbp"} << 1 << QStringList{"OK1"}
         << QStringList{"none.vbp not found", "missing.frm not found", "dir.bas is a folder"};
-    QTest::newRow("output not written, Japanese") << ja << QStringList{"-o", "outdir", "Ok.vbp"}
-        << 1 << QStringList() << QStringList{"outdir に書き込めません。元のファイルはそのままです。"};
-    QTest::newRow("output not written, English") << c << QStringList{"-o", "outdir", "Ok.vbp"}
-        << 1 << QStringList() << QStringList{"cannot write outdir; the old file is left as it was"};
+    QTest::newRow("output not written, Japanese")
+        << ja << QStringList{"-o", "outdir", "Ok.vbp"} << 1 << QStringList()
+        << QStringList{"outdir に書き込めません。元のファイルはそのままです。"};
+    QTest::newRow("output not written, English")
+        << c << QStringList{"-o", "outdir", "Ok.vbp"} << 1 << QStringList()
+        << QStringList{"cannot write outdir; the old file is left as it was"};
     QTest::newRow("no language set: English") << "C" << QStringList{"none.vbp"} << 1
-        << QStringList() << QStringList{"none.vbp not found"};
+                                              << QStringList() << QStringList{"none.vbp not found"};
 }
 
 // The real executable under a Japanese and a non-Japanese locale: its
@@ -681,7 +687,8 @@ void tst_index::messages_in_the_users_language()
         QVERIFY2(e.contains(t), qPrintable(e));
     // Nothing of the other language: no kana or kanji in English, no
     // English usage in Japanese.
-    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    static const QRegularExpression japanese(
+        QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
     if (!locale.startsWith("ja"))
         QVERIFY2(!(o + e).contains(japanese), qPrintable(o + e));
     else
@@ -779,9 +786,9 @@ void tst_index::read_only_folder_keeps_old_file()
     write_bytes(dir.filePath("ok.bas"), "Sub OK1()\r\nEnd Sub\r\n");
     write_bytes(dir.filePath("Ok.vbp"), "Module=M; ok.bas\r\n");
     write_bytes(dir.filePath("out/tags"), "OLD\n");
-    QFile::setPermissions(dir.filePath("out/tags"), QFileDevice::ReadOwner
-                              | QFileDevice::WriteOwner | QFileDevice::ReadOther
-                              | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.filePath("out/tags"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ReadOther
+                                                        | QFileDevice::WriteOther);
     QFile::setPermissions(dir.filePath("out"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                                    | QFileDevice::ReadOther
                                                    | QFileDevice::ExeOther);
@@ -933,8 +940,8 @@ void tst_index::killed_runs_leave_old_or_new_file()
 void tst_index::read_project_sources_collects_failures()
 {
     QTemporaryDir dir;
-    write_bytes(dir.filePath("R.vbp"), cp932_lines({"Form=missing.frm", "Module=M; M.BAS",
-                                                    "Class=K; k.cls"}));
+    write_bytes(dir.filePath("R.vbp"),
+                cp932_lines({"Form=missing.frm", "Module=M; M.BAS", "Class=K; k.cls"}));
     write_bytes(dir.filePath("m.bas"),
                 cp932_lines({"Attribute VB_Name = \"表示\"", "Sub 表()", "End Sub"}));
     write_bytes(dir.filePath("k.cls"), "");
@@ -985,7 +992,9 @@ void write_many_files_project(const QString &folder)
         lines << QStringLiteral("Enum E%1: A = 1: End Enum").arg(i % 3);
         write_bytes(path, i % 11 == 5 ? QByteArray() : cp932_lines(lines));
     }
-    vbp << "Module=M1; m001.bas" << "Form=Missing.frm" << "Module=M3; M003.BAS"
+    vbp << "Module=M1; m001.bas"
+        << "Form=Missing.frm"
+        << "Module=M3; M003.BAS"
         << "Class=C; Sub\\nothing.cls";
     write_bytes(folder + "/P.vbp", cp932_lines(vbp));
 }
@@ -1019,8 +1028,8 @@ void tst_index::threads_give_the_one_thread_output()
         write_many_files_project(dir.path());
     else
         write_japanese_project(dir.path());
-    const Result r = run({"--format", format, "--encoding", encoding, "-o", "-", "P.vbp"},
-                         dir.path());
+    const Result r =
+        run({"--format", format, "--encoding", encoding, "-o", "-", "P.vbp"}, dir.path());
     QCOMPARE(r.status, many_files ? 1 : 0);
 
     Tags_Options options;
@@ -1140,8 +1149,7 @@ void tst_index::readtags_round_trip()
             QVERIFY2(l.startsWith(name(expected[i].first) + '\t' + name(QStringLiteral("表示"))
                                   + ".bas\t"),
                      l.constData());
-            QVERIFY2(l.contains("\tline:" + QByteArray::number(expected[i].second)),
-                     l.constData());
+            QVERIFY2(l.contains("\tline:" + QByteArray::number(expected[i].second)), l.constData());
             QVERIFY2(l.contains("\tscope:module:" + name(QStringLiteral("表示"))), l.constData());
         }
     }
@@ -1154,8 +1162,8 @@ void tst_index::editors_find_every_name_data()
     QTest::addColumn<bool>("sorted");
     // Trail byte 0x5C: ソ 83 5C, 能 94 5C, 表 95 5C, 予 97 5C. In CP932 Ａ (82 60) comes
     // before あ (82 A0), 亜 (88 9F) before 一 (88 EA), 表 before 予; in UTF-8 each after.
-    const QStringList differ = {"Zeta", "alpha", "ソート表", "能力", "表示", "予定表", "Ａ", "あ",
-                                "亜", "一", "ｱｲｳ", "漢字"};
+    const QStringList differ = {"Zeta", "alpha", "ソート表", "能力", "表示", "予定表",
+                                "Ａ",   "あ",    "亜",       "一",   "ｱｲｳ",  "漢字"};
     // The same order in both: one binary search serves every reader.
     const QStringList agree = {"Zeta", "alpha", "ソート表", "能力", "表示", "beta"};
     // 0x5C before a letter readtags takes for an escape (\t, \n, \f, \x41).
@@ -1224,15 +1232,30 @@ void tst_index::decode_lines_same_as_line_by_line()
         return out;
     };
     QList<QByteArray> cases = {
-        "", "\r\n", "a\r\nb", "\x81\r\nA", "\x81\nA", "\x81\rA", "A\x81", "\x95\x5C\r\n",
-        "\x95\r\x5C", "\x80\xA0\xFD\xFE\xFF\r", "\xEF\x40\xF0\x40\r\n\x82", "\x82\xA0\x0D\x0A",
-        "\x1A\x1C\x7F\r\n\x95\x5C", "\x00\x00\n\x00", "\x85\x0A\x85\x0D\x85",
+        "",
+        "\r\n",
+        "a\r\nb",
+        "\x81\r\nA",
+        "\x81\nA",
+        "\x81\rA",
+        "A\x81",
+        "\x95\x5C\r\n",
+        "\x95\r\x5C",
+        "\x80\xA0\xFD\xFE\xFF\r",
+        "\xEF\x40\xF0\x40\r\n\x82",
+        "\x82\xA0\x0D\x0A",
+        "\x1A\x1C\x7F\r\n\x95\x5C",
+        "\x00\x00\n\x00",
+        "\x85\x0A\x85\x0D\x85",
     };
     // Random bytes weighted towards lead bytes and line ends.
     quint32 seed = 12345;
-    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 16; };
-    const char pick[] = {'\r', '\n', '\x81', '\x9F', '\xE0', '\xFC', '\x5C', '\x40', 'A', '\xA0',
-                         '\x80', '\xFD', '\x00', ' ', '\x1A', '\x1C', '\x7F'};
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    const char pick[] = {'\r',   '\n',   '\x81', '\x9F', '\xE0', '\xFC', '\x5C', '\x40', 'A',
+                         '\xA0', '\x80', '\xFD', '\x00', ' ',    '\x1A', '\x1C', '\x7F'};
     for (int c = 0; c < 5000; ++c) {
         QByteArray b;
         const int len = int(next() % 24);
@@ -1243,7 +1266,8 @@ void tst_index::decode_lines_same_as_line_by_line()
     for (const int cp : {932, 936, 949, 950, 1252}) {
         for (const QByteArray &b : cases) {
             if (decode_lines(b, cp) != line_by_line(b, cp))
-                QFAIL(qPrintable(QStringLiteral("code page %1, bytes %2").arg(cp)
+                QFAIL(qPrintable(QStringLiteral("code page %1, bytes %2")
+                                     .arg(cp)
                                      .arg(QString::fromLatin1(b.toHex(' ')))));
         }
     }

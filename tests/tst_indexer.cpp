@@ -1,11 +1,11 @@
 // Indexing a form file and filling the code view from its lines.
 #include "support/test_support.h"
 
+#include "core/state/grid.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
 #include "gui/panes/code_view.h"
 #include "gui/panes/procedure_list.h"
-#include "core/state/grid.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -65,11 +65,15 @@ void tst_indexer::tab_expand_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expanded");
-    QTest::newRow("none") << "Dim x" << "Dim x";
-    QTest::newRow("one leading") << "\tDim x" << "    Dim x";
-    QTest::newRow("several") << "\tDim x\t' c" << "        Dim x' c";
+    QTest::newRow("none") << "Dim x"
+                          << "Dim x";
+    QTest::newRow("one leading") << "\tDim x"
+                                 << "    Dim x";
+    QTest::newRow("several") << "\tDim x\t' c"
+                             << "        Dim x' c";
     QTest::newRow("only tabs") << "\t\t\t" << QString(12, QLatin1Char(' '));
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_indexer::tab_expand()
@@ -87,7 +91,8 @@ void tst_indexer::entry_kinds_data()
     QTest::newRow("option explicit") << "Option Explicit" << int(Entry_Kind::General);
     QTest::newRow("option explicit comment") << "Option Explicit ' c" << int(Entry_Kind::General);
     QTest::newRow("private sub") << "Private Sub Form_Load()" << int(Entry_Kind::Private_Sub);
-    QTest::newRow("private subtotal var") << "Private Subtotal As Long" << int(Entry_Kind::Private_Sub);
+    QTest::newRow("private subtotal var")
+        << "Private Subtotal As Long" << int(Entry_Kind::Private_Sub);
     QTest::newRow("function") << "Function F() As Long" << int(Entry_Kind::Function);
     QTest::newRow("public function") << "Public Function G()" << int(Entry_Kind::Public_Function);
     QTest::newRow("public sub") << "Public Sub S()" << none;
@@ -112,26 +117,25 @@ void tst_indexer::frm_open_lists_entries()
     f->window().Grid_frm->setRow(0);
     f->window().Grid_frm->setText(QStringLiteral("FORM.FRM"));
     open_lines({
-        "Option Explicit",          // 1
-        "Dim a",                    // 2
-        "\tDim b",                  // 3
-        "' x",                      // 4
-        "Private Sub A()",          // 5
-        "End Sub",                  // 6
-        "Public Sub B()",           // 7
-        "End Sub",                  // 8
-        "    Private Sub C()",      // 9
-        "    End Sub",              // 10
-        "Public Function D()",      // 11
-        "Function E()",             // 12
+        "Option Explicit",     // 1
+        "Dim a",               // 2
+        "\tDim b",             // 3
+        "' x",                 // 4
+        "Private Sub A()",     // 5
+        "End Sub",             // 6
+        "Public Sub B()",      // 7
+        "End Sub",             // 8
+        "    Private Sub C()", // 9
+        "    End Sub",         // 10
+        "Public Function D()", // 11
+        "Function E()",        // 12
     });
     Main_State &st = f->st();
-    QCOMPARE(test::dump(f->window().Grid1),
-             QStringLiteral("行番号\tFORM.FRM\n"
-                            "1\tGeneral Declarations\n"
-                            "5\tPrivate Sub A()\n"
-                            "11\tPublic Function D()\n"
-                            "12\tFunction E()"));
+    QCOMPARE(test::dump(f->window().Grid1), QStringLiteral("行番号\tFORM.FRM\n"
+                                                           "1\tGeneral Declarations\n"
+                                                           "5\tPrivate Sub A()\n"
+                                                           "11\tPublic Function D()\n"
+                                                           "12\tFunction E()"));
     QCOMPARE(st.Line_Cnt, QStringLiteral("13"));
     QCOMPARE(st.Src_Line.size(), 13);
     QCOMPARE(st.Src_Line[0], QString());
@@ -209,13 +213,14 @@ void tst_indexer::broken_bytes_stay_on_their_line()
     // not spoil the next line.
     const QString path = dir.filePath(QStringLiteral("broken.frm"));
     test::write_bytes(path, QByteArray("' x\x81\r\nOption Explicit\r\n\xA0\xFD\x1A\r\n"
-                                       "Private Sub A()\r\n", 43));
+                                       "Private Sub A()\r\n",
+                                       43));
     f->st().Open_File = path;
     Frm_Open(f->st(), f->window().panes());
-    QCOMPARE(f->st().Src_Line,
-             (QStringList{QString(), QStringLiteral("' x\uFFFD"), QStringLiteral("Option Explicit"),
-                          QStringLiteral("\uFFFD\uFFFD\u001A"),
-                          QStringLiteral("Private Sub A()")}));
+    QCOMPARE(
+        f->st().Src_Line,
+        (QStringList{QString(), QStringLiteral("' x\uFFFD"), QStringLiteral("Option Explicit"),
+                     QStringLiteral("\uFFFD\uFFFD\u001A"), QStringLiteral("Private Sub A()")}));
     QCOMPARE(f->window().Grid1->Rows(), 3);
 }
 
@@ -249,8 +254,7 @@ void tst_indexer::frm_read_data()
     QTest::newRow("to the end of the file")
         << file << 4 << "Public Function C()\n  y\n\n\n\n\n\n\n\n\n\n";
     // Row 0: the empty header equals the empty slot 0.
-    QTest::newRow("row 0")
-        << QStringList{"a", "End Function", "b"} << 0 << "\na\nEnd Function";
+    QTest::newRow("row 0") << QStringList{"a", "End Function", "b"} << 0 << "\na\nEnd Function";
 }
 
 void tst_indexer::frm_read()
@@ -272,11 +276,11 @@ void tst_indexer::general_read_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("view");
     QTest::newRow("to the line before the next header")
-        << QStringList{"VERSION 5.00", "Option Explicit", "Dim a", "Public Sub S()", "End Sub",
-                       "Private Sub T()", "End Sub"}
+        << QStringList{"VERSION 5.00", "Option Explicit", "Dim a",  "Public Sub S()",
+                       "End Sub",      "Private Sub T()", "End Sub"}
         << "Option Explicit\nDim a\nPublic Sub S()\nEnd Sub";
-    QTest::newRow("ends at Function") << QStringList{"Option Explicit", "Function F()"}
-                                      << "Option Explicit";
+    QTest::newRow("ends at Function")
+        << QStringList{"Option Explicit", "Function F()"} << "Option Explicit";
     QTest::newRow("ends at Public Function")
         << QStringList{"Option Explicit", "x", "Public Function F()"} << "Option Explicit\nx";
     // Only a commented Option Explicit: the fallback, two rows, current one emptied.

@@ -98,9 +98,8 @@ void tst_launch_paths::names_that_differ_only_in_case_data()
     QTest::newRow("mixed case named") << QStringList{"Main.frm"} << QStringList{"Main.frm"};
     QTest::newRow("both named") << QStringList{"main.frm", "Main.frm"}
                                 << QStringList{"main.frm", "Main.frm"};
-    QTest::newRow("folders differing in case")
-        << QStringList{"forms\\Main.frm", "Forms\\Main.frm"}
-        << QStringList{"forms/Main.frm", "Forms/Main.frm"};
+    QTest::newRow("folders differing in case") << QStringList{"forms\\Main.frm", "Forms\\Main.frm"}
+                                               << QStringList{"forms/Main.frm", "Forms/Main.frm"};
     QTest::newRow("none as written: the first in name order")
         << QStringList{"MAIN.frm"} << QStringList{"Main.frm"};
 }
@@ -164,20 +163,28 @@ void tst_launch_paths::command_lines_written_as_on_windows_data()
     QTest::addColumn<QStringList>("leading"); // arguments before the file
     QTest::addColumn<QStringList>("options"); // between the file and the line
     QTest::newRow("quoted paths, quoted option part")
-        << "\"@/ed\"" << "-c \"set ro\"" << "\"@/VB6.EXE\"" << QStringList{}
-        << QStringList{"-c", "set ro"};
-    QTest::newRow("quoted option part") << "@/ed" << "-c \"set ro\"" << "@/VB6.EXE"
-                                        << QStringList{} << QStringList{"-c", "set ro"};
+        << "\"@/ed\""
+        << "-c \"set ro\""
+        << "\"@/VB6.EXE\"" << QStringList{} << QStringList{"-c", "set ro"};
+    QTest::newRow("quoted option part")
+        << "@/ed"
+        << "-c \"set ro\""
+        << "@/VB6.EXE" << QStringList{} << QStringList{"-c", "set ro"};
     QTest::newRow("blanks before quoted paths, leading arguments")
-        << "  \"@/ed\" -R" << "+" << " \"@/VB6.EXE\" /q" << QStringList{"-R"}
-        << QStringList{"+"};
-    QTest::newRow("a leading blank, unquoted") << " @/ed" << "--line" << " @/VB6.EXE"
-                                               << QStringList{} << QStringList{"--line"};
+        << "  \"@/ed\" -R"
+        << "+"
+        << " \"@/VB6.EXE\" /q" << QStringList{"-R"} << QStringList{"+"};
+    QTest::newRow("a leading blank, unquoted")
+        << " @/ed"
+        << "--line"
+        << " @/VB6.EXE" << QStringList{} << QStringList{"--line"};
     QTest::newRow("unquoted with blanks, as before")
-        << "@/ed --wait -x" << "-l" << "@/VB6.EXE" << QStringList{"--wait", "-x"}
-        << QStringList{"-l"};
-    QTest::newRow("empty option, as before")
-        << "@/ed" << "" << "@/VB6.EXE" << QStringList{} << QStringList{};
+        << "@/ed --wait -x"
+        << "-l"
+        << "@/VB6.EXE" << QStringList{"--wait", "-x"} << QStringList{"-l"};
+    QTest::newRow("empty option, as before") << "@/ed"
+                                             << ""
+                                             << "@/VB6.EXE" << QStringList{} << QStringList{};
 }
 
 void tst_launch_paths::command_lines_written_as_on_windows()
@@ -216,9 +223,8 @@ void tst_launch_paths::command_lines_written_as_on_windows()
     QCOMPARE(edit.text, editor + QStringLiteral(" ") + folder + QStringLiteral("/MAIN.FRM ")
                             + option + QStringLiteral(" 1"));
     QCOMPARE(edit.target.program, programs + QStringLiteral("/ed"));
-    QCOMPARE(edit.target.arguments,
-             leading + QStringList{folder + QStringLiteral("/Main.frm")} + options
-                 + QStringList{QStringLiteral("1")});
+    QCOMPARE(edit.target.arguments, leading + QStringList{folder + QStringLiteral("/Main.frm")}
+                                        + options + QStringList{QStringLiteral("1")});
     const auto &open = f.processes.entries[1];
     QCOMPARE(open.text, vb + QLatin1Char(' ') + vbp);
     QCOMPARE(open.target.program, programs + QStringLiteral("/VB6.EXE"));

@@ -64,20 +64,20 @@ void tst_lexer::tokens_of_a_line_data()
         << "s$ = Left$(t, 1)" << false << "Ns|o$|o=|NLeft|o$|o(|Nt|o,|#1|o)" << false;
     QTest::newRow("string with doubled quotes")
         << "x = \"a \"\"b\"\" c\" & y" << false << "Nx|o=|S\"a \"\"b\"\" c\"|o&|Ny" << false;
-    QTest::newRow("open string runs to the end") << "x = \"ab ' c" << false << "Nx|o=|S\"ab ' c"
-                                                 << false;
+    QTest::newRow("open string runs to the end")
+        << "x = \"ab ' c" << false << "Nx|o=|S\"ab ' c" << false;
     QTest::newRow("comment") << "x = 1 ' y _" << false << "Nx|o=|#1|C' y _" << true;
     QTest::newRow("comment not continued") << "x = 1 ' y_" << false << "Nx|o=|#1|C' y_" << false;
     QTest::newRow("Rem after a colon") << "x = 1: REM y" << false << "Nx|o=|#1|:|CREM y" << false;
     QTest::newRow("Rem after a line number") << "10 Rem Foo" << false << "#10|CRem Foo" << false;
     QTest::newRow("Rem inside a statement is a name")
         << "x = Rem" << false << "Nx|o=|NRem" << false;
-    QTest::newRow("Rem as part of a word") << "Remove = Rem_x" << false << "NRemove|o=|NRem_x"
-                                           << false;
+    QTest::newRow("Rem as part of a word")
+        << "Remove = Rem_x" << false << "NRemove|o=|NRem_x" << false;
     QTest::newRow("named argument") << "f a:=1" << false << "Nf|Na|o:|o=|#1" << false;
     QTest::newRow("label") << "Start: x" << false << "NStart|:|Nx" << false;
-    QTest::newRow("hex and octal") << "x = &HFF + &O17 + &h1f&" << false
-                                   << "Nx|o=|#&HFF|o+|#&O17|o+|#&h1f|o&" << false;
+    QTest::newRow("hex and octal")
+        << "x = &HFF + &O17 + &h1f&" << false << "Nx|o=|#&HFF|o+|#&O17|o+|#&h1f|o&" << false;
     QTest::newRow("ampersand after a name is a suffix")
         << "n& = a &Hb" << false << "Nn|o&|o=|Na|#&Hb" << false;
     QTest::newRow("numbers with fraction and exponent")
@@ -86,9 +86,8 @@ void tst_lexer::tokens_of_a_line_data()
     QTest::newRow("date literal") << "d = #1/2/2000 10:30:00 PM#: e = #January 2, 2000#" << false
                                   << "Nd|o=|D#1/2/2000 10:30:00 PM#|:|Ne|o=|D#January 2, 2000#"
                                   << false;
-    QTest::newRow("file numbers are no date")
-        << "Print #1, a: Print #2, b" << false << "NPrint|o#|#1|o,|Na|:|NPrint|o#|#2|o,|Nb"
-        << false;
+    QTest::newRow("file numbers are no date") << "Print #1, a: Print #2, b" << false
+                                              << "NPrint|o#|#1|o,|Na|:|NPrint|o#|#2|o,|Nb" << false;
     QTest::newRow("hash suffix") << "x# = y#" << false << "Nx|o#|o=|Ny|o#" << false;
     QTest::newRow("brackets") << "call [count_up](2)" << false << "Ncall|o[|Ncount_up|o]|o(|#2|o)"
                               << false;
@@ -97,8 +96,8 @@ void tst_lexer::tokens_of_a_line_data()
     QTest::newRow("japanese names") << "顧客・住所 = D● & UXF_M_○ + int∑" << false
                                     << "N顧客・住所|o=|ND●|o&|NUXF_M_○|o+|Nint∑" << false;
     QTest::newRow("ideographic space and U+FFFD part names")
-        << QString::fromUtf8("a\u3000b\uFFFDc") << false << QString::fromUtf8("Na|o\u3000|Nb|o\uFFFD|Nc")
-        << false;
+        << QString::fromUtf8("a\u3000b\uFFFDc") << false
+        << QString::fromUtf8("Na|o\u3000|Nb|o\uFFFD|Nc") << false;
     QTest::newRow("line of a continued comment") << "  a = b _" << true << "C  a = b _" << true;
     QTest::newRow("empty line of a continued comment") << "" << true << "" << false;
     QTest::newRow("blank line") << " \t " << false << "" << false;
@@ -161,10 +160,14 @@ void tst_lexer::reference_search_reads_the_same_names_data()
 {
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("name");
-    QTest::newRow("white circle") << "Public Const UXF_M_○ = &HFF" << "UXF_M_○";
-    QTest::newRow("black circle") << "Private Sub D●()" << "D●";
-    QTest::newRow("n-ary sum") << "Function int∑(a As Long) As Long" << "int∑";
-    QTest::newRow("katakana middle dot") << "Public Type 顧客・住所" << "顧客・住所";
+    QTest::newRow("white circle") << "Public Const UXF_M_○ = &HFF"
+                                  << "UXF_M_○";
+    QTest::newRow("black circle") << "Private Sub D●()"
+                                  << "D●";
+    QTest::newRow("n-ary sum") << "Function int∑(a As Long) As Long"
+                               << "int∑";
+    QTest::newRow("katakana middle dot") << "Public Type 顧客・住所"
+                                         << "顧客・住所";
 }
 
 // A name the parser defines on a line is a use on that line for the search.
@@ -172,8 +175,8 @@ void tst_lexer::reference_search_reads_the_same_names()
 {
     QFETCH(QString, header);
     QFETCH(QString, name);
-    const QList<Definition> found = find_definitions(
-        QStringList{"Attribute VB_Name = \"M\"", header, "End Sub"});
+    const QList<Definition> found =
+        find_definitions(QStringList{"Attribute VB_Name = \"M\"", header, "End Sub"});
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].name, name);
     QVERIFY(line_uses(header, name));
@@ -185,16 +188,26 @@ void tst_lexer::uses_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("used");
-    QTest::newRow("plain") << "x = Foo + 1" << "foo" << true;
-    QTest::newRow("part of a longer name") << "x = Foo_2" << "Foo" << false;
-    QTest::newRow("hex literal") << "x = &HFF" << "HFF" << false;
-    QTest::newRow("octal literal") << "x = &O17" << "O17" << false;
-    QTest::newRow("exponent") << "x = 1E5" << "E5" << false;
-    QTest::newRow("after a line number, Rem is a comment") << "10 Rem Foo" << "Foo" << false;
-    QTest::newRow("line number then code") << "10 Foo" << "Foo" << true;
-    QTest::newRow("date literal") << "d = #Jan 2, 2000#" << "Jan" << false;
-    QTest::newRow("after file numbers") << "Put #1, , rec: Get #1, , rec" << "rec" << true;
-    QTest::newRow("string") << "MsgBox \"Foo\"" << "Foo" << false;
+    QTest::newRow("plain") << "x = Foo + 1"
+                           << "foo" << true;
+    QTest::newRow("part of a longer name") << "x = Foo_2"
+                                           << "Foo" << false;
+    QTest::newRow("hex literal") << "x = &HFF"
+                                 << "HFF" << false;
+    QTest::newRow("octal literal") << "x = &O17"
+                                   << "O17" << false;
+    QTest::newRow("exponent") << "x = 1E5"
+                              << "E5" << false;
+    QTest::newRow("after a line number, Rem is a comment") << "10 Rem Foo"
+                                                           << "Foo" << false;
+    QTest::newRow("line number then code") << "10 Foo"
+                                           << "Foo" << true;
+    QTest::newRow("date literal") << "d = #Jan 2, 2000#"
+                                  << "Jan" << false;
+    QTest::newRow("after file numbers") << "Put #1, , rec: Get #1, , rec"
+                                        << "rec" << true;
+    QTest::newRow("string") << "MsgBox \"Foo\""
+                            << "Foo" << false;
 }
 
 void tst_lexer::uses()

@@ -2,10 +2,10 @@
 // Ansi_Decoder and Tab_Expand line by line give, for every code page, and
 // what decoding the whole file at once and splitting the text gives; the one
 // reader of a file into its lines, and its failures.
-#include "core/vb/source_indexer.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
+#include "core/vb/source_indexer.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -61,7 +61,8 @@ QList<QByteArray> every_byte_at_the_end()
         QByteArray lines;
         for (const char *end : line_ends)
             lines += QByteArray("x") + char(b) + end + char(b) + end;
-        files << lines + "x" + char(b) << QByteArray(1, char(b)) << "\x81\x40" + QByteArray(1, char(b));
+        files << lines + "x" + char(b) << QByteArray(1, char(b))
+              << "\x81\x40" + QByteArray(1, char(b));
     }
     return files;
 }
@@ -195,18 +196,18 @@ void tst_line_decoder::lines_and_tabs_data()
     QTest::newRow("one line end") << QByteArray("\r\n") << keep << QStringList{QString()};
     QTest::newRow("mixed ends") << QByteArray("a\r\nb\rc\nd") << keep
                                 << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb\r\n") << keep
-                                       << QStringList{"a", "", "b"};
-    QTest::newRow("lead byte before CR LF") << QByteArray("\x93\xfa\x81\r\n\x81") << keep
-                                            << QStringList{QStringLiteral("日\uFFFD"),
-                                                           QStringLiteral("\uFFFD")};
+    QTest::newRow("LF CR is two ends")
+        << QByteArray("a\n\rb\r\n") << keep << QStringList{"a", "", "b"};
+    QTest::newRow("lead byte before CR LF")
+        << QByteArray("\x93\xfa\x81\r\n\x81") << keep
+        << QStringList{QStringLiteral("日\uFFFD"), QStringLiteral("\uFFFD")};
     QTest::newRow("TAB kept") << QByteArray("\tDim x\t' \x93\xfa") << keep
                               << QStringList{QStringLiteral("\tDim x\t' 日")};
-    QTest::newRow("TABs to blanks in front") << QByteArray("\tDim x\t' \x93\xfa\r\n\t") << blanks
-                                             << QStringList{QStringLiteral("        Dim x' 日"),
-                                                            QStringLiteral("    ")};
-    QTest::newRow("TAB after a lead byte") << QByteArray("\x81\tA") << blanks
-                                           << QStringList{QStringLiteral("    \uFFFDA")};
+    QTest::newRow("TABs to blanks in front")
+        << QByteArray("\tDim x\t' \x93\xfa\r\n\t") << blanks
+        << QStringList{QStringLiteral("        Dim x' 日"), QStringLiteral("    ")};
+    QTest::newRow("TAB after a lead byte")
+        << QByteArray("\x81\tA") << blanks << QStringList{QStringLiteral("    \uFFFDA")};
 }
 
 void tst_line_decoder::lines_and_tabs()
@@ -261,8 +262,8 @@ void tst_line_decoder::reader_data()
     QTest::newRow("line ends and code page")
         << QByteArray("Dim \x93\xfa\r\nx\ry\n") << "" << keep
         << QStringList{QStringLiteral("Dim 日"), "x", "y"} << "";
-    QTest::newRow("TABs to blanks") << QByteArray("\tA\tB") << "" << blanks
-                                    << QStringList{"        AB"} << "";
+    QTest::newRow("TABs to blanks")
+        << QByteArray("\tA\tB") << "" << blanks << QStringList{"        AB"} << "";
     QTest::newRow("empty file") << QByteArray() << "" << keep << QStringList() << "";
     QTest::newRow("missing") << QByteArray() << "none" << keep << QStringList()
                              << "%1/a.frm が見つかりません。";
@@ -326,8 +327,8 @@ void tst_line_decoder::text_in_pieces()
 {
     QFETCH(int, code_page);
     QList<QByteArray> files = every_byte_at_the_end();
-    files << every_pair() << random_lines(quint32(code_page), 300, 35, 48)
-          << QByteArray("\x81") << QByteArray();
+    files << every_pair() << random_lines(quint32(code_page), 300, 35, 48) << QByteArray("\x81")
+          << QByteArray();
     // Long runs of ASCII, copied 16 bytes at a time, cut by the pieces too.
     const QByteArray ascii = random_lines(quint32(code_page) + 7u, 400, 90, 160);
     for (const qsizetype piece : {qsizetype(17), qsizetype(4096)}) {
@@ -355,9 +356,8 @@ void tst_line_decoder::text_in_pieces()
                 for (const QStringView line : split_text_lines(text))
                     lines.append(line.toString());
                 if (lines != expected) {
-                    qWarning("code page %d, bytes %s, first piece %lld, then %lld",
-                             code_page, qPrintable(hex(file.left(80))), qlonglong(cut),
-                             qlonglong(piece));
+                    qWarning("code page %d, bytes %s, first piece %lld, then %lld", code_page,
+                             qPrintable(hex(file.left(80))), qlonglong(cut), qlonglong(piece));
                     QCOMPARE(lines, expected);
                 }
                 if (file.size() > 4096)

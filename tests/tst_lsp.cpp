@@ -25,43 +25,43 @@ namespace {
 const QString program = QStringLiteral(MOKUJI_LSP_PROGRAM);
 
 const QStringList common_lines = {
-    "Attribute VB_Name = \"共通\"",                          // 1
-    "Option Explicit",                                       // 2
-    "Public Const 最大件数 = 10",                             // 3
-    "Public Enum 色",                                         // 4
-    "    赤",                                                 // 5
-    "    青",                                                 // 6
-    "End Enum",                                              // 7
-    "Public Type 顧客情報",                                   // 8
-    "    番号 As Long",                                       // 9
-    "End Type",                                              // 10
-    "Public Sub 合計する(ByVal n As Long)",                   // 11
-    "    n = n + 最大件数 ' 合計する in a comment",            // 12
-    "End Sub",                                               // 13
-    "Private Sub 内部処理()",                                 // 14
-    "End Sub",                                               // 15
-    "Public Function 税込(ByVal 金額 As Long, _",             // 16
-    "        ByVal 率 As Long) As Long",                      // 17
-    "    税込 = 金額 * 率 / 100",                              // 18
-    "End Function",                                          // 19
+    "Attribute VB_Name = \"共通\"",                 // 1
+    "Option Explicit",                              // 2
+    "Public Const 最大件数 = 10",                   // 3
+    "Public Enum 色",                               // 4
+    "    赤",                                       // 5
+    "    青",                                       // 6
+    "End Enum",                                     // 7
+    "Public Type 顧客情報",                         // 8
+    "    番号 As Long",                             // 9
+    "End Type",                                     // 10
+    "Public Sub 合計する(ByVal n As Long)",         // 11
+    "    n = n + 最大件数 ' 合計する in a comment", // 12
+    "End Sub",                                      // 13
+    "Private Sub 内部処理()",                       // 14
+    "End Sub",                                      // 15
+    "Public Function 税込(ByVal 金額 As Long, _",   // 16
+    "        ByVal 率 As Long) As Long",            // 17
+    "    税込 = 金額 * 率 / 100",                   // 18
+    "End Function",                                 // 19
 };
 
 const QStringList form_lines = {
-    "VERSION 5.00",                    // 1
-    "Begin VB.Form 画面",               // 2
-    "End",                             // 3
-    "Attribute VB_Name = \"画面\"",     // 4
-    "Private Sub Form_Load()",         // 5
-    "    合計する 1",                    // 6
-    "    MsgBox \"合計する\"",           // 7
-    "    ' 合計する _",                  // 8
-    "      合計する continued",          // 9
-    "    x = 色.赤 + 税込(100, 110)",    // 10
-    "    内部処理: 印刷",                 // 11
-    "End Sub",                         // 12
-    "Private Sub 内部処理()",           // 13
-    "    Call 共通.合計する(2)",          // 14
-    "End Sub",                         // 15
+    "VERSION 5.00",                   // 1
+    "Begin VB.Form 画面",             // 2
+    "End",                            // 3
+    "Attribute VB_Name = \"画面\"",   // 4
+    "Private Sub Form_Load()",        // 5
+    "    合計する 1",                 // 6
+    "    MsgBox \"合計する\"",        // 7
+    "    ' 合計する _",               // 8
+    "      合計する continued",       // 9
+    "    x = 色.赤 + 税込(100, 110)", // 10
+    "    内部処理: 印刷",             // 11
+    "End Sub",                        // 12
+    "Private Sub 内部処理()",         // 13
+    "    Call 共通.合計する(2)",      // 14
+    "End Sub",                        // 15
 };
 
 const QStringList class_lines = {
@@ -70,19 +70,19 @@ const QStringList class_lines = {
     "  MultiUse = -1  'True",
     "END",
     "Attribute VB_Name = \"顧客\"", // 5
-    "Public Sub 印刷()",             // 6
+    "Public Sub 印刷()",            // 6
     "End Sub",                      // 7
-    "Private Sub 呼ぶ()",            // 8
-    "    ' 何も呼ばない _",            // 9
-    "    印刷",                      // 10: still the comment
+    "Private Sub 呼ぶ()",           // 8
+    "    ' 何も呼ばない _",         // 9
+    "    印刷",                     // 10: still the comment
     "End Sub",                      // 11
 };
 
 const QStringList report_lines = {
     "Attribute VB_Name = \"帳票\"", // 1
-    "Public Sub 印刷()",             // 2
+    "Public Sub 印刷()",            // 2
     "End Sub",                      // 3
-    "Public Sub 設定印刷()",          // 4
+    "Public Sub 設定印刷()",        // 4
     "End Sub",                      // 5
 };
 
@@ -153,8 +153,8 @@ public:
                         throw std::runtime_error("a frame that is no JSON object");
                     return d.object();
                 }
-            } else if (!output_.isEmpty() && !QByteArray("Content-Length: ").startsWith(
-                                                 output_.left(16))) {
+            } else if (!output_.isEmpty()
+                       && !QByteArray("Content-Length: ").startsWith(output_.left(16))) {
                 throw std::runtime_error("not a frame on standard output: "
                                          + output_.left(200).toStdString());
             }
@@ -261,12 +261,15 @@ QString symbols(const QJsonValue &list, const QString &indent = QString())
         QJsonObject s = v.toObject();
         if (!s.contains("range")) // flat: the name's place
             s.insert("range", s.value("location").toObject().value("range"));
-        out += indent
-               + QStringLiteral("%1 %2 %3-%4\n")
-                     .arg(s.value("name").toString())
-                     .arg(s.value("kind").toInt())
-                     .arg(s.value("range").toObject().value("start").toObject().value("line").toInt() + 1)
-                     .arg(s.value("range").toObject().value("end").toObject().value("line").toInt() + 1);
+        out +=
+            indent
+            + QStringLiteral("%1 %2 %3-%4\n")
+                  .arg(s.value("name").toString())
+                  .arg(s.value("kind").toInt())
+                  .arg(s.value("range").toObject().value("start").toObject().value("line").toInt()
+                       + 1)
+                  .arg(s.value("range").toObject().value("end").toObject().value("line").toInt()
+                       + 1);
         out += symbols(s.value("children"), indent + "  ");
     }
     return out;
@@ -312,10 +315,9 @@ void tst_lsp::initTestCase()
 {
     QVERIFY(dir.isValid());
     root = dir.filePath("prj");
-    write_cp932(root + "/業務.vbp",
-                {"Type=Exe", "Module=共通; 共通.bas", "Form=画面.frm",
-                 "Class=顧客; CLASSES\\顧客.CLS", "Module=帳票; 帳票.bas",
-                 "Class=消えた; 消えた.cls", "Name=\"業務\""});
+    write_cp932(root + "/業務.vbp", {"Type=Exe", "Module=共通; 共通.bas", "Form=画面.frm",
+                                     "Class=顧客; CLASSES\\顧客.CLS", "Module=帳票; 帳票.bas",
+                                     "Class=消えた; 消えた.cls", "Name=\"業務\""});
     common = root + "/共通.bas";
     form = root + "/画面.frm";
     klass = root + "/Classes/顧客.cls";
@@ -346,9 +348,9 @@ void tst_lsp::lifecycle()
         lsp.initialize();
         const QJsonObject caps = lsp.initialize_result.value("capabilities").toObject();
         QCOMPARE(caps.value("positionEncoding").toString(), QString("utf-16"));
-        for (const char *provider : {"definitionProvider", "referencesProvider", "hoverProvider",
-                                     "documentSymbolProvider", "workspaceSymbolProvider",
-                                     "foldingRangeProvider", "documentHighlightProvider"})
+        for (const char *provider :
+             {"definitionProvider", "referencesProvider", "hoverProvider", "documentSymbolProvider",
+              "workspaceSymbolProvider", "foldingRangeProvider", "documentHighlightProvider"})
             QVERIFY2(caps.value(provider).toBool(), provider);
         QCOMPARE(lsp.initialize_result.value("serverInfo").toObject().value("name").toString(),
                  QString("mokuji-lsp"));
@@ -371,11 +373,17 @@ void tst_lsp::after_shutdown()
     Lsp lsp(root);
     lsp.initialize();
     QCOMPARE(lsp.answer(lsp.request("initialize", {{"capabilities", QJsonObject()}}))
-                 .value("error").toObject().value("code").toInt(),
+                 .value("error")
+                 .toObject()
+                 .value("code")
+                 .toInt(),
              -32600);
     lsp.call("shutdown");
     QCOMPARE(lsp.answer(lsp.request("workspace/symbol", {{"query", "印刷"}}))
-                 .value("error").toObject().value("code").toInt(),
+                 .value("error")
+                 .toObject()
+                 .value("code")
+                 .toInt(),
              -32600);
     QCOMPARE(lsp.finish(false), 0);
 }
@@ -385,10 +393,12 @@ void tst_lsp::cancel_request()
     Lsp lsp(root);
     lsp.initialize();
     // The cancellation comes in the same write, before the request is answered.
-    const QJsonObject symbol{{"jsonrpc", "2.0"}, {"id", 41}, {"method", "workspace/symbol"},
+    const QJsonObject symbol{{"jsonrpc", "2.0"},
+                             {"id", 41},
+                             {"method", "workspace/symbol"},
                              {"params", QJsonObject{{"query", "印刷"}}}};
-    const QJsonObject cancel{{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"},
-                             {"params", QJsonObject{{"id", 41}}}};
+    const QJsonObject cancel{
+        {"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", QJsonObject{{"id", 41}}}};
     lsp.send_raw(frame(json(symbol)) + frame(json(cancel)));
     QCOMPARE(lsp.answer(41).value("error").toObject().value("code").toInt(), -32800);
     // A cancellation of what was answered already changes nothing.
@@ -405,15 +415,14 @@ void tst_lsp::definition_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("across files") << "画面.frm" << 6 << 6 << "共通.bas:11:11-15";
     QTest::newRow("just after the word") << "画面.frm" << 6 << 8 << "共通.bas:11:11-15";
-    QTest::newRow("Private in the same module first") << "画面.frm" << 11 << 5
-                                                      << "画面.frm:13:12-16";
+    QTest::newRow("Private in the same module first")
+        << "画面.frm" << 11 << 5 << "画面.frm:13:12-16";
     QTest::newRow("its own Private") << "共通.bas" << 14 << 13 << "共通.bas:14:12-16";
-    QTest::newRow("ambiguous: two Public") << "画面.frm" << 11 << 11
-                                           << "顧客.cls:6:11-13 帳票.bas:2:11-13";
+    QTest::newRow("ambiguous: two Public")
+        << "画面.frm" << 11 << 11 << "顧客.cls:6:11-13 帳票.bas:2:11-13";
     QTest::newRow("enum member, qualified") << "画面.frm" << 10 << 10 << "共通.bas:5:4-5";
     QTest::newRow("module-qualified") << "画面.frm" << 14 << 14 << "共通.bas:11:11-15";
-    QTest::newRow("function, header continued") << "画面.frm" << 10 << 15
-                                                << "共通.bas:16:16-18";
+    QTest::newRow("function, header continued") << "画面.frm" << 10 << 15 << "共通.bas:16:16-18";
     QTest::newRow("constant") << "共通.bas" << 12 << 13 << "共通.bas:3:13-17";
     QTest::newRow("in a string") << "画面.frm" << 7 << 13 << "";
     QTest::newRow("in a comment") << "画面.frm" << 8 << 8 << "";
@@ -432,8 +441,8 @@ void tst_lsp::definition()
     QFETCH(int, character);
     Lsp lsp(root);
     lsp.initialize();
-    const QJsonValue result = lsp.call("textDocument/definition",
-                                       at(root + "/" + file, line - 1, character));
+    const QJsonValue result =
+        lsp.call("textDocument/definition", at(root + "/" + file, line - 1, character));
     QTEST(places(result), "expected");
     QCOMPARE(lsp.finish(), 0);
 }
@@ -441,9 +450,11 @@ void tst_lsp::definition()
 void tst_lsp::definition_in_utf8()
 {
     Lsp lsp(root);
-    lsp.initialize({{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-8", "utf-16"}}}}});
-    QCOMPARE(lsp.initialize_result.value("capabilities").toObject().value("positionEncoding")
-                 .toString(), QString("utf-8"));
+    lsp.initialize(
+        {{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-8", "utf-16"}}}}});
+    QCOMPARE(
+        lsp.initialize_result.value("capabilities").toObject().value("positionEncoding").toString(),
+        QString("utf-8"));
     // "    合計する 1": 合 is bytes 4 to 6, 計 7 to 9.
     QCOMPARE(places(lsp.call("textDocument/definition", at(form, 5, 7))),
              QString("共通.bas:11:11-23"));
@@ -460,8 +471,7 @@ void tst_lsp::references_data()
     QTest::addColumn<bool>("declaration");
     QTest::addColumn<QString>("expected");
     QTest::newRow("with the declaration")
-        << "共通.bas" << 11 << 12 << true
-        << "共通.bas:11:11-15 画面.frm:6:4-8 画面.frm:14:12-16";
+        << "共通.bas" << 11 << 12 << true << "共通.bas:11:11-15 画面.frm:6:4-8 画面.frm:14:12-16";
     QTest::newRow("without") << "共通.bas" << 11 << 12 << false
                              << "画面.frm:6:4-8 画面.frm:14:12-16";
     QTest::newRow("a comment continued from a line without the name")
@@ -489,7 +499,7 @@ void tst_lsp::hover()
     Lsp lsp(root);
     lsp.initialize({{"textDocument",
                      QJsonObject{{"hover", QJsonObject{{"contentFormat",
-                                                         QJsonArray{"markdown", "plaintext"}}}}}}});
+                                                        QJsonArray{"markdown", "plaintext"}}}}}}});
     const QJsonObject h = lsp.call("textDocument/hover", at(form, 9, 16)).toObject();
     const QJsonObject contents = h.value("contents").toObject();
     QCOMPARE(contents.value("kind").toString(), QString("markdown"));
@@ -512,9 +522,8 @@ void tst_lsp::workspace_symbol()
         found << s.value("name").toString() + "/" + s.value("containerName").toString() + "/"
                      + places(QJsonArray{s.value("location")});
     }
-    QCOMPARE(found.join(' '),
-             QString("印刷/顧客/顧客.cls:6:11-13 印刷/帳票/帳票.bas:2:11-13 "
-                     "設定印刷/帳票/帳票.bas:4:11-15"));
+    QCOMPARE(found.join(' '), QString("印刷/顧客/顧客.cls:6:11-13 印刷/帳票/帳票.bas:2:11-13 "
+                                      "設定印刷/帳票/帳票.bas:4:11-15"));
     // Without regard to case.
     QCOMPARE(lsp.call("workspace/symbol", {{"query", "FORM_load"}}).toArray().size(), 1);
     QCOMPARE(lsp.finish(), 0);
@@ -538,8 +547,10 @@ void tst_lsp::document_symbols_follow_drafts()
     edited.insert(13, "Public Sub 追加()");
     edited.insert(14, "End Sub");
     lsp.notify("textDocument/didOpen",
-               {{"textDocument", QJsonObject{{"uri", Lsp::uri(common)}, {"languageId", "vb"},
-                                             {"version", 1}, {"text", edited.join("\r\n")}}}});
+               {{"textDocument", QJsonObject{{"uri", Lsp::uri(common)},
+                                             {"languageId", "vb"},
+                                             {"version", 1},
+                                             {"text", edited.join("\r\n")}}}});
     lsp.notify("textDocument/didChange",
                {{"textDocument", QJsonObject{{"uri", Lsp::uri(common)}, {"version", 2}}},
                 {"contentChanges",
@@ -570,11 +581,14 @@ void tst_lsp::folding_and_highlight()
     lsp.initialize();
     QStringList folds;
     for (const QJsonValue &v : lsp.call("textDocument/foldingRange", document(common)).toArray())
-        folds << QStringLiteral("%1-%2").arg(v["startLine"].toInt() + 1).arg(v["endLine"].toInt() + 1);
+        folds << QStringLiteral("%1-%2")
+                     .arg(v["startLine"].toInt() + 1)
+                     .arg(v["endLine"].toInt() + 1);
     QCOMPARE(folds.join(' '), QString("11-13 14-15 16-19"));
     QStringList highlights;
     for (const QJsonValue &v : lsp.call("textDocument/documentHighlight", at(form, 5, 5)).toArray())
-        highlights << places(QJsonArray{QJsonObject{{"uri", Lsp::uri(form)}, {"range", v["range"]}}});
+        highlights << places(
+            QJsonArray{QJsonObject{{"uri", Lsp::uri(form)}, {"range", v["range"]}}});
     // Not in the string, nor in the comment nor the line that continues it.
     QCOMPARE(highlights.join(' '), QString("画面.frm:6:4-8 画面.frm:14:12-16"));
     QCOMPARE(lsp.finish(), 0);
@@ -647,13 +661,12 @@ void tst_lsp::file_changed_on_disk()
     QCOMPARE(lsp.call("workspace/symbol", {{"query", "新しい"}}).toArray().size(), 0);
     write_cp932(folder + "/帳票.bas", report_lines + QStringList{"Sub 新しい()", "End Sub"});
     lsp.notify("workspace/didChangeWatchedFiles",
-               {{"changes", QJsonArray{QJsonObject{{"uri", Lsp::uri(folder + "/帳票.bas")},
-                                                   {"type", 2}}}}});
+               {{"changes",
+                 QJsonArray{QJsonObject{{"uri", Lsp::uri(folder + "/帳票.bas")}, {"type", 2}}}}});
     QCOMPARE(lsp.call("workspace/symbol", {{"query", "新しい"}}).toArray().size(), 1);
     // Without a notification: the file's own requests see its new time.
-    write_cp932(folder + "/帳票.bas", report_lines
-                                         + QStringList{"Sub 新しい()", "End Sub", "Sub 二番目()",
-                                                       "End Sub"});
+    write_cp932(folder + "/帳票.bas",
+                report_lines + QStringList{"Sub 新しい()", "End Sub", "Sub 二番目()", "End Sub"});
     QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(folder + "/帳票.bas"))),
              QString("印刷 12 2-2\n設定印刷 12 4-4\n新しい 12 6-6\n二番目 12 8-8\n"));
     QCOMPARE(lsp.finish(), 0);
@@ -673,7 +686,8 @@ void tst_lsp::unreadable_file_reported_once()
             messages << n.value("params").toObject().value("message").toString();
     }
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains("消えた.cls が見つかりません。"), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains("消えた.cls が見つかりません。"),
+             qPrintable(messages.first()));
     QCOMPARE(lsp.finish(), 0);
 }
 
@@ -701,7 +715,8 @@ void tst_lsp::bad_input_data()
     QTest::addColumn<bool>("initialize");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("code"); // 0: an answer without a result
-    const QByteArray definition_of = R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":"%1"},"position":{"line":%2,"character":%3}}})";
+    const QByteArray definition_of =
+        R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":"%1"},"position":{"line":%2,"character":%3}}})";
     auto definition_at = [&](const QString &uri, int line, int character) {
         return frame(QString::fromUtf8(definition_of).arg(uri).arg(line).arg(character).toUtf8());
     };
@@ -711,29 +726,34 @@ void tst_lsp::bad_input_data()
     QTest::newRow("unknown method")
         << true << frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/nothing"})") << -32601;
     QTest::newRow("before initialize")
-        << false << frame(R"({"jsonrpc":"2.0","id":7,"method":"workspace/symbol","params":{"query":""}})")
+        << false
+        << frame(R"({"jsonrpc":"2.0","id":7,"method":"workspace/symbol","params":{"query":""}})")
         << -32002;
     QTest::newRow("no Content-Length")
-        << true << QByteArray("Content-Type: application/json\r\n\r\n{\"jsonrpc\":\"2.0\"}") << -32700;
+        << true << QByteArray("Content-Type: application/json\r\n\r\n{\"jsonrpc\":\"2.0\"}")
+        << -32700;
     QTest::newRow("Content-Length not a number")
         << true << QByteArray("Content-Length: many\r\n\r\n{\"jsonrpc\":\"2.0\"}") << -32700;
     QTest::newRow("Content-Length too short")
-        << true << QByteArray("Content-Length: 12\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"shutdown\"}")
-        << -32700;
-    QTest::newRow("over 64 MiB")
         << true
-        << QByteArray("Content-Length: 67108865\r\n\r\n") + QByteArray(67108865, ' ') << -32600;
-    QTest::newRow("not a file: URI") << true << definition_at("http://example.org/a.bas", 0, 0)
-                                     << -32602;
+        << QByteArray(
+               "Content-Length: 12\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"shutdown\"}")
+        << -32700;
+    QTest::newRow("over 64 MiB") << true
+                                 << QByteArray("Content-Length: 67108865\r\n\r\n")
+                                        + QByteArray(67108865, ' ')
+                                 << -32600;
+    QTest::newRow("not a file: URI")
+        << true << definition_at("http://example.org/a.bas", 0, 0) << -32602;
     QTest::newRow("not a URI") << true << definition_at("共通.bas", 0, 0) << -32602;
-    QTest::newRow("no such file")
-        << true << definition_at(Lsp::uri(root + "/無い.bas"), 0, 0) << 0;
+    QTest::newRow("no such file") << true << definition_at(Lsp::uri(root + "/無い.bas"), 0, 0) << 0;
     QTest::newRow("past the end of a line")
         << true << definition_at(Lsp::uri(root + "/画面.frm"), 5, 999) << 0;
     QTest::newRow("past the end of the file")
         << true << definition_at(Lsp::uri(root + "/画面.frm"), 99999, 0) << 0;
     QTest::newRow("position missing")
-        << true << frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{}})")
+        << true
+        << frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{}})")
         << -32602;
 }
 
@@ -751,7 +771,8 @@ void tst_lsp::bad_input()
         first = lsp.read();
     while (first.contains("method"));
     if (code == 0) {
-        QVERIFY2(first.contains("result") && first.value("result").isNull(), json(first).constData());
+        QVERIFY2(first.contains("result") && first.value("result").isNull(),
+                 json(first).constData());
     } else {
         QCOMPARE(first.value("error").toObject().value("code").toInt(), code);
         QVERIFY(first.contains("id"));
@@ -809,8 +830,7 @@ vim.cmd('qall!')
     env.insert("XDG_STATE_HOME", dir.filePath("nvim-state"));
     env.insert("XDG_DATA_HOME", dir.filePath("nvim-data"));
     editor.setProcessEnvironment(env);
-    editor.start(nvim, {"--headless", "-u", "NONE", "-i", "NONE", "-n", "-c",
-                        "luafile " + script});
+    editor.start(nvim, {"--headless", "-u", "NONE", "-i", "NONE", "-n", "-c", "luafile " + script});
     QVERIFY(editor.waitForStarted(10000));
     if (!editor.waitForFinished(60000)) {
         editor.kill();

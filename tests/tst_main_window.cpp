@@ -29,8 +29,8 @@ QString menu_tree(test::Window_Under_Test &w)
 {
     QStringList out;
     auto describe = [](const QString &name, const QAction *a) {
-        QString line = name + QLatin1Char(' ')
-                       + (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QString line =
+            name + QLatin1Char(' ') + (a->isSeparator() ? QStringLiteral("-") : a->text());
         const QKeySequence key = QKeySequence::mnemonic(a->text());
         if (!key.isEmpty())
             line += QLatin1Char(' ') + key.toString(QKeySequence::PortableText);
@@ -46,33 +46,32 @@ QString menu_tree(test::Window_Under_Test &w)
     return out.join(QLatin1Char('\n'));
 }
 
-const QString created_tree = QStringLiteral(
-    "Menu_file ﾌｧｲﾙ(&F) Alt+F on\n"
-    "  Menu_open 開く(&O) Alt+O on\n"
-    "  Menu_close 閉じる(&C) Alt+C on\n"
-    "  Menu_Step1 - on\n"
-    "  Menu_make Exe作成(&K) Alt+K off\n"
-    "  menu_step2 - on\n"
-    "  Menu_Exit 終了(&X) Alt+X on\n"
-    "menu_go 実行(&R) Alt+R on\n"
-    "  menu_compile 開始(&S) Alt+S on\n"
-    "  menu_step3 - on\n"
-    "  menu_vb_go Visual Basic起動(&F) Alt+F off\n"
-    "menu_tool ﾂｰﾙ(&T) Alt+T on\n"
-    "  Menu_op ｵﾌﾟｼｮﾝ(&O) Alt+O on\n"
-    "  menu_step5 - on\n"
-    "  menu_goto 定義へ移動(&G)... Alt+G shortcut F12 off\n"
-    "  menu_refs 参照の検索(&R)... Alt+R shortcut Shift+F12 off\n"
-    "hlp ﾍﾙﾌﾟ(&H) Alt+H on\n"
-    "  menu_hlp MOKUJIﾍﾙﾌﾟ(&C) Alt+C on\n"
-    "  menustep4 - on\n"
-    "  menu_info バージョン情報(&A) Alt+A on");
+const QString created_tree =
+    QStringLiteral("Menu_file ﾌｧｲﾙ(&F) Alt+F on\n"
+                   "  Menu_open 開く(&O) Alt+O on\n"
+                   "  Menu_close 閉じる(&C) Alt+C on\n"
+                   "  Menu_Step1 - on\n"
+                   "  Menu_make Exe作成(&K) Alt+K off\n"
+                   "  menu_step2 - on\n"
+                   "  Menu_Exit 終了(&X) Alt+X on\n"
+                   "menu_go 実行(&R) Alt+R on\n"
+                   "  menu_compile 開始(&S) Alt+S on\n"
+                   "  menu_step3 - on\n"
+                   "  menu_vb_go Visual Basic起動(&F) Alt+F off\n"
+                   "menu_tool ﾂｰﾙ(&T) Alt+T on\n"
+                   "  Menu_op ｵﾌﾟｼｮﾝ(&O) Alt+O on\n"
+                   "  menu_step5 - on\n"
+                   "  menu_goto 定義へ移動(&G)... Alt+G shortcut F12 off\n"
+                   "  menu_refs 参照の検索(&R)... Alt+R shortcut Shift+F12 off\n"
+                   "hlp ﾍﾙﾌﾟ(&H) Alt+H on\n"
+                   "  menu_hlp MOKUJIﾍﾙﾌﾟ(&C) Alt+C on\n"
+                   "  menustep4 - on\n"
+                   "  menu_info バージョン情報(&A) Alt+A on");
 
-
-const QString startup_menus = QStringLiteral(
-    "Menu_open on, Menu_close off, Menu_make off, menu_compile off, menu_vb_go off");
-const QString open_menus = QStringLiteral(
-    "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
+const QString startup_menus =
+    QStringLiteral("Menu_open on, Menu_close off, Menu_make off, menu_compile off, menu_vb_go off");
+const QString open_menus =
+    QStringLiteral("Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
 
 // Places, sizes and column widths of the controls, in twips.
 QString layout(test::Window_Under_Test &w, bool with_cols = true)
@@ -103,8 +102,6 @@ void resize_outer(test::Window_Under_Test &w, const QSize &outer)
     QCoreApplication::processEvents();
     QCOMPARE(w.frameGeometry().size(), outer);
 }
-
-
 
 } // namespace
 
@@ -182,8 +179,8 @@ void tst_main_window::controls_as_created()
     QCOMPARE(pixels_to_twips(w.client()->width(), 96), 9015);
     QCOMPARE(pixels_to_twips(w.client()->height(), 96), 6600);
     // Centred on the screen, give or take the frame.
-    const QPoint centre_offset = w.frameGeometry().center()
-                                 - w.screen()->availableGeometry().center();
+    const QPoint centre_offset =
+        w.frameGeometry().center() - w.screen()->availableGeometry().center();
     QVERIFY2(centre_offset.manhattanLength() <= 6,
              qPrintable(QStringLiteral("%1,%2").arg(centre_offset.x()).arg(centre_offset.y())));
 }

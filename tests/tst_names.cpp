@@ -2,10 +2,10 @@
 // shown, and found on disk by comparing them upper-cased the same way.
 #include "support/test_support.h"
 
-#include "core/text/code_page.h"
 #include "core/platform/text_case.h"
 #include "core/platform/win_path.h"
 #include "core/state/grid.h"
+#include "core/text/code_page.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,15 +42,24 @@ void tst_names::upper_by_char_keeps_the_length_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("upper");
-    QTest::newRow("ASCII") << "Forms\\Main.frm" << "FORMS\\MAIN.FRM";
-    QTest::newRow("sharp s stays") << "Straße.frm" << "STRAßE.FRM";
-    QTest::newRow("dotless i") << "frmKayıt.frm" << "FRMKAYIT.FRM";
-    QTest::newRow("ligature stays") << "ﬁle.frm" << "ﬁLE.FRM";
-    QTest::newRow("n with apostrophe stays") << "ŉ.frm" << "ŉ.FRM";
-    QTest::newRow("Greek") << "σφάλμα.frm" << "ΣΦΆΛΜΑ.FRM";
-    QTest::newRow("full-width letters") << "ａｂｃ.frm" << "ＡＢＣ.FRM";
-    QTest::newRow("Japanese") << "日本語ﾌｫｰﾑ.frm" << "日本語ﾌｫｰﾑ.FRM";
-    QTest::newRow("outside the BMP") << "\U00010428x" << "\U00010400X";
+    QTest::newRow("ASCII") << "Forms\\Main.frm"
+                           << "FORMS\\MAIN.FRM";
+    QTest::newRow("sharp s stays") << "Straße.frm"
+                                   << "STRAßE.FRM";
+    QTest::newRow("dotless i") << "frmKayıt.frm"
+                               << "FRMKAYIT.FRM";
+    QTest::newRow("ligature stays") << "ﬁle.frm"
+                                    << "ﬁLE.FRM";
+    QTest::newRow("n with apostrophe stays") << "ŉ.frm"
+                                             << "ŉ.FRM";
+    QTest::newRow("Greek") << "σφάλμα.frm"
+                           << "ΣΦΆΛΜΑ.FRM";
+    QTest::newRow("full-width letters") << "ａｂｃ.frm"
+                                        << "ＡＢＣ.FRM";
+    QTest::newRow("Japanese") << "日本語ﾌｫｰﾑ.frm"
+                              << "日本語ﾌｫｰﾑ.FRM";
+    QTest::newRow("outside the BMP") << "\U00010428x"
+                                     << "\U00010400X";
     QTest::newRow("lone surrogate") << QString(QChar(0xDC00)) + "a" << QString(QChar(0xDC00)) + "A";
 }
 
@@ -72,8 +81,8 @@ void tst_names::listed_form_opens_data()
                                   << "STRAßE.FRM";
     QTest::newRow("1254, frmKayıt") << QByteArray("tr_TR.UTF-8") << 1254 << "frmKayıt.frm"
                                     << "FRMKAYIT.FRM";
-    QTest::newRow("1252, in a folder") << QByteArray("de_DE.UTF-8") << 1252
-                                       << "Maße\\Straße.frm" << "MAßE\\STRAßE.FRM";
+    QTest::newRow("1252, in a folder") << QByteArray("de_DE.UTF-8") << 1252 << "Maße\\Straße.frm"
+                                       << "MAßE\\STRAßE.FRM";
 }
 
 void tst_names::listed_form_opens()
@@ -110,8 +119,10 @@ void tst_names::project_in_a_folder_with_a_backslash_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("on_disk");
-    QTest::newRow("beside the project") << "Main.frm" << "Main.frm";
-    QTest::newRow("in a folder below") << "Forms\\Sub.frm" << "Forms/Sub.frm";
+    QTest::newRow("beside the project") << "Main.frm"
+                                        << "Main.frm";
+    QTest::newRow("in a folder below") << "Forms\\Sub.frm"
+                                       << "Forms/Sub.frm";
 }
 
 void tst_names::project_in_a_folder_with_a_backslash()
@@ -136,9 +147,8 @@ void tst_names::project_in_a_folder_with_a_backslash()
     QCOMPARE(f.st().Open_File, folder + QLatin1Char('/') + upper_by_char(form));
     QCOMPARE(resolve_path(f.st().Open_File), folder + QLatin1Char('/') + on_disk);
     QVERIFY(f.window().Grid1->Visible());
-    QCOMPARE(test::dump(f.window().Grid1),
-             QStringLiteral("行番号\t") + upper_by_char(form)
-                 + QStringLiteral("\n1\tGeneral Declarations"));
+    QCOMPARE(test::dump(f.window().Grid1), QStringLiteral("行番号\t") + upper_by_char(form)
+                                               + QStringLiteral("\n1\tGeneral Declarations"));
 }
 
 QTEST_MAIN(tst_names)

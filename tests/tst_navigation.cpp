@@ -20,24 +20,24 @@ const QString editor_message = QStringLiteral("Editer path を確認してくだ
 const QString vb_message = QStringLiteral("vb path を確認してください。　処理を中止します。");
 
 const QStringList main_form = {
-    "VERSION 5.00",                // 1
-    "Begin VB.Form Main",          // 2
-    "End",                         // 3
+    "VERSION 5.00",                 // 1
+    "Begin VB.Form Main",           // 2
+    "End",                          // 3
     "Attribute VB_Name = \"Main\"", // 4
-    "Option Explicit",             // 5
-    "Dim a ' 変数",                // 6
-    "Private Sub Form_Load()",     // 7
-    "\tx = 1",                     // 8
-    "End Sub",                     // 9
-    "Function F() As Long",        // 10
-    "    F = 2",                   // 11
-    "End Function",                // 12
+    "Option Explicit",              // 5
+    "Dim a ' 変数",                 // 6
+    "Private Sub Form_Load()",      // 7
+    "\tx = 1",                      // 8
+    "End Sub",                      // 9
+    "Function F() As Long",         // 10
+    "    F = 2",                    // 11
+    "End Function",                 // 12
 };
 
 const QStringList other_form = {
-    "Option Explicit", // 1
+    "Option Explicit",           // 1
     "Private Sub Other_Click()", // 2
-    "End Sub",         // 3
+    "End Sub",                   // 3
 };
 
 void key(Grid *grid, Qt::Key k, const QString &text = QString())
@@ -47,7 +47,6 @@ void key(Grid *grid, Qt::Key k, const QString &text = QString())
     else
         QTest::keyClick(view_of(grid), text.at(0).toLatin1());
 }
-
 
 } // namespace
 
@@ -103,9 +102,9 @@ void tst_navigation::init()
         project_folder(), QStringLiteral("My App.vbp"),
         {"Type=Exe", "Form=Main.frm", "Module=Mod; Mod.bas", "Form=Sub\\Other.frm"},
         {{QStringLiteral("Main.frm"), main_form}, {QStringLiteral("Sub/Other.frm"), other_form}});
-    f = std::make_unique<test::Window_Fixture>(
-        vbp, QStringList{QStringLiteral("editor=") + editor, QStringLiteral("option=--line"),
-                         QStringLiteral("vb_path=") + vb});
+    f = std::make_unique<test::Window_Fixture>(vbp, QStringList{QStringLiteral("editor=") + editor,
+                                                                QStringLiteral("option=--line"),
+                                                                QStringLiteral("vb_path=") + vb});
     f->start();
     QVERIFY(f->messages.entries.isEmpty());
     QVERIFY(w().Grid_frm->Visible());
@@ -131,16 +130,15 @@ void tst_navigation::enter_opens_form_and_rows_fill_code_view()
     Main_State &st = f->st();
     QCOMPARE(st.Open_File, project_folder() + QStringLiteral("/MAIN.FRM"));
     QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
-                                                   "5\tGeneral Declarations\n"
-                                                   "7\tPrivate Sub Form_Load()\n"
-                                                   "10\tFunction F() As Long"));
+                                                    "5\tGeneral Declarations\n"
+                                                    "7\tPrivate Sub Form_Load()\n"
+                                                    "10\tFunction F() As Long"));
     QVERIFY(w().Grid2->Visible());
     QCOMPARE(test::shown(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
     QVERIFY(view_of(w().Grid1)->hasFocus());
 
     key(w().Grid1, Qt::Key_Down);
-    QCOMPARE(test::shown(w().Grid2),
-             QStringLiteral("Private Sub Form_Load()\n    x = 1\nEnd Sub"));
+    QCOMPARE(test::shown(w().Grid2), QStringLiteral("Private Sub Form_Load()\n    x = 1\nEnd Sub"));
     key(w().Grid1, Qt::Key_Down);
     QCOMPARE(test::shown(w().Grid2),
              QStringLiteral("Function F() As Long\n    F = 2\nEnd Function"));
@@ -191,10 +189,14 @@ void tst_navigation::editor_command_lines_data()
     QTest::addColumn<int>("code_row");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("line");
-    QTest::newRow("line number cell") << 2 << false << 0 << "--line" << "7";
-    QTest::newRow("code view row 2") << 2 << true << 2 << "--line" << "9";
-    QTest::newRow("declarations, row 1") << 1 << true << 1 << "--line" << "6";
-    QTest::newRow("empty option") << 3 << true << 2 << "" << "12";
+    QTest::newRow("line number cell") << 2 << false << 0 << "--line"
+                                      << "7";
+    QTest::newRow("code view row 2") << 2 << true << 2 << "--line"
+                                     << "9";
+    QTest::newRow("declarations, row 1") << 1 << true << 1 << "--line"
+                                         << "6";
+    QTest::newRow("empty option") << 3 << true << 2 << ""
+                                  << "12";
 }
 
 void tst_navigation::editor_command_lines()
@@ -397,10 +399,14 @@ void tst_navigation::closed_project_takes_no_keys_data()
 {
     QTest::addColumn<QString>("close");
     QTest::addColumn<QString>("focus"); // the grid that has the focus before
-    QTest::newRow("Esc in the form list") << "Esc" << "Grid_frm";
-    QTest::newRow("menu, from the form list") << "menu" << "Grid_frm";
-    QTest::newRow("menu, from the procedure list") << "menu" << "Grid1";
-    QTest::newRow("menu, from the code view") << "menu" << "Grid2";
+    QTest::newRow("Esc in the form list") << "Esc"
+                                          << "Grid_frm";
+    QTest::newRow("menu, from the form list") << "menu"
+                                              << "Grid_frm";
+    QTest::newRow("menu, from the procedure list") << "menu"
+                                                   << "Grid1";
+    QTest::newRow("menu, from the code view") << "menu"
+                                              << "Grid2";
 }
 
 void tst_navigation::closed_project_takes_no_keys()
@@ -421,11 +427,12 @@ void tst_navigation::closed_project_takes_no_keys()
     const auto closed_state = [this] {
         QStringList out{w().windowTitle(), test::menu_states(w())};
         for (const Grid *g : {w().Grid_frm, w().Grid1, w().Grid2}) {
-            out << g->objectName() + QStringLiteral(" row %1 col %2 %3 %4")
-                                         .arg(g->Row())
-                                         .arg(g->Col())
-                                         .arg(g->Visible() ? "shown" : "hidden")
-                                         .arg(view_of(g)->isVisible() ? "shown" : "hidden")
+            out << g->objectName()
+                       + QStringLiteral(" row %1 col %2 %3 %4")
+                             .arg(g->Row())
+                             .arg(g->Col())
+                             .arg(g->Visible() ? "shown" : "hidden")
+                             .arg(view_of(g)->isVisible() ? "shown" : "hidden")
                 << test::dump(g);
         }
         out << f->st().vbp_file << f->st().Open_File << f->st().Line_Cnt;
@@ -444,8 +451,8 @@ void tst_navigation::closed_project_takes_no_keys()
 
     // Keys as the keyboard sends them, to whatever has the focus, then
     // straight at each hidden view.
-    const QList<Qt::Key> keys = {Qt::Key_Down,     Qt::Key_Return, Qt::Key_Up,   Qt::Key_Enter,
-                                 Qt::Key_PageDown, Qt::Key_Right,  Qt::Key_Left, Qt::Key_End,
+    const QList<Qt::Key> keys = {Qt::Key_Down,     Qt::Key_Return,    Qt::Key_Up,    Qt::Key_Enter,
+                                 Qt::Key_PageDown, Qt::Key_Right,     Qt::Key_Left,  Qt::Key_End,
                                  Qt::Key_R,        Qt::Key_Backspace, Qt::Key_Escape};
     for (const Qt::Key k : keys) {
         QTest::keyClick(w().windowHandle(), k);
@@ -531,7 +538,8 @@ void tst_navigation::file_without_entries_shows_nothing_of_another_file()
 {
     open_main_form();
     // The other form loses its entries; opening it shows none of Main's.
-    test::write_cp932(project_folder() + QStringLiteral("/Sub/Other.frm"), {"VERSION 5.00", "Dim a"});
+    test::write_cp932(project_folder() + QStringLiteral("/Sub/Other.frm"),
+                      {"VERSION 5.00", "Dim a"});
     key(w().Grid1, Qt::Key_Escape);
     key(w().Grid_frm, Qt::Key_Down);
     key(w().Grid_frm, Qt::Key_Return);
@@ -565,9 +573,12 @@ void tst_navigation::vb_commands_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("middle");
     QTest::addColumn<int>("show_state");
-    QTest::newRow("run") << "menu_compile" << " /runexit " << 2;
-    QTest::newRow("make") << "Menu_make" << " /make " << 2;
-    QTest::newRow("open") << "menu_vb_go" << " " << 1;
+    QTest::newRow("run") << "menu_compile"
+                         << " /runexit " << 2;
+    QTest::newRow("make") << "Menu_make"
+                          << " /make " << 2;
+    QTest::newRow("open") << "menu_vb_go"
+                          << " " << 1;
 }
 
 void tst_navigation::vb_commands()
@@ -618,10 +629,14 @@ void tst_navigation::vb_commands_without_path_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("vb_path");
-    QTest::newRow("run, empty") << "menu_compile" << "";
-    QTest::newRow("open, empty") << "menu_vb_go" << "";
-    QTest::newRow("run, missing") << "menu_compile" << "/no/such/vb5.exe";
-    QTest::newRow("make, missing") << "Menu_make" << "/no/such/vb5.exe";
+    QTest::newRow("run, empty") << "menu_compile"
+                                << "";
+    QTest::newRow("open, empty") << "menu_vb_go"
+                                 << "";
+    QTest::newRow("run, missing") << "menu_compile"
+                                  << "/no/such/vb5.exe";
+    QTest::newRow("make, missing") << "Menu_make"
+                                   << "/no/such/vb5.exe";
 }
 
 void tst_navigation::vb_commands_without_path()

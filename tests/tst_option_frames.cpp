@@ -32,16 +32,15 @@ void tst_option_frames::line_runs_through_the_caption_above_the_rows()
     QFETCH(int, first_swatch);
     test::Window_Fixture f;
     f.start();
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *box = dialog.findChild<QGroupBox *>(QStringLiteral("Frame%1").arg(frame));
     QVERIFY(box);
     // Places stay as laid out in twips, from the frame's outer corner.
     QCOMPARE(box->geometry(), QRect(dialog.pixels(QList<int>{360, 3360, 6240}[frame - 1]),
-                                    dialog.pixels(4320), dialog.pixels(2655),
-                                    dialog.pixels(1815)));
+                                    dialog.pixels(4320), dialog.pixels(2655), dialog.pixels(1815)));
     QCOMPARE(dialog.L[first_swatch]->y(), dialog.pixels(240));
 
     // The first drawn pixel from the top, right of the caption and the rows.
@@ -55,7 +54,8 @@ void tst_option_frames::line_runs_through_the_caption_above_the_rows()
     }
     const int caption_middle = box->fontMetrics().height() / 2;
     QVERIFY2(qAbs(line - caption_middle) <= 1,
-             qPrintable(QStringLiteral("line at %1, caption middle at %2").arg(line).arg(caption_middle)));
+             qPrintable(
+                 QStringLiteral("line at %1, caption middle at %2").arg(line).arg(caption_middle)));
     QVERIFY(line + 2 < dialog.L[first_swatch]->y());
 }
 

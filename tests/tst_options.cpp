@@ -2,9 +2,9 @@
 // colour picker, OK writing the file and applying the colours, cancel.
 #include "support/test_support.h"
 
-#include "gui/dialogs/f_option.h"
 #include "core/settings/settings_file.h"
 #include "core/state/grid.h"
+#include "gui/dialogs/f_option.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,14 +102,17 @@ void tst_options::ok_without_changes_writes_the_file_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("after the first start")
         << QStringList()
-        << header + "\r\n\r\n[vb]\r\nvb_path=\r\nvb_option=\r\n\r\n[editor]\r\neditor=\r\n"
-                    "option=\r\n\r\n[start dir]\r\nstart=\r\n\r\n[Color]\r\n"
+        << header
+               + "\r\n\r\n[vb]\r\nvb_path=\r\nvb_option=\r\n\r\n[editor]\r\neditor=\r\n"
+                 "option=\r\n\r\n[start dir]\r\nstart=\r\n\r\n[Color]\r\n"
                + default_colour_lines + "\r\n";
     // Slots the file lacks show their defaults and are written so.
     QTest::newRow("settings read at start-up")
         << settings_lines()
-        << header + "\r\n\r\n[vb]\r\nvb_path=wine C:\\VB5\\VB5.EXE\r\nvb_option=/runexit\r\n\r\n"
-                    "[editor]\r\neditor=/opt/" + QByteArray::fromHex("834783668342835e")
+        << header
+               + "\r\n\r\n[vb]\r\nvb_path=wine C:\\VB5\\VB5.EXE\r\nvb_option=/runexit\r\n\r\n"
+                 "[editor]\r\neditor=/opt/"
+               + QByteArray::fromHex("834783668342835e")
                + "/ed\r\noption=+\r\n\r\n[start dir]\r\nstart=/home/user/src \r\n\r\n[Color]\r\n"
                  "1=255\r\n2=12648447\r\n3=0\r\n4=16744576\r\n5=16777215\r\n6=16777152\r\n"
                  "7=0\r\n8=0\r\n9=0\r\n10=16761087\r\n11=-2147483630\r\n12=16777215\r\n13=0\r\n"
@@ -186,8 +189,8 @@ void tst_options::fresh_picker_cancelled_gives_black()
     QFETCH(int, k);
     test::Window_Fixture f;
     f.start();
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     dialog.show();
     QCOMPARE(dialog.L[k]->BackColor(), default_colors()[k - 1]);
 
@@ -203,8 +206,8 @@ void tst_options::picked_colour_is_where_the_next_pick_starts()
 {
     test::Window_Fixture f;
     f.start();
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     dialog.show();
     const QColor chosen(10, 20, 30);
     f.colors.answers = {chosen}; // then the second pick is cancelled
@@ -242,16 +245,15 @@ void tst_options::ok_applies_at_once()
     QStringList slot_texts;
     for (qint32 color : expected)
         slot_texts.append(QString::number(color));
-    QCOMPARE(fields(f.st()),
-             QStringList({QString(), QString(), QStringLiteral("/usr/bin/vi"), QStringLiteral("+"),
-                          QStringLiteral("/srv/vb")})
-                 + slot_texts);
+    QCOMPARE(fields(f.st()), QStringList({QString(), QString(), QStringLiteral("/usr/bin/vi"),
+                                          QStringLiteral("+"), QStringLiteral("/srv/vb")})
+                                 + slot_texts);
     QVERIFY(test::read_bytes(f.ini_path()).contains("editor=/usr/bin/vi\r\noption=+\r\n"));
     QVERIFY(test::read_bytes(f.ini_path()).contains("start=/srv/vb\r\n"));
 
     // The next opening shows what was saved.
-    F_option again(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option again(&f.window(), f.window().state(), f.window().panes(),
+                   *f.window().services().messages, *f.window().services().colors);
     QCOMPARE(again.T_editor_path->text(), QStringLiteral("/usr/bin/vi"));
     QCOMPARE(again.T_start_dir->text(), QStringLiteral("/srv/vb"));
     for (int k = 1; k <= 13; ++k)
@@ -269,8 +271,8 @@ void tst_options::ok_when_the_file_cannot_be_written()
     const QList<qint32> colors = shown_colors(f.window());
     f.colors.answers = {QColor(1, 2, 3)};
 
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     dialog.show();
     QTest::keyClicks(dialog.T_vb_path, QStringLiteral("x"));
     QTest::mouseClick(dialog.cmd[1], Qt::LeftButton);
@@ -306,8 +308,8 @@ void tst_options::slot_that_is_no_colour()
     test::Window_Fixture f;
     f.start();
     f.st().c4 = text;
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     QCOMPARE(dialog.L[4]->BackColor(), shown);
 }
 
@@ -315,8 +317,8 @@ void tst_options::keys_and_tab_order()
 {
     test::Window_Fixture f;
     f.start();
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     show_active(dialog);
     QVERIFY(!dialog.T_vb_option->isEnabled());
 
@@ -327,9 +329,10 @@ void tst_options::keys_and_tab_order()
         order.append(QApplication::focusWidget()->objectName());
     }
     QCOMPARE(order, QStringList({"T_editor_path", "T_edit_op", "T_vb_path", "T_start_dir",
-                                 "cmd_ok", "Command1", "cmd1", "cmd5", "cmd4", "cmd3", "cmd2",
-                                 "cmd9", "cmd8", "cmd7", "cmd6", "cmd13", "cmd12", "cmd11",
-                                 "cmd10", "T_editor_path"}));
+                                 "cmd_ok",        "Command1",  "cmd1",      "cmd5",
+                                 "cmd4",          "cmd3",      "cmd2",      "cmd9",
+                                 "cmd8",          "cmd7",      "cmd6",      "cmd13",
+                                 "cmd12",         "cmd11",     "cmd10",     "T_editor_path"}));
 }
 
 void tst_options::enter_and_esc_do_nothing_data()
@@ -349,8 +352,8 @@ void tst_options::enter_and_esc_do_nothing()
     test::Window_Fixture f;
     f.start();
     const QByteArray file = test::read_bytes(f.ini_path());
-    F_option dialog(&f.window(), f.window().state(), f.window().panes(), *f.window().services().messages,
-                      *f.window().services().colors);
+    F_option dialog(&f.window(), f.window().state(), f.window().panes(),
+                    *f.window().services().messages, *f.window().services().colors);
     show_active(dialog);
     QWidget *widget = dialog.findChild<QWidget *>(control);
     QVERIFY(widget);

@@ -3,16 +3,16 @@
 // command lines of started programs.
 #include "support/test_support.h"
 
-#include "core/text/code_page.h"
-#include "core/platform/failure.h"
-#include "gui/services/fonts.h"
-#include "core/platform/int16.h"
 #include "core/launch/process_service.h"
-#include "core/text/text_file.h"
-#include "core/platform/twips.h"
-#include "gui/services/win_color.h"
+#include "core/platform/failure.h"
 #include "core/platform/folder_names.h"
+#include "core/platform/int16.h"
+#include "core/platform/twips.h"
 #include "core/platform/win_path.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
+#include "gui/services/fonts.h"
+#include "gui/services/win_color.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,16 +114,40 @@ void tst_platform::code_page_for_locale_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("code_page");
     const QList<QPair<const char *, int>> cases = {
-        {"ja_JP.UTF-8", 932}, {"ja", 932}, {"ja_JP.eucJP", 932},
-        {"zh_CN.UTF-8", 936}, {"zh_SG", 936}, {"zh", 936},
-        {"zh_TW.UTF-8", 950}, {"zh_HK.Big5", 950}, {"ko_KR.UTF-8", 949}, {"ko", 949},
-        {"th_TH.UTF-8", 874}, {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250}, {"hu_HU", 1250},
-        {"ru_RU.UTF-8", 1251}, {"ru", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251},
-        {"de_DE.UTF-8", 1252}, {"de_DE@euro", 1252}, {"en_US.UTF-8", 1252}, {"fr_FR", 1252},
-        {"el_GR.UTF-8", 1253}, {"tr_TR.UTF-8", 1254}, {"he_IL.UTF-8", 1255},
-        {"ar_EG.UTF-8", 1256}, {"lt_LT.UTF-8", 1257}, {"lv_LV", 1257}, {"et_EE", 1257},
+        {"ja_JP.UTF-8", 932},
+        {"ja", 932},
+        {"ja_JP.eucJP", 932},
+        {"zh_CN.UTF-8", 936},
+        {"zh_SG", 936},
+        {"zh", 936},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK.Big5", 950},
+        {"ko_KR.UTF-8", 949},
+        {"ko", 949},
+        {"th_TH.UTF-8", 874},
+        {"pl_PL.UTF-8", 1250},
+        {"cs_CZ", 1250},
+        {"hu_HU", 1250},
+        {"ru_RU.UTF-8", 1251},
+        {"ru", 1251},
+        {"uk_UA", 1251},
+        {"bg_BG", 1251},
+        {"de_DE.UTF-8", 1252},
+        {"de_DE@euro", 1252},
+        {"en_US.UTF-8", 1252},
+        {"fr_FR", 1252},
+        {"el_GR.UTF-8", 1253},
+        {"tr_TR.UTF-8", 1254},
+        {"he_IL.UTF-8", 1255},
+        {"ar_EG.UTF-8", 1256},
+        {"lt_LT.UTF-8", 1257},
+        {"lv_LV", 1257},
+        {"et_EE", 1257},
         {"vi_VN.UTF-8", 1258},
-        {"C", 932}, {"", 932}, {"POSIX", 932}, {"C.UTF-8", 932},
+        {"C", 932},
+        {"", 932},
+        {"POSIX", 932},
+        {"C.UTF-8", 932},
     };
     for (const auto &c : cases)
         QTest::newRow(*c.first ? c.first : "(empty)") << QString::fromLatin1(c.first) << c.second;
@@ -145,10 +169,10 @@ void tst_platform::ansi_code_page_follows_lc_all_then_lc_ctype_then_lang_data()
     const QByteArray unset;
     QTest::newRow("LC_ALL wins") << QByteArray("ru_RU.UTF-8") << QByteArray("de_DE.UTF-8")
                                  << QByteArray("ko_KR.UTF-8") << 1251;
-    QTest::newRow("then LC_CTYPE") << unset << QByteArray("de_DE.UTF-8")
-                                   << QByteArray("ko_KR.UTF-8") << 1252;
-    QTest::newRow("empty LC_ALL skipped") << QByteArray("") << QByteArray("zh_TW.UTF-8")
-                                          << QByteArray("de_DE") << 950;
+    QTest::newRow("then LC_CTYPE")
+        << unset << QByteArray("de_DE.UTF-8") << QByteArray("ko_KR.UTF-8") << 1252;
+    QTest::newRow("empty LC_ALL skipped")
+        << QByteArray("") << QByteArray("zh_TW.UTF-8") << QByteArray("de_DE") << 950;
     QTest::newRow("then LANG") << unset << unset << QByteArray("ko_KR.UTF-8") << 949;
     QTest::newRow("nothing set") << unset << unset << unset << 932;
     QTest::newRow("C locale") << QByteArray("C") << unset << QByteArray("de_DE") << 932;
@@ -171,18 +195,31 @@ void tst_platform::split_lines_data()
     QTest::newRow("empty file") << QByteArray() << QByteArrayList{};
     QTest::newRow("no line end") << QByteArray("a") << QByteArrayList{"a"};
     QTest::newRow("CR LF") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
-    QTest::newRow("final CR LF adds no line") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("final CR LF adds no line")
+        << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << QByteArrayList{"a", "b"};
-    QTest::newRow("empty lines") << QByteArray("a\n\nb\r\n\r\n") << QByteArrayList{"a", "", "b", ""};
+    QTest::newRow("empty lines") << QByteArray("a\n\nb\r\n\r\n")
+                                 << QByteArrayList{"a", "", "b", ""};
     QTest::newRow("only CR LF") << QByteArray("\r\n") << QByteArrayList{""};
     QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "", "b"};
     QTest::newRow("LF then CR") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
     QTest::newRow("mixed") << QByteArray("1\r\n2\n3\r4") << QByteArrayList{"1", "2", "3", "4"};
     QTest::newRow("NUL, Ctrl-Z, form feed, 0x85 do not end lines")
-        << QByteArray("a\0b\x1a" "c\x0c" "d\x85" "e\x0b" "f", 11)
-        << QByteArrayList{QByteArray("a\0b\x1a" "c\x0c" "d\x85" "e\x0b" "f", 11)};
-    QTest::newRow("Ctrl-Z before the end") << QByteArray("x\x1a\r\ny") << QByteArrayList{"x\x1a", "y"};
+        << QByteArray("a\0b\x1a"
+                      "c\x0c"
+                      "d\x85"
+                      "e\x0b"
+                      "f",
+                      11)
+        << QByteArrayList{QByteArray("a\0b\x1a"
+                                     "c\x0c"
+                                     "d\x85"
+                                     "e\x0b"
+                                     "f",
+                                     11)};
+    QTest::newRow("Ctrl-Z before the end")
+        << QByteArray("x\x1a\r\ny") << QByteArrayList{"x\x1a", "y"};
     QTest::newRow("nothing but NULs") << QByteArray(5, '\0') << QByteArrayList{QByteArray(5, '\0')};
 }
 
@@ -199,16 +236,25 @@ void tst_platform::decode_cp932_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("Japanese") << QByteArray("\x93\xfa\x96\x7b\x8c\xea \x95\x5c\x83\x5c")
                               << QStringLiteral("日本語 表ソ");
-    QTest::newRow("half-width kana") << QByteArray("\xcc\xa7\xb2\xd9(&F)") << QStringLiteral("ﾌｧｲﾙ(&F)");
-    QTest::newRow("Ctrl-Z stays") << QByteArray("a\x1a" "b") << QStringLiteral("a\x1a" "b");
-    QTest::newRow("every control byte stays")
-        << QByteArray("\x01\x09\x1a\x1b\x1c\x1f\x7f", 7) << QStringLiteral("\x01\t\x1a\x1b\x1c\x1f\x7f");
-    QTest::newRow("NUL stays") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b');
+    QTest::newRow("half-width kana")
+        << QByteArray("\xcc\xa7\xb2\xd9(&F)") << QStringLiteral("ﾌｧｲﾙ(&F)");
+    QTest::newRow("Ctrl-Z stays") << QByteArray("a\x1a"
+                                                "b")
+                                  << QStringLiteral("a\x1a"
+                                                    "b");
+    QTest::newRow("every control byte stays") << QByteArray("\x01\x09\x1a\x1b\x1c\x1f\x7f", 7)
+                                              << QStringLiteral("\x01\t\x1a\x1b\x1c\x1f\x7f");
+    QTest::newRow("NUL stays") << QByteArray("a\0b", 3)
+                               << QString(QStringLiteral("a") + QChar(0) + u'b');
     QTest::newRow("lead byte at the end") << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD");
     QTest::newRow("lead byte alone") << QByteArray("\x81") << QStringLiteral("\uFFFD");
-    QTest::newRow("lead byte before Ctrl-Z") << QByteArray("\x81\x1a") << QStringLiteral("\uFFFD\x1a");
+    QTest::newRow("lead byte before Ctrl-Z")
+        << QByteArray("\x81\x1a") << QStringLiteral("\uFFFD\x1a");
     QTest::newRow("invalid trail byte") << QByteArray("\x81\x20x") << QStringLiteral("\uFFFD x");
-    QTest::newRow("unassigned pair") << QByteArray("a\x85\x40" "b") << QStringLiteral("a\uFFFD" "b");
+    QTest::newRow("unassigned pair") << QByteArray("a\x85\x40"
+                                                   "b")
+                                     << QStringLiteral("a\uFFFD"
+                                                       "b");
     QTest::newRow("invalid next to real Ctrl-Z")
         << QByteArray("\x1a\x85\x40\x1a") << QStringLiteral("\x1a\uFFFD\x1a");
     QTest::newRow("single bytes no character answers to")
@@ -231,8 +277,8 @@ void tst_platform::encode_keeps_control_bytes_data()
                                   << QByteArray("a\x1a\x1c\x7f\tb");
     QTest::newRow("932 Japanese") << 932 << QStringLiteral("設定ファイル")
                                   << QByteArray("\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b");
-    QTest::newRow("932 Japanese around Ctrl-Z") << 932 << QStringLiteral("表\x1aソ")
-                                                << QByteArray("\x95\x5c\x1a\x83\x5c");
+    QTest::newRow("932 Japanese around Ctrl-Z")
+        << 932 << QStringLiteral("表\x1aソ") << QByteArray("\x95\x5c\x1a\x83\x5c");
     QTest::newRow("1252") << 1252 << QStringLiteral("Café €\x1a") << QByteArray("Caf\xe9 \x80\x1a");
 }
 
@@ -249,9 +295,11 @@ void tst_platform::read_cp1252_file_under_western_locale()
 {
     Locale_Env env("de_DE.UTF-8", QByteArray(), "de_DE.UTF-8");
     const QString path = dir.filePath(QStringLiteral("western.frm"));
-    test::write_bytes(path, "' Caf\xe9 f\xfcr \x80 5\r\nPrivate Sub Gr\xfc\xdf" "e()\n");
-    QCOMPARE(read_text_lines(path, ansi_code_page()),
-             (QStringList{QStringLiteral("' Café für € 5"), QStringLiteral("Private Sub Grüße()")}));
+    test::write_bytes(path, "' Caf\xe9 f\xfcr \x80 5\r\nPrivate Sub Gr\xfc\xdf"
+                            "e()\n");
+    QCOMPARE(
+        read_text_lines(path, ansi_code_page()),
+        (QStringList{QStringLiteral("' Café für € 5"), QStringLiteral("Private Sub Grüße()")}));
 }
 
 void tst_platform::read_and_write_text_files()
@@ -272,7 +320,7 @@ void tst_platform::reading_a_missing_file_a_folder_or_a_pipe_fails()
     QDir().mkpath(dir.filePath(QStringLiteral("folder.vbp")));
     QVERIFY_THROWS_EXCEPTION(Failure, read_file_bytes(dir.filePath(QStringLiteral("folder.vbp"))));
     QVERIFY_THROWS_EXCEPTION(Failure, write_text_lines(dir.filePath(QStringLiteral("folder.vbp")),
-                                                        {QStringLiteral("x")}, 932));
+                                                       {QStringLiteral("x")}, 932));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.vbp"))).isDir());
     // A pipe with no writer would block the read for ever.
     const QString pipe = dir.filePath(QStringLiteral("pipe.vbp"));
@@ -284,15 +332,24 @@ void tst_platform::resolve_path_data()
 {
     QTest::addColumn<QString>("written"); // below the test folder, as on Windows
     QTest::addColumn<QString>("resolved");
-    QTest::newRow("as on disk") << "Forms\\frmEdit.frm" << "Forms/frmEdit.frm";
-    QTest::newRow("upper case") << "FORMS\\FRMEDIT.FRM" << "Forms/frmEdit.frm";
-    QTest::newRow("lower case") << "forms\\frmedit.frm" << "Forms/frmEdit.frm";
-    QTest::newRow("blank in name") << "FRM LIST.FRM" << "frm List.frm";
-    QTest::newRow("Japanese names") << "フォーム\\日本語.FRM" << "フォーム/日本語.frm";
-    QTest::newRow("out of the folder") << "prj\\..\\FORMS\\FrmEdit.Frm" << "prj/../Forms/frmEdit.frm";
-    QTest::newRow("missing file keeps its name") << "FORMS\\Missing.frm" << "Forms/Missing.frm";
-    QTest::newRow("missing folder keeps the rest") << "None\\FRMEDIT.FRM" << "None/FRMEDIT.FRM";
-    QTest::newRow("folder with trailing separator") << "FORMS\\" << "Forms/";
+    QTest::newRow("as on disk") << "Forms\\frmEdit.frm"
+                                << "Forms/frmEdit.frm";
+    QTest::newRow("upper case") << "FORMS\\FRMEDIT.FRM"
+                                << "Forms/frmEdit.frm";
+    QTest::newRow("lower case") << "forms\\frmedit.frm"
+                                << "Forms/frmEdit.frm";
+    QTest::newRow("blank in name") << "FRM LIST.FRM"
+                                   << "frm List.frm";
+    QTest::newRow("Japanese names") << "フォーム\\日本語.FRM"
+                                    << "フォーム/日本語.frm";
+    QTest::newRow("out of the folder") << "prj\\..\\FORMS\\FrmEdit.Frm"
+                                       << "prj/../Forms/frmEdit.frm";
+    QTest::newRow("missing file keeps its name") << "FORMS\\Missing.frm"
+                                                 << "Forms/Missing.frm";
+    QTest::newRow("missing folder keeps the rest") << "None\\FRMEDIT.FRM"
+                                                   << "None/FRMEDIT.FRM";
+    QTest::newRow("folder with trailing separator") << "FORMS\\"
+                                                    << "Forms/";
 }
 
 void tst_platform::resolve_path()
@@ -400,7 +457,8 @@ void tst_platform::windows_color_data()
     QTest::newRow("light blue") << qint32(16744576) << QColor(128, 128, 255);
     QTest::newRow("white") << qint32(16777215) << QColor(255, 255, 255);
     QTest::newRow("black") << qint32(0) << QColor(0, 0, 0);
-    QTest::newRow("system 18 button text") << qint32(-2147483630) << pal.color(QPalette::ButtonText);
+    QTest::newRow("system 18 button text")
+        << qint32(-2147483630) << pal.color(QPalette::ButtonText);
     QTest::newRow("system 3 inactive title") << qint32(-2147483645) << pal.color(QPalette::Mid);
     QTest::newRow("system 8 window text") << qint32(-2147483640) << pal.color(QPalette::Text);
 }
@@ -463,8 +521,8 @@ void tst_platform::resolve_command_data()
         << QList<Command_Line::Part>{{K::Program, base + "/short/My Editor/ed"}, {K::Word, "1"}}
         << "/short/My" << QStringList{"Editor/ed", "1"};
     QTest::newRow("bare name on PATH with leading args")
-        << QList<Command_Line::Part>{{K::Program, "sh -c"}, {K::Word, "exit 0"}}
-        << "sh" << QStringList{"-c", "exit 0"};
+        << QList<Command_Line::Part>{{K::Program, "sh -c"}, {K::Word, "exit 0"}} << "sh"
+        << QStringList{"-c", "exit 0"};
     QTest::newRow("file resolved without regard to case, blanks kept")
         << QList<Command_Line::Part>{{K::Program, base + "/My Editor/ed"},
                                      {K::File, base + "/FRM LIST.FRM"}}
@@ -495,8 +553,8 @@ void tst_platform::resolve_command_data()
         << QList<Command_Line::Part>{{K::Program, "\"" + base + "/short/My Editor/ed\" x"}}
         << "/short/My Editor/ed" << QStringList{"x"};
     QTest::newRow("quoted bare name on PATH")
-        << QList<Command_Line::Part>{{K::Program, "\"sh\" -c \"exit 0\""}}
-        << "sh" << QStringList{"-c", "exit 0"};
+        << QList<Command_Line::Part>{{K::Program, "\"sh\" -c \"exit 0\""}} << "sh"
+        << QStringList{"-c", "exit 0"};
     QTest::newRow("leading blank, unquoted")
         << QList<Command_Line::Part>{{K::Program, " " + base + "/My Editor/ed"}, {K::Word, "3"}}
         << "/My Editor/ed" << QStringList{"3"};

@@ -2,11 +2,11 @@
 // and project files and form names of every odd kind.
 #include "support/test_support.h"
 
-#include "core/vb/project_reader.h"
-#include "gui/panes/form_list.h"
-#include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/state/grid.h"
+#include "core/text/code_page.h"
+#include "core/vb/project_reader.h"
+#include "gui/panes/form_list.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,8 +28,8 @@ QByteArray cp932_lines(const QStringList &lines, const QByteArray &line_end = "\
     return bytes;
 }
 
-const QString open_state = QStringLiteral(
-    "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
+const QString open_state =
+    QStringLiteral("Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
 
 } // namespace
 
@@ -98,16 +98,42 @@ void tst_project::path_read_data()
     QTest::addColumn<QString>("drive");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("title");
-    QTest::newRow("absolute") << "/src/app/prj.vbp" << "/" << "/src/app/" << "prj.vbp";
-    QTest::newRow("no separator") << "prj.vbp" << "" << "" << "prj.vbp";
-    QTest::newRow("one relative folder") << "app/Prj.VBP" << "app/" << "app/" << "Prj.VBP";
-    QTest::newRow("in the root") << "/prj.vbp" << "/" << "/" << "prj.vbp";
-    QTest::newRow("blanks and dots") << "/a b/c.d/My Prj.vbp" << "/" << "/a b/c.d/" << "My Prj.vbp";
-    QTest::newRow("Japanese") << "/作業/住所録.vbp" << "/" << "/作業/" << "住所録.vbp";
-    QTest::newRow("ends in a separator") << "/src/app/" << "/" << "/src/app/" << "";
-    QTest::newRow("backslashes as on Windows") << "C:\\src\\app.vbp" << "C:\\" << "C:\\src\\"
+    QTest::newRow("absolute") << "/src/app/prj.vbp"
+                              << "/"
+                              << "/src/app/"
+                              << "prj.vbp";
+    QTest::newRow("no separator") << "prj.vbp"
+                                  << ""
+                                  << ""
+                                  << "prj.vbp";
+    QTest::newRow("one relative folder") << "app/Prj.VBP"
+                                         << "app/"
+                                         << "app/"
+                                         << "Prj.VBP";
+    QTest::newRow("in the root") << "/prj.vbp"
+                                 << "/"
+                                 << "/"
+                                 << "prj.vbp";
+    QTest::newRow("blanks and dots") << "/a b/c.d/My Prj.vbp"
+                                     << "/"
+                                     << "/a b/c.d/"
+                                     << "My Prj.vbp";
+    QTest::newRow("Japanese") << "/作業/住所録.vbp"
+                              << "/"
+                              << "/作業/"
+                              << "住所録.vbp";
+    QTest::newRow("ends in a separator") << "/src/app/"
+                                         << "/"
+                                         << "/src/app/"
+                                         << "";
+    QTest::newRow("backslashes as on Windows") << "C:\\src\\app.vbp"
+                                               << "C:\\"
+                                               << "C:\\src\\"
                                                << "app.vbp";
-    QTest::newRow("both separators") << "/src/sub\\app.vbp" << "/" << "/src/sub\\" << "app.vbp";
+    QTest::newRow("both separators") << "/src/sub\\app.vbp"
+                                     << "/"
+                                     << "/src/sub\\"
+                                     << "app.vbp";
 }
 
 void tst_project::path_read()
@@ -137,16 +163,15 @@ void tst_project::form_lines_data()
         << cp932_lines({"Form=Main.frm", "form=low.frm", "FORM=up.frm", "Form=Second.Frm"})
         << "prj.vbp\nMAIN.FRM\nSECOND.FRM" << QStringList{"Main.frm", "Second.Frm"};
     QTest::newRow("blank before the key, blank after it")
-        << cp932_lines({" Form=x.frm", "Form= y.frm", "\tForm=z.frm"})
-        << "prj.vbp\n Y.FRM" << QStringList{" y.frm"};
+        << cp932_lines({" Form=x.frm", "Form= y.frm", "\tForm=z.frm"}) << "prj.vbp\n Y.FRM"
+        << QStringList{" y.frm"};
     QTest::newRow("empty name") << cp932_lines({"Form=", "Form=b.frm"}) << "prj.vbp\n\nB.FRM"
                                 << QStringList{"", "b.frm"};
-    QTest::newRow("other members")
-        << cp932_lines({"Type=Exe", "Reference=*\\G{0}#2.0#0#..\\STDOLE2.TLB#OLE",
-                        "Module=modA; modA.bas", "Class=clsB; clsB.cls", "UserControl=uc.ctl",
-                        "Forms=no.frm", "Form", "Form:no.frm", "IconForm=\"frmMain\"",
-                        "Startup=\"frmMain\"", "", "Form=only.frm", "Title=\"住所録\""})
-        << "prj.vbp\nONLY.FRM" << QStringList{"only.frm"};
+    QTest::newRow("other members") << cp932_lines(
+        {"Type=Exe", "Reference=*\\G{0}#2.0#0#..\\STDOLE2.TLB#OLE", "Module=modA; modA.bas",
+         "Class=clsB; clsB.cls", "UserControl=uc.ctl", "Forms=no.frm", "Form", "Form:no.frm",
+         "IconForm=\"frmMain\"", "Startup=\"frmMain\"", "", "Form=only.frm", "Title=\"住所録\""})
+                                   << "prj.vbp\nONLY.FRM" << QStringList{"only.frm"};
     QTest::newRow("paths as Windows writes them")
         << cp932_lines({"Form=Forms\\frmEdit.frm", "Form=..\\shared\\Common Dlg.frm",
                         "Form=C:\\vb\\abs.frm"})
@@ -161,15 +186,19 @@ void tst_project::form_lines_data()
         << QByteArray("Form=a.frm\rForm=b.frm") << "prj.vbp\nA.FRM\nB.FRM"
         << QStringList{"a.frm", "b.frm"};
     QTest::newRow("invalid code-page bytes")
-        << QByteArray("Form=\x81\x20" "a.frm\r\nForm=b\x85\x40.frm\r\nForm=c\x81\r\n")
+        << QByteArray("Form=\x81\x20"
+                      "a.frm\r\nForm=b\x85\x40.frm\r\nForm=c\x81\r\n")
         << "prj.vbp\n\uFFFD A.FRM\nB\uFFFD.FRM\nC\uFFFD"
         << QStringList{"\uFFFD a.frm", "b\uFFFD.frm", "c\uFFFD"};
     QTest::newRow("binary with a form line inside")
         << QByteArray("\x00\x01\xff\xfe\x1a\x7f\r\nForm=bin.frm\r\n\x00\x00\xfd\x80", 26)
         << "prj.vbp\nBIN.FRM" << QStringList{"bin.frm"};
-    QTest::newRow("control bytes stay in the name")
-        << QByteArray("Form=a\x1a" "b.frm\x0c\r\n\x1a") << "prj.vbp\nA\x1a" "B.FRM\x0c"
-        << QStringList{"a\x1a" "b.frm\x0c"};
+    QTest::newRow("control bytes stay in the name") << QByteArray("Form=a\x1a"
+                                                                  "b.frm\x0c\r\n\x1a")
+                                                    << "prj.vbp\nA\x1a"
+                                                       "B.FRM\x0c"
+                                                    << QStringList{"a\x1a"
+                                                                   "b.frm\x0c"};
 }
 
 void tst_project::form_lines()
@@ -187,8 +216,8 @@ void tst_project::form_lines()
 void tst_project::opening_sets_caption_folder_and_menus()
 {
     const QString folder = dir->filePath(QStringLiteral("My App.v1"));
-    const QString vbp = test::write_project(folder, QStringLiteral("Prj.vbp"),
-                                            {QStringLiteral("Form=a.frm")}, {});
+    const QString vbp =
+        test::write_project(folder, QStringLiteral("Prj.vbp"), {QStringLiteral("Form=a.frm")}, {});
     QDir::setCurrent(dir->path());
     Grid *grid = f->window().Grid_frm;
     QSignalSpy changes(grid, &Grid::RowColChange);
@@ -210,11 +239,13 @@ void tst_project::opening_sets_caption_folder_and_menus()
 
 void tst_project::no_form_line_keeps_the_old_rows()
 {
-    open_bytes(cp932_lines({"Form=one.frm", "Form=two.frm", "Form=three.frm"}), QStringLiteral("a.vbp"));
+    open_bytes(cp932_lines({"Form=one.frm", "Form=two.frm", "Form=three.frm"}),
+               QStringLiteral("a.vbp"));
     f->window().Menu_close->trigger();
     QVERIFY(!f->window().Grid_frm->Visible());
     open_bytes(cp932_lines({"Type=Exe", "Module=m; m.bas"}), QStringLiteral("b.vbp"));
-    QCOMPARE(test::dump(f->window().Grid_frm), QStringLiteral("b.vbp\nONE.FRM\nTWO.FRM\nTHREE.FRM"));
+    QCOMPARE(test::dump(f->window().Grid_frm),
+             QStringLiteral("b.vbp\nONE.FRM\nTWO.FRM\nTHREE.FRM"));
     QVERIFY(f->window().Grid_frm->Visible());
     QCOMPARE(f->window().Grid_frm->Row(), 1);
     QCOMPARE(f->window().windowTitle(), dir->filePath(QStringLiteral("b.vbp")).toUpper());
@@ -223,7 +254,8 @@ void tst_project::no_form_line_keeps_the_old_rows()
 
 void tst_project::a_smaller_project_drops_rows_but_frm_file_keeps_old_slots()
 {
-    open_bytes(cp932_lines({"Form=one.frm", "Form=two.frm", "Form=three.frm"}), QStringLiteral("a.vbp"));
+    open_bytes(cp932_lines({"Form=one.frm", "Form=two.frm", "Form=three.frm"}),
+               QStringLiteral("a.vbp"));
     f->window().Menu_close->trigger();
     open_bytes(cp932_lines({"Form=New.frm"}), QStringLiteral("b.vbp"));
     QCOMPARE(test::dump(f->window().Grid_frm), QStringLiteral("b.vbp\nNEW.FRM"));

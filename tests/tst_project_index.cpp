@@ -1,8 +1,8 @@
 // The whole-project index behind going to a definition and finding
 // references: the filter order, the reference rules, the identifier of a
 // line that names a definition, and refreshing one file. QtCore only.
-#include "core/vb/project_index.h"
 #include "core/text/code_page.h"
+#include "core/vb/project_index.h"
 #include "support/core_support.h"
 
 #include <QFile>

@@ -294,8 +294,8 @@ void tst_search::without_editor_or_when_it_fails()
         });
         test::trigger(w(), "menu_goto");
     };
-    const QString no_editor = QStringLiteral(
-        "エディタが設定されていません。ﾂｰﾙ → ｵﾌﾟｼｮﾝ の editor に設定してください。");
+    const QString no_editor =
+        QStringLiteral("エディタが設定されていません。ﾂｰﾙ → ｵﾌﾟｼｮﾝ の editor に設定してください。");
     // Without an editor: one message saying so and where to set it...
     const QString editor_path = f->st().Edit_Path;
     f->st().Edit_Path.clear();
@@ -443,7 +443,6 @@ void tst_search::reload_refreshes_the_file()
     QCOMPARE(after, QStringLiteral("Count_Windows\tFunction\tMain\tMain.frm\t9"));
 }
 
-
 void tst_search::index_is_dropped_when_the_project_closes()
 {
     auto names = [this] {
@@ -474,7 +473,8 @@ void tst_search::index_is_dropped_when_the_project_closes()
 
 void tst_search::entry_far_down_is_scrolled_into_view()
 {
-    QStringList big = {QStringLiteral("Attribute VB_Name = \"Big\""), QStringLiteral("Option Explicit")};
+    QStringList big = {QStringLiteral("Attribute VB_Name = \"Big\""),
+                       QStringLiteral("Option Explicit")};
     for (int k = 1; k <= 80; ++k)
         big.append({QStringLiteral("Private Sub P%1()").arg(k), QStringLiteral("End Sub")});
     test::write_cp932(folder() + QStringLiteral("/Main.frm"), big);
@@ -652,8 +652,7 @@ void tst_search::file_deleted_after_the_list_was_made()
         QTest::keyClick(d.text_box(), Qt::Key_Return);
     });
     test::trigger(w(), "menu_goto");
-    QCOMPARE(f->messages.texts(),
-             QStringList{QStringLiteral("%1 が見つかりません。").arg(mod)});
+    QCOMPARE(f->messages.texts(), QStringList{QStringLiteral("%1 が見つかりません。").arg(mod)});
     QVERIFY(f->processes.entries.isEmpty());
     // The next search leaves it out and names it once in the status line.
     QString status, listed;
@@ -676,8 +675,7 @@ void tst_search::file_deleted_after_the_list_was_made()
         QTest::keyClick(d.text_box(), Qt::Key_Return);
     });
     test::trigger(w(), "menu_refs");
-    QCOMPARE(f->messages.texts().last(),
-             QStringLiteral("%1 が見つかりません。").arg(main_frm));
+    QCOMPARE(f->messages.texts().last(), QStringLiteral("%1 が見つかりません。").arg(main_frm));
     QVERIFY(f->processes.entries.isEmpty());
 }
 
@@ -720,21 +718,24 @@ void tst_search::qualified_names_and_blanks()
 void tst_search::private_names_keywords_and_keys()
 {
     const QStringList form_a = {
-        "VERSION 5.00",                // 1
-        "Begin VB.Form A",             // 2
-        "End",                         // 3
-        "Attribute VB_Name = \"A\"",   // 4
-        "Private Sub Tally()",         // 5
-        "End Sub",                     // 6
-        "Private Sub Form_Load()",     // 7
-        "\tDim i As Long",             // 8
-        "\tFor i = 1 To 2",            // 9
-        "\t\tTally",                   // 10
-        "\tNext",                      // 11
-        "End Sub",                     // 12
+        "VERSION 5.00",              // 1
+        "Begin VB.Form A",           // 2
+        "End",                       // 3
+        "Attribute VB_Name = \"A\"", // 4
+        "Private Sub Tally()",       // 5
+        "End Sub",                   // 6
+        "Private Sub Form_Load()",   // 7
+        "\tDim i As Long",           // 8
+        "\tFor i = 1 To 2",          // 9
+        "\t\tTally",                 // 10
+        "\tNext",                    // 11
+        "End Sub",                   // 12
     };
     const QStringList form_b = {
-        "VERSION 5.00", "Begin VB.Form B", "End", "Attribute VB_Name = \"B\"",
+        "VERSION 5.00",
+        "Begin VB.Form B",
+        "End",
+        "Attribute VB_Name = \"B\"",
         "Private Sub Form_Load()", // 5
         "\tTally",                 // 6
         "End Sub",
@@ -747,12 +748,12 @@ void tst_search::private_names_keywords_and_keys()
         "Public Sub Tally()",             // 5
         "End Sub",                        // 6
     };
-    const QString vbp = test::write_project(
-        dir->filePath(QStringLiteral("scope")), QStringLiteral("Scope.vbp"),
-        {"Type=Exe", "Form=A.frm", "Form=B.frm", "Module=Shared; Shared.bas"},
-        {{QStringLiteral("A.frm"), form_a},
-         {QStringLiteral("B.frm"), form_b},
-         {QStringLiteral("Shared.bas"), shared}});
+    const QString vbp =
+        test::write_project(dir->filePath(QStringLiteral("scope")), QStringLiteral("Scope.vbp"),
+                            {"Type=Exe", "Form=A.frm", "Form=B.frm", "Module=Shared; Shared.bas"},
+                            {{QStringLiteral("A.frm"), form_a},
+                             {QStringLiteral("B.frm"), form_b},
+                             {QStringLiteral("Shared.bas"), shared}});
     test::Window_Fixture g(vbp, QStringList{QStringLiteral("editor=") + editor});
     g.start();
     auto &win = g.window();

@@ -2,13 +2,13 @@
 // the default and the written file, and how the colours are applied.
 #include "support/test_support.h"
 
-#include "core/state/main_state.h"
 #include "core/platform/failure.h"
-#include "gui/services/win_color.h"
 #include "core/settings/settings_file.h"
-#include "gui/panes/pane_colors.h"
 #include "core/settings/win_dir.h"
 #include "core/state/grid.h"
+#include "core/state/main_state.h"
+#include "gui/panes/pane_colors.h"
+#include "gui/services/win_color.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +26,9 @@ namespace {
 
 using Changes = QMap<QString, QString>;
 
-const char *const field_names[18] = {"vb_path", "vb_option", "editor", "option", "start",
-                                     "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                     "10", "11", "12", "13"};
+const char *const field_names[18] = {"vb_path", "vb_option", "editor", "option", "start", "1",
+                                     "2",       "3",         "4",      "5",      "6",     "7",
+                                     "8",       "9",         "10",     "11",     "12",    "13"};
 
 QString &field(Main_State &st, int i)
 {
@@ -126,14 +126,16 @@ void tst_settings::ini_read_keys_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Changes>("changes");
     using M = Changes;
-    QTest::newRow("every key")
-        << QByteArray("vb_path=V\r\nvb_option=VO\r\neditor=E\r\noption=O\r\nstart=S\r\n"
-                      "1=c1\r\n2=c2\r\n3=c3\r\n4=c4\r\n5=c5\r\n6=c6\r\n7=c7\r\n8=c8\r\n9=c9\r\n"
-                      "10=c10\r\n11=c11\r\n12=c12\r\n13=c13\r\n")
-        << M{{"vb_path", "V"}, {"vb_option", "VO"}, {"editor", "E"}, {"option", "O"},
-             {"start", "S"}, {"1", "c1"}, {"2", "c2"}, {"3", "c3"}, {"4", "c4"}, {"5", "c5"},
-             {"6", "c6"}, {"7", "c7"}, {"8", "c8"}, {"9", "c9"}, {"10", "c10"}, {"11", "c11"},
-             {"12", "c12"}, {"13", "c13"}};
+    QTest::newRow("every key") << QByteArray(
+        "vb_path=V\r\nvb_option=VO\r\neditor=E\r\noption=O\r\nstart=S\r\n"
+        "1=c1\r\n2=c2\r\n3=c3\r\n4=c4\r\n5=c5\r\n6=c6\r\n7=c7\r\n8=c8\r\n9=c9\r\n"
+        "10=c10\r\n11=c11\r\n12=c12\r\n13=c13\r\n")
+                               << M{{"vb_path", "V"}, {"vb_option", "VO"}, {"editor", "E"},
+                                    {"option", "O"},  {"start", "S"},      {"1", "c1"},
+                                    {"2", "c2"},      {"3", "c3"},         {"4", "c4"},
+                                    {"5", "c5"},      {"6", "c6"},         {"7", "c7"},
+                                    {"8", "c8"},      {"9", "c9"},         {"10", "c10"},
+                                    {"11", "c11"},    {"12", "c12"},       {"13", "c13"}};
     QTest::newRow("other case or a blank before the key sets nothing")
         << QByteArray("Editor=a\r\n editor=b\r\nVB_PATH=c\r\nOPTION=d\r\n 1=5\r\nStart=x\r\n")
         << M{};
@@ -145,24 +147,28 @@ void tst_settings::ini_read_keys_data()
     QTest::newRow("last occurrence wins")
         << QByteArray("9=1\r\n9=2\r\neditor=first\r\n[x]\r\neditor=second\r\n")
         << M{{"9", "2"}, {"editor", "second"}};
-    QTest::newRow("10= is not 1=") << QByteArray("10=123\r\n11=5\r\n") << M{{"10", "123"}, {"11", "5"}};
+    QTest::newRow("10= is not 1=")
+        << QByteArray("10=123\r\n11=5\r\n") << M{{"10", "123"}, {"11", "5"}};
     QTest::newRow("1= next to 10=") << QByteArray("1=7\r\n10=8\r\n") << M{{"1", "7"}, {"10", "8"}};
-    QTest::newRow("vb_option= is not option=") << QByteArray("vb_option=-x\r\n") << M{{"vb_option", "-x"}};
+    QTest::newRow("vb_option= is not option=")
+        << QByteArray("vb_option=-x\r\n") << M{{"vb_option", "-x"}};
     QTest::newRow("sections do not matter")
         << QByteArray("[vb]\r\noption=-n\r\n[Color]\r\nstart=D:\\src\r\n")
         << M{{"option", "-n"}, {"start", "D:\\src"}};
-    QTest::newRow("lone LF ends lines") << QByteArray("editor=a\nstart=b\n1=3")
-                                        << M{{"editor", "a"}, {"start", "b"}, {"1", "3"}};
-    QTest::newRow("lone CR ends lines") << QByteArray("editor=a\rstart=b\r")
-                                        << M{{"editor", "a"}, {"start", "b"}};
+    QTest::newRow("lone LF ends lines")
+        << QByteArray("editor=a\nstart=b\n1=3") << M{{"editor", "a"}, {"start", "b"}, {"1", "3"}};
+    QTest::newRow("lone CR ends lines")
+        << QByteArray("editor=a\rstart=b\r") << M{{"editor", "a"}, {"start", "b"}};
     QTest::newRow("lines shorter than a key")
         << QByteArray("1\r\nvb_path\r\n=\r\n1\r\nedito\r\n") << M{};
     QTest::newRow("header and other lines are ignored")
-        << QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83" "C\x83\x8b\r\nfoo=bar\r\n\r\n;1=2\r\n")
+        << QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83"
+                      "C\x83\x8b\r\nfoo=bar\r\n\r\n;1=2\r\n")
         << M{};
-    QTest::newRow("CP932 value")
-        << QByteArray("editor=C:\\\x83G\x83" "f\x83" "B\x83^\\\x95\\\x8e\xa6.exe\r\n")
-        << M{{"editor", "C:\\エディタ\\表示.exe"}};
+    QTest::newRow("CP932 value") << QByteArray("editor=C:\\\x83G\x83"
+                                               "f\x83"
+                                               "B\x83^\\\x95\\\x8e\xa6.exe\r\n")
+                                 << M{{"editor", "C:\\エディタ\\表示.exe"}};
     QTest::newRow("binary bytes around a key")
         << QByteArray("\x00\xff\xfe\x1a\r\n1=255\x00\r\n\x81", 15)
         << M{{"1", QStringLiteral("255") + QChar(0)}};
@@ -200,17 +206,27 @@ void tst_settings::first_start_writes_the_default_file()
 
     QCOMPARE(messages.entries.size(), 2);
     QCOMPARE(messages.entries[0].title, QStringLiteral("mokuji.ini 作成"));
-    QCOMPARE(messages.entries[0].text, QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
+    QCOMPARE(messages.entries[0].text,
+             QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
     QCOMPARE(messages.entries[1].title, QStringLiteral("MOKUJI"));
-    QCOMPARE(messages.entries[1].text, folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+    QCOMPARE(messages.entries[1].text,
+             folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     QVERIFY(!messages.entries[0].yes_no && !messages.entries[1].yes_no);
 
     QCOMPARE(test::read_bytes(folder + QStringLiteral("/mokuji.ini")), default_file_bytes);
-    QCOMPARE(fields(st),
-             fields_with(QString(), {{"1", "16777215"}, {"2", "12648447"}, {"3", "0"},
-                                     {"4", "16744576"}, {"5", "16777215"}, {"6", "16777152"},
-                                     {"7", "0"}, {"8", "0"}, {"9", "65535"}, {"10", "16761087"},
-                                     {"11", "-2147483630"}, {"12", "16777215"}, {"13", "0"}}));
+    QCOMPARE(fields(st), fields_with(QString(), {{"1", "16777215"},
+                                                 {"2", "12648447"},
+                                                 {"3", "0"},
+                                                 {"4", "16744576"},
+                                                 {"5", "16777215"},
+                                                 {"6", "16777152"},
+                                                 {"7", "0"},
+                                                 {"8", "0"},
+                                                 {"9", "65535"},
+                                                 {"10", "16761087"},
+                                                 {"11", "-2147483630"},
+                                                 {"12", "16777215"},
+                                                 {"13", "0"}}));
 }
 
 void tst_settings::first_start_when_the_file_cannot_be_created()
@@ -242,9 +258,12 @@ void tst_settings::ini_write_writes_28_lines()
     Ini_Write(path, QStringLiteral("C:\\エディタ\\表示.exe"), QStringLiteral(" -n "), QString(),
               QStringLiteral("/make"), QStringLiteral("D:\\src dir"), colors);
     QCOMPARE(test::read_bytes(path),
-             QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83" "C\x83\x8b\r\n"
+             QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83"
+                        "C\x83\x8b\r\n"
                         "\r\n[vb]\r\nvb_path=\r\nvb_option=/make\r\n"
-                        "\r\n[editor]\r\neditor=C:\\\x83G\x83" "f\x83" "B\x83^\\\x95\\\x8e\xa6.exe\r\n"
+                        "\r\n[editor]\r\neditor=C:\\\x83G\x83"
+                        "f\x83"
+                        "B\x83^\\\x95\\\x8e\xa6.exe\r\n"
                         "option= -n \r\n"
                         "\r\n[start dir]\r\nstart=D:\\src dir\r\n"
                         "\r\n[Color]\r\n1=1\r\n2=2\r\n3=3\r\n4=4\r\n5=5\r\n6=6\r\n7=7\r\n8=8\r\n"
@@ -258,7 +277,8 @@ void tst_settings::ini_write_replaces_the_file_atomically()
     const QString path = dir.filePath(QStringLiteral("atomic/mokuji.ini"));
     const QString old_link = dir.filePath(QStringLiteral("atomic/old.ini"));
     test::write_bytes(path, default_file_bytes);
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(old_link).constData()), 0);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(old_link).constData()),
+             0);
     Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
               default_colors());
     QCOMPARE(test::read_bytes(old_link), default_file_bytes);
@@ -275,8 +295,8 @@ void tst_settings::ini_write_failures()
     QVERIFY(!QFileInfo::exists(missing_folder));
     const QString folder = dir.filePath(QStringLiteral("is_folder/mokuji.ini"));
     QDir().mkpath(folder);
-    QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(folder, QString(), QString(), QString(),
-                                                QString(), QString(), default_colors()));
+    QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(folder, QString(), QString(), QString(), QString(),
+                                                QString(), default_colors()));
     QVERIFY(QFileInfo(folder).isDir());
 }
 
@@ -284,11 +304,11 @@ void tst_settings::written_colours_read_back()
 {
     const QString path = dir.filePath(QStringLiteral("round/mokuji.ini"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const Colors colors = {-2147483630, 0, 16777215, 255, 65280, 16711680, 1, 2, 3,
-                           -2147483645, 12648447, 16744576, 16777152};
+    const Colors colors = {-2147483630, 0, 16777215,    255,      65280,    16711680, 1,
+                           2,           3, -2147483645, 12648447, 16744576, 16777152};
     Ini_Write(path, QStringLiteral("/opt/My Editor/ed"), QStringLiteral("+%d"),
-              QStringLiteral("wine C:\\VB5\\VB5.EXE"), QStringLiteral("/x"),
-              QStringLiteral("/src"), colors);
+              QStringLiteral("wine C:\\VB5\\VB5.EXE"), QStringLiteral("/x"), QStringLiteral("/src"),
+              colors);
     Main_State st;
     st.ini_File = path;
     Recording_Message_Service messages;
@@ -347,8 +367,10 @@ void tst_settings::color_set_applies_the_thirteen_slots()
         QCOMPARE(grids[g]->ForeColorFixed(), colors[2 + 4 * g]);
         QCOMPARE(grids[g]->BackColor(), colors[3 + 4 * g]);
         QCOMPARE(grids[g]->ForeColor(), colors[4 + 4 * g]);
-        QCOMPARE(view_of(grids[g])->palette().color(QPalette::Base), windows_color(colors[3 + 4 * g]));
-        QCOMPARE(view_of(grids[g])->palette().color(QPalette::Text), windows_color(colors[4 + 4 * g]));
+        QCOMPARE(view_of(grids[g])->palette().color(QPalette::Base),
+                 windows_color(colors[3 + 4 * g]));
+        QCOMPARE(view_of(grids[g])->palette().color(QPalette::Text),
+                 windows_color(colors[4 + 4 * g]));
     }
 }
 
@@ -358,12 +380,12 @@ void tst_settings::color_set_keeps_missing_or_refused_colours()
     test::Window_Under_Test &w = f.window();
     std::array<std::optional<qint32>, 13> colors;
     colors.fill(std::nullopt);
-    colors[0] = 16777216;        // above white: refused
-    colors[1] = 255;             // applied
-    colors[2] = -2147483623;     // system index 25: refused
-    colors[4] = -1;              // refused
-    colors[8] = 65280;           // applied
-    colors[12] = -2147483640;    // applied
+    colors[0] = 16777216;     // above white: refused
+    colors[1] = 255;          // applied
+    colors[2] = -2147483623;  // system index 25: refused
+    colors[4] = -1;           // refused
+    colors[8] = 65280;        // applied
+    colors[12] = -2147483640; // applied
     Color_Set(w.panes(), colors);
     QCOMPARE(w.back_color(), 16777215);
     QCOMPARE(w.Grid_frm->BackColorFixed(), 255);

@@ -1,6 +1,6 @@
 // Start-up with the sample project on the command line.
-#include "support/test_support.h"
 #include "core/state/grid.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QTest>
@@ -19,10 +19,12 @@ void tst_smoke::sample_opens()
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
     // A bare name is made absolute against the current folder.
-    QCOMPARE(f.window().windowTitle(), (QDir::currentPath() + QStringLiteral("/Sample.vbp")).toUpper());
+    QCOMPARE(f.window().windowTitle(),
+             (QDir::currentPath() + QStringLiteral("/Sample.vbp")).toUpper());
     QVERIFY(f.window().Grid_frm->Visible());
-    QCOMPARE(test::dump(f.window().Grid_frm),
-             QStringLiteral("Sample.vbp\nFRMMAIN.FRM\nFORMS\\FRMEDIT.FRM\nFRMABOUT.FRM\nFRM LIST.FRM"));
+    QCOMPARE(
+        test::dump(f.window().Grid_frm),
+        QStringLiteral("Sample.vbp\nFRMMAIN.FRM\nFORMS\\FRMEDIT.FRM\nFRMABOUT.FRM\nFRM LIST.FRM"));
     QVERIFY(f.messages.entries.isEmpty());
 }
 

@@ -30,14 +30,15 @@ QString menu_states(const test::Window_Under_Test &w)
 {
     QStringList out;
     for (const QAction *a : {w.Menu_open, w.Menu_close, w.Menu_make, w.menu_compile, w.menu_vb_go})
-        out.append(a->objectName() + (a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
+        out.append(a->objectName()
+                   + (a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
     return out.join(QLatin1String(", "));
 }
 
-const QString startup_menus = QStringLiteral(
-    "Menu_open on, Menu_close off, Menu_make off, menu_compile off, menu_vb_go off");
-const QString open_menus = QStringLiteral(
-    "Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
+const QString startup_menus =
+    QStringLiteral("Menu_open on, Menu_close off, Menu_make off, menu_compile off, menu_vb_go off");
+const QString open_menus =
+    QStringLiteral("Menu_open off, Menu_close on, Menu_make on, menu_compile on, menu_vb_go on");
 
 // The thirteen colours of the window and the grids, in slot order.
 QList<qint32> colours(const test::Window_Under_Test &w)
@@ -48,8 +49,8 @@ QList<qint32> colours(const test::Window_Under_Test &w)
     return out;
 }
 
-const QList<qint32> initial_colours = {16777215, 12648447, 0,        16744576, 16777215,
-                                       16777152, 0,        0,        65535,    16761087,
+const QList<qint32> initial_colours = {16777215,    12648447, 0, 16744576, 16777215,
+                                       16777152,    0,        0, 65535,    16761087,
                                        -2147483630, 16777215, 0};
 
 // The state of no project open after start-up.
@@ -153,16 +154,29 @@ void tst_startup::command_line_text_joins_arguments()
 
 void tst_startup::normal_start_reads_and_applies_the_settings()
 {
-    test::Window_Fixture f(QString(), QStringList{
-        QStringLiteral("mokuji.exe 設定ファイル"), QStringLiteral("[vb]"),
-        QStringLiteral("vb_path=wine C:\\VB5\\VB5.EXE"), QStringLiteral("vb_option=/x"),
-        QStringLiteral("[editor]"), QStringLiteral("editor=/opt/エディタ/ed"),
-        QStringLiteral("option=-l"), QStringLiteral("[start dir]"), QStringLiteral("start=/src"),
-        QStringLiteral("[Color]"), QStringLiteral("1=255"), QStringLiteral("2=1"),
-        QStringLiteral("3=2"), QStringLiteral("4=3"), QStringLiteral("5=4"), QStringLiteral("6=5"),
-        QStringLiteral("7=6"), QStringLiteral("8=7"), QStringLiteral("9=8"),
-        QStringLiteral("10=9"), QStringLiteral("11=10"), QStringLiteral("12=11"),
-        QStringLiteral("13=-2147483640")});
+    test::Window_Fixture f(QString(), QStringList{QStringLiteral("mokuji.exe 設定ファイル"),
+                                                  QStringLiteral("[vb]"),
+                                                  QStringLiteral("vb_path=wine C:\\VB5\\VB5.EXE"),
+                                                  QStringLiteral("vb_option=/x"),
+                                                  QStringLiteral("[editor]"),
+                                                  QStringLiteral("editor=/opt/エディタ/ed"),
+                                                  QStringLiteral("option=-l"),
+                                                  QStringLiteral("[start dir]"),
+                                                  QStringLiteral("start=/src"),
+                                                  QStringLiteral("[Color]"),
+                                                  QStringLiteral("1=255"),
+                                                  QStringLiteral("2=1"),
+                                                  QStringLiteral("3=2"),
+                                                  QStringLiteral("4=3"),
+                                                  QStringLiteral("5=4"),
+                                                  QStringLiteral("6=5"),
+                                                  QStringLiteral("7=6"),
+                                                  QStringLiteral("8=7"),
+                                                  QStringLiteral("9=8"),
+                                                  QStringLiteral("10=9"),
+                                                  QStringLiteral("11=10"),
+                                                  QStringLiteral("12=11"),
+                                                  QStringLiteral("13=-2147483640")});
     const QByteArray before = test::read_bytes(f.ini_path());
     f.start();
     QVERIFY(f.messages.entries.isEmpty());
@@ -205,8 +219,9 @@ void tst_startup::start_with_a_project_on_the_command_line()
     QCOMPARE(f.st().File_path, copy + QStringLiteral("/"));
     QCOMPARE(f.st().Cur_drive, QStringLiteral("/"));
     QCOMPARE(QDir::currentPath(), copy);
-    QCOMPARE(test::dump(w.Grid_frm),
-             QStringLiteral("Sample.vbp\nFRMMAIN.FRM\nFORMS\\FRMEDIT.FRM\nFRMABOUT.FRM\nFRM LIST.FRM"));
+    QCOMPARE(
+        test::dump(w.Grid_frm),
+        QStringLiteral("Sample.vbp\nFRMMAIN.FRM\nFORMS\\FRMEDIT.FRM\nFRMABOUT.FRM\nFRM LIST.FRM"));
     QVERIFY(w.Grid_frm->Visible());
     QCOMPARE(w.Grid_frm->Row(), 1);
     QVERIFY(!w.Grid1->Visible());
@@ -241,11 +256,11 @@ void tst_startup::a_project_in_dotted_folders()
     test::write_project(folder, QFileInfo(vbp).fileName(),
                         {QStringLiteral("Type=Exe"), QStringLiteral("Form=Main.frm"),
                          QStringLiteral("Form=Forms\\Sub.frm")},
-                        {{QStringLiteral("Main.frm"), {QStringLiteral("Option Explicit"),
-                                                       QStringLiteral("Private Sub A()"),
-                                                       QStringLiteral("End Sub")}},
-                         {QStringLiteral("Forms/Sub.frm"), {QStringLiteral("Private Sub B()"),
-                                                            QStringLiteral("End Sub")}}});
+                        {{QStringLiteral("Main.frm"),
+                          {QStringLiteral("Option Explicit"), QStringLiteral("Private Sub A()"),
+                           QStringLiteral("End Sub")}},
+                         {QStringLiteral("Forms/Sub.frm"),
+                          {QStringLiteral("Private Sub B()"), QStringLiteral("End Sub")}}});
     test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
     f.start();
     test::Window_Under_Test &w = f.window();
@@ -274,9 +289,12 @@ void tst_startup::a_project_path_written_with_backslashes_data()
 {
     QTest::addColumn<QString>("argument"); // from the test folder
     QTest::addColumn<QString>("folder");   // File_path below the test folder
-    QTest::newRow("one folder") << "sub\\App.vbp" << "sub\\";
-    QTest::newRow("two folders") << "sub\\deeper\\App.vbp" << "sub\\deeper\\";
-    QTest::newRow("both separators") << "sub/deeper\\App.vbp" << "sub/deeper\\";
+    QTest::newRow("one folder") << "sub\\App.vbp"
+                                << "sub\\";
+    QTest::newRow("two folders") << "sub\\deeper\\App.vbp"
+                                 << "sub\\deeper\\";
+    QTest::newRow("both separators") << "sub/deeper\\App.vbp"
+                                     << "sub/deeper\\";
 }
 
 void tst_startup::a_project_path_written_with_backslashes()
@@ -287,11 +305,11 @@ void tst_startup::a_project_path_written_with_backslashes()
     const QString real_folder = dir.filePath(QStringLiteral("sub/deeper"));
     test::write_project(dir.filePath(QStringLiteral("sub")), QStringLiteral("App.vbp"),
                         {QStringLiteral("Form=Main.frm")},
-                        {{QStringLiteral("Main.frm"), {QStringLiteral("Private Sub A()"),
-                                                       QStringLiteral("End Sub")}}});
+                        {{QStringLiteral("Main.frm"),
+                          {QStringLiteral("Private Sub A()"), QStringLiteral("End Sub")}}});
     test::write_project(real_folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=Main.frm")},
-                        {{QStringLiteral("Main.frm"), {QStringLiteral("Private Sub A()"),
-                                                       QStringLiteral("End Sub")}}});
+                        {{QStringLiteral("Main.frm"),
+                          {QStringLiteral("Private Sub A()"), QStringLiteral("End Sub")}}});
     QDir::setCurrent(dir.path());
     const QString base = QDir::currentPath() + QLatin1Char('/');
     test::Window_Fixture f(argument, QStringList{QStringLiteral("[vb]")});
@@ -343,12 +361,13 @@ void tst_startup::first_start_with_a_project_on_the_command_line()
 
 void tst_startup::bad_colour_slots_keep_their_colours()
 {
-    test::Window_Fixture f(QString(), QStringList{
-        QStringLiteral("1="), QStringLiteral("2=abc"), QStringLiteral("3=99999999999"),
-        QStringLiteral("4=16777216"), QStringLiteral("5=-2147483623"), QStringLiteral("6=-1"),
-        QStringLiteral("7=12x"), QStringLiteral("8=2147483648"),
-        QStringLiteral("9=255"), QStringLiteral("10=65280"), QStringLiteral("11=-2147483640"),
-        QStringLiteral("12=0")});
+    test::Window_Fixture f(
+        QString(),
+        QStringList{QStringLiteral("1="), QStringLiteral("2=abc"), QStringLiteral("3=99999999999"),
+                    QStringLiteral("4=16777216"), QStringLiteral("5=-2147483623"),
+                    QStringLiteral("6=-1"), QStringLiteral("7=12x"), QStringLiteral("8=2147483648"),
+                    QStringLiteral("9=255"), QStringLiteral("10=65280"),
+                    QStringLiteral("11=-2147483640"), QStringLiteral("12=0")});
     const QByteArray before = test::read_bytes(f.ini_path());
     f.start();
     QVERIFY(f.messages.entries.isEmpty());
@@ -419,7 +438,8 @@ void tst_startup::settings_file_that_cannot_be_read()
     f.start();
     QVERIFY(f.messages.entries.size() >= 2);
     QCOMPARE(f.messages.entries[0].text, first_text);
-    QCOMPARE(f.messages.entries[1].text, folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+    QCOMPARE(f.messages.entries[1].text,
+             folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     if (kind == QLatin1String("pipe")) {
         // The pipe is written to, never replaced; with no reader nothing is
         // written and the user is told.
@@ -447,10 +467,14 @@ void tst_startup::project_that_cannot_be_opened_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << "missing.vbp" << "missing";
-    QTest::newRow("a folder") << "folder.vbp" << "folder";
-    QTest::newRow("a pipe") << "pipe.vbp" << "pipe";
-    QTest::newRow("40000 forms") << "big.vbp" << "big";
+    QTest::newRow("missing") << "missing.vbp"
+                             << "missing";
+    QTest::newRow("a folder") << "folder.vbp"
+                              << "folder";
+    QTest::newRow("a pipe") << "pipe.vbp"
+                            << "pipe";
+    QTest::newRow("40000 forms") << "big.vbp"
+                                 << "big";
 }
 
 void tst_startup::project_that_cannot_be_opened()

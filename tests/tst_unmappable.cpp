@@ -30,22 +30,25 @@ void tst_unmappable::encode_writes_a_question_mark_data()
     QTest::addColumn<bool>("encodable");
     const QString path = QStringLiteral("/home/jürgen/エディタ/ed€");
     // エディタ is 83 47 83 66 83 42 83 5E in CP932.
-    QTest::newRow("932: ü and €")
-        << path << 932 << QByteArray("/home/j?rgen/\x83\x47\x83\x66\x83\x42\x83\x5e/ed?")
-        << false;
-    QTest::newRow("1252: katakana")
-        << path << 1252 << QByteArray("/home/j\xfcrgen/????" "/ed\x80") << false;
+    QTest::newRow("932: ü and €") << path << 932
+                                  << QByteArray("/home/j?rgen/\x83\x47\x83\x66\x83\x42\x83\x5e/ed?")
+                                  << false;
+    QTest::newRow("1252: katakana") << path << 1252
+                                    << QByteArray("/home/j\xfcrgen/????"
+                                                  "/ed\x80")
+                                    << false;
     QTest::newRow("a pair of surrogates is one character")
         << QStringLiteral("a\U0001F600b") << 932 << QByteArray("a?b") << false;
     // windows-31j writes U+F86F as 87 82, which reads back as U+2116.
     QTest::newRow("932: a character the converter maps one way only")
         << QStringLiteral("/\uF86F/ed") << 932 << QByteArray("/?/ed") << false;
-    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << 1252 << QByteArray("?")
-                                      << false;
-    QTest::newRow("ß in 1252") << QStringLiteral("Straße") << 1252 << QByteArray("Stra\xdf" "e")
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << 1252 << QByteArray("?") << false;
+    QTest::newRow("ß in 1252") << QStringLiteral("Straße") << 1252
+                               << QByteArray("Stra\xdf"
+                                             "e")
                                << true;
-    QTest::newRow("control bytes stay") << QStringLiteral("a\x1a\x7f") << 932
-                                        << QByteArray("a\x1a\x7f") << true;
+    QTest::newRow("control bytes stay")
+        << QStringLiteral("a\x1a\x7f") << 932 << QByteArray("a\x1a\x7f") << true;
     QTest::newRow("a real NUL stays") << QString(QChar(0)) << 932 << QByteArray(1, '\0') << true;
     QTest::newRow("runs on both sides of a control byte")
         << QStringLiteral("エ\x1aü") << 1252 << QByteArray("?\x1a\xfc") << false;
@@ -67,9 +70,12 @@ void tst_unmappable::options_ok_refuses_a_setting_the_code_page_cannot_hold_data
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("key");
-    QTest::newRow("932, editor") << QByteArray("ja_JP.UTF-8") << "T_editor_path" << "editor=";
-    QTest::newRow("1252, editor") << QByteArray("de_DE.UTF-8") << "T_editor_path" << "editor=";
-    QTest::newRow("1252, start dir") << QByteArray("de_DE.UTF-8") << "T_start_dir" << "start=";
+    QTest::newRow("932, editor") << QByteArray("ja_JP.UTF-8") << "T_editor_path"
+                                 << "editor=";
+    QTest::newRow("1252, editor") << QByteArray("de_DE.UTF-8") << "T_editor_path"
+                                  << "editor=";
+    QTest::newRow("1252, start dir") << QByteArray("de_DE.UTF-8") << "T_start_dir"
+                                     << "start=";
 }
 
 void tst_unmappable::options_ok_refuses_a_setting_the_code_page_cannot_hold()

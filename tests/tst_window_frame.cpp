@@ -33,8 +33,7 @@ void tst_window_frame::layout_follows_the_framed_size()
     QCOMPARE(w.Line1->X2(), outer_w);
     QCOMPARE(view_of(w.Grid2)->Height(),
              pixels_to_twips(twips_to_pixels(outer_h - 2595, w.logicalDpiY()), w.logicalDpiY()));
-    QCOMPARE(view_of(w.Grid1)->Width(),
-             pixels_to_twips(twips_to_pixels(outer_w - 1900, dpi), dpi));
+    QCOMPARE(view_of(w.Grid1)->Width(), pixels_to_twips(twips_to_pixels(outer_w - 1900, dpi), dpi));
 }
 
 QTEST_MAIN(tst_window_frame)

@@ -5,9 +5,9 @@
 // and ends at an end line or at the end of the file.
 #include "fuzz_support.h"
 
+#include "core/text/code_page.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
-#include "core/text/code_page.h"
 
 using namespace mokuji;
 
@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(entry.head == index.lines[entry.line]);
         FUZZ_CHECK(entry.kind == entry_kind(entry.head));
         FUZZ_CHECK(entry.kind != Entry_Kind::None);
-        FUZZ_CHECK(entry.text == (entry.kind == Entry_Kind::General
-                                      ? QStringLiteral("General Declarations")
-                                      : entry.head));
+        FUZZ_CHECK(entry.text
+                   == (entry.kind == Entry_Kind::General ? QStringLiteral("General Declarations")
+                                                         : entry.head));
 
         // The body starts at the first line equal to the header.
         const Body body = procedure_body(index.lines, entry.head);
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         FUZZ_CHECK(runs_from(index.lines, start, general.rows));
         for (const QString &row : general.rows)
-            FUZZ_CHECK(entry_kind(row) == Entry_Kind::None || entry_kind(row) == Entry_Kind::General);
+            FUZZ_CHECK(entry_kind(row) == Entry_Kind::None
+                       || entry_kind(row) == Entry_Kind::General);
         const qsizetype after = start + general.rows.size();
         if (general.ended) {
             const QString &next = index.lines[after];

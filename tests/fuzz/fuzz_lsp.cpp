@@ -145,14 +145,16 @@ void check_framed(const QByteArray &output)
         const qsizetype end = output.indexOf("\r\n\r\n", at);
         FUZZ_CHECK(end > at);
         bool ok = false;
-        const qsizetype length = output.mid(at + prefix.size(), end - at - prefix.size()).toLongLong(&ok);
+        const qsizetype length =
+            output.mid(at + prefix.size(), end - at - prefix.size()).toLongLong(&ok);
         FUZZ_CHECK(ok && length >= 0 && end + 4 + length <= output.size());
         QJsonParseError error;
         const QJsonDocument message = QJsonDocument::fromJson(output.mid(end + 4, length), &error);
         FUZZ_CHECK(error.error == QJsonParseError::NoError && message.isObject());
         const QJsonObject o = message.object();
         FUZZ_CHECK(o.value(QLatin1String("jsonrpc")) == QLatin1String("2.0"));
-        const bool answer = o.contains(QLatin1String("result")) || o.contains(QLatin1String("error"));
+        const bool answer =
+            o.contains(QLatin1String("result")) || o.contains(QLatin1String("error"));
         FUZZ_CHECK(answer != o.value(QLatin1String("method")).isString());
         FUZZ_CHECK(!answer || o.contains(QLatin1String("id")));
         at = end + 4 + length;
@@ -163,16 +165,16 @@ void check_framed(const QByteArray &output)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray initialize = framed(
-        QJsonDocument(QJsonObject{
-                          {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                          {QStringLiteral("id"), 0},
-                          {QStringLiteral("method"), QStringLiteral("initialize")},
-                          {QStringLiteral("params"),
-                           // Confined like every URI: the project's folder.
-                           QJsonObject{{QStringLiteral("rootUri"), QStringLiteral("file:///")},
-                                       {QStringLiteral("capabilities"), QJsonObject()}}}})
-            .toJson(QJsonDocument::Compact));
+    const QByteArray initialize =
+        framed(QJsonDocument(
+                   QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                               {QStringLiteral("id"), 0},
+                               {QStringLiteral("method"), QStringLiteral("initialize")},
+                               {QStringLiteral("params"),
+                                // Confined like every URI: the project's folder.
+                                QJsonObject{{QStringLiteral("rootUri"), QStringLiteral("file:///")},
+                                            {QStringLiteral("capabilities"), QJsonObject()}}}})
+                   .toJson(QJsonDocument::Compact));
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const int in = memory_file(initialize + input);
     const int out = memory_file(QByteArray());

@@ -4,11 +4,11 @@
 // length.
 #include "fuzz_support.h"
 
-#include "core/vb/project_reader.h"
+#include "core/platform/text_case.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
-#include "core/platform/text_case.h"
 #include "core/text/text_file.h"
+#include "core/vb/project_reader.h"
 
 using namespace mokuji;
 

@@ -4,11 +4,11 @@
 // it cannot hold never comes back unchanged.
 #include "fuzz_support.h"
 
+#include "core/settings/settings_file.h"
 #include "core/state/main_state.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
-#include "core/settings/settings_file.h"
 
 #include <cstring>
 

@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     const QSize screen_size(screen.value(0).toInt(), screen.value(1).toInt());
     int failures = 0;
     if (shot.width() >= screen_size.width() && shot.height() >= screen_size.height()) {
-        std::fprintf(stderr, "%dx%d: the whole screen, not a window\n", shot.width(), shot.height());
+        std::fprintf(stderr, "%dx%d: the whole screen, not a window\n", shot.width(),
+                     shot.height());
         ++failures;
     }
 

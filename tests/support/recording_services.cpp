@@ -1,8 +1,8 @@
 #include "support/recording_services.h"
 
 #include "core/platform/failure.h"
-#include "core/text/text_file.h"
 #include "core/platform/win_path.h"
+#include "core/text/text_file.h"
 
 namespace mokuji {
 

@@ -2,8 +2,8 @@
 // boxes, started programs, the colour picker and the help viewer.
 #pragma once
 
-#include "core/platform/message_service.h"
 #include "core/launch/process_service.h"
+#include "core/platform/message_service.h"
 
 #include <QList>
 #include <QStringList>

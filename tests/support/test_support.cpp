@@ -1,8 +1,8 @@
 #include "support/test_support.h"
 
+#include "core/state/grid.h"
 #include "core/text/code_page.h"
 #include "gui/services/fonts.h"
-#include "core/state/grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,19 +95,20 @@ void trigger(QWidget &window, const char *name)
 QString menu_states(const QWidget &window)
 {
     QStringList out;
-    for (const char *name : {"Menu_open", "Menu_close", "Menu_make", "menu_compile", "menu_vb_go"}) {
+    for (const char *name :
+         {"Menu_open", "Menu_close", "Menu_make", "menu_compile", "menu_vb_go"}) {
         const QAction *a = window.findChild<QAction *>(QLatin1String(name));
         out.append(QLatin1String(name)
-                   + (!a ? QStringLiteral(" missing")
-                         : a->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off")));
+                   + (!a               ? QStringLiteral(" missing")
+                      : a->isEnabled() ? QStringLiteral(" on")
+                                       : QStringLiteral(" off")));
     }
     return out.join(QStringLiteral(", "));
 }
 
 namespace {
 
-template <class Control>
-Control *control(const QObject &window, const char *name)
+template <class Control> Control *control(const QObject &window, const char *name)
 {
     auto *found = window.findChild<Control *>(QLatin1String(name));
     if (!found)
@@ -118,27 +119,21 @@ Control *control(const QObject &window, const char *name)
 } // namespace
 
 Window_Under_Test::Window_Under_Test(const Services &services, const QString &command_text)
-    : main(services, command_text),
-      Grid_frm(control<Grid>(*this, "Grid_frm")),
-      Grid1(control<Grid>(*this, "Grid1")),
-      Grid2(control<Grid>(*this, "Grid2")),
+    : main(services, command_text), Grid_frm(control<Grid>(*this, "Grid_frm")),
+      Grid1(control<Grid>(*this, "Grid1")), Grid2(control<Grid>(*this, "Grid2")),
       Grid_frm_View(control<Grid_View>(*this, "Grid_frm")),
       Grid1_View(control<Grid_View>(*this, "Grid1")),
-      Grid2_View(control<Grid_View>(*this, "Grid2")),
-      Line1(control<Line_Control>(*this, "Line1")),
+      Grid2_View(control<Grid_View>(*this, "Grid2")), Line1(control<Line_Control>(*this, "Line1")),
       Menu_open(control<QAction>(*this, "Menu_open")),
       Menu_close(control<QAction>(*this, "Menu_close")),
       Menu_make(control<QAction>(*this, "Menu_make")),
       Menu_Exit(control<QAction>(*this, "Menu_Exit")),
       menu_compile(control<QAction>(*this, "menu_compile")),
       menu_vb_go(control<QAction>(*this, "menu_vb_go")),
-      Menu_op(control<QAction>(*this, "Menu_op")),
-      menu_goto(control<QAction>(*this, "menu_goto")),
+      Menu_op(control<QAction>(*this, "Menu_op")), menu_goto(control<QAction>(*this, "menu_goto")),
       menu_refs(control<QAction>(*this, "menu_refs")),
-      menu_hlp(control<QAction>(*this, "menu_hlp")),
-      menu_info(control<QAction>(*this, "menu_info"))
-{
-}
+      menu_hlp(control<QAction>(*this, "menu_hlp")), menu_info(control<QAction>(*this, "menu_info"))
+{}
 
 Window_Fixture::Window_Fixture(const QString &command_text,
                                const std::optional<QStringList> &settings_lines)

@@ -2,12 +2,12 @@
 // services in a temporary configuration folder, and the vocabulary to drive it.
 #pragma once
 
-#include "support/core_support.h"
-#include "support/recording_gui_services.h"
-#include "support/recording_services.h"
 #include "gui/grid/grid_view.h"
 #include "gui/grid/line_control.h"
 #include "gui/window/main_window.h"
+#include "support/core_support.h"
+#include "support/recording_gui_services.h"
+#include "support/recording_services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,8 +107,7 @@ private:
 
 // Drives the dialog that the next modal command opens; a dialog the steps
 // leave open is cancelled so that the command returns.
-template <class Dialog>
-void on_dialog(std::function<void(Dialog &)> steps)
+template <class Dialog> void on_dialog(std::function<void(Dialog &)> steps)
 {
     QTimer::singleShot(0, [steps] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());

@@ -1,11 +1,11 @@
 #include "apps/mokuji-index/index_command.h"
 
-#include "core/vb/project_sources.h"
-#include "core/vb/tags_writer.h"
-#include "core/text/code_page.h"
-#include "core/text/file_writer.h"
 #include "core/platform/failure.h"
 #include "core/platform/version.h"
+#include "core/text/code_page.h"
+#include "core/text/file_writer.h"
+#include "core/vb/project_sources.h"
+#include "core/vb/tags_writer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -80,21 +80,17 @@ QString index_usage()
 int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {
     QCommandLineParser parser;
-    const QCommandLineOption output_option(QStringList{QStringLiteral("o"),
-                                                       QStringLiteral("output")},
-                                           QStringLiteral("tags file"), QStringLiteral("FILE"),
-                                           QStringLiteral("tags"));
+    const QCommandLineOption output_option(
+        QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("tags file"),
+        QStringLiteral("FILE"), QStringLiteral("tags"));
     const QCommandLineOption format_option(QStringLiteral("format"), QStringLiteral("format"),
                                            QStringLiteral("FORMAT"), QStringLiteral("ctags"));
-    const QCommandLineOption encoding_option(QStringLiteral("encoding"),
-                                             QStringLiteral("encoding"),
-                                             QStringLiteral("ENCODING"),
-                                             QStringLiteral("utf-8"));
+    const QCommandLineOption encoding_option(QStringLiteral("encoding"), QStringLiteral("encoding"),
+                                             QStringLiteral("ENCODING"), QStringLiteral("utf-8"));
     const QCommandLineOption help_option(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                          QStringLiteral("help"));
     const QCommandLineOption version_option(QStringLiteral("version"), QStringLiteral("version"));
-    parser.addOptions({output_option, format_option, encoding_option, help_option,
-                       version_option});
+    parser.addOptions({output_option, format_option, encoding_option, help_option, version_option});
     if (!parser.parse(arguments))
         return usage_error(err, parse_error(parser));
     if (parser.isSet(help_option)) {
@@ -103,7 +99,10 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     }
     if (parser.isSet(version_option)) {
         out.write(QStringLiteral("mokuji-index %1.%2.%3\n")
-                      .arg(version_major).arg(version_minor).arg(version_revision).toUtf8());
+                      .arg(version_major)
+                      .arg(version_minor)
+                      .arg(version_revision)
+                      .toUtf8());
         return 0;
     }
 
@@ -114,34 +113,34 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     else if (format == QLatin1String("json"))
         options.format = Tags_Format::Json;
     else
-        return usage_error(err, QCoreApplication::translate("mokuji-index", "不明な形式です: %1")
-                                    .arg(format));
+        return usage_error(
+            err, QCoreApplication::translate("mokuji-index", "不明な形式です: %1").arg(format));
     const QString encoding = parser.value(encoding_option).toLower();
     if (encoding == QLatin1String("ansi"))
         options.ansi = true;
     else if (encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
-        return usage_error(err, QCoreApplication::translate("mokuji-index",
-                                                            "不明なエンコーディングです: %1")
-                                    .arg(parser.value(encoding_option)));
+        return usage_error(
+            err, QCoreApplication::translate("mokuji-index", "不明なエンコーディングです: %1")
+                     .arg(parser.value(encoding_option)));
     const QStringList projects = parser.positionalArguments();
     if (projects.isEmpty())
-        return usage_error(err, QCoreApplication::translate("mokuji-index",
-                                                            "プロジェクトファイルがありません。"));
+        return usage_error(
+            err, QCoreApplication::translate("mokuji-index", "プロジェクトファイルがありません。"));
     for (const QString &p : projects) {
         if (!p.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
-            return usage_error(err, QCoreApplication::translate(
-                                        "mokuji-index", "プロジェクトファイル (*.vbp) ではありません: %1")
-                                        .arg(p));
+            return usage_error(
+                err, QCoreApplication::translate("mokuji-index",
+                                                 "プロジェクトファイル (*.vbp) ではありません: %1")
+                         .arg(p));
     }
     const QString output = parser.value(output_option);
     if (output.isEmpty())
-        return usage_error(err, QCoreApplication::translate("mokuji-index",
-                                                            "出力ファイルの名前が空です。"));
+        return usage_error(
+            err, QCoreApplication::translate("mokuji-index", "出力ファイルの名前が空です。"));
     const bool to_stdout = output == QLatin1String("-");
 
     options.code_page = ansi_code_page();
-    const QString folder = to_stdout ? QDir::currentPath()
-                                     : QFileInfo(output).absolutePath();
+    const QString folder = to_stdout ? QDir::currentPath() : QFileInfo(output).absolutePath();
     int status = 0;
     // Each file's lines are made on the thread that read it, and its
     // definitions let go at once.
@@ -184,11 +183,11 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
         }
     }
     if (!written) {
-        say(err, to_stdout ? QCoreApplication::translate("mokuji-index",
-                                                         "標準出力に書き込めません。")
-                           : QCoreApplication::translate(
-                                 "mokuji-index", "%1 に書き込めません。元のファイルはそのままです。")
-                                 .arg(output));
+        say(err, to_stdout
+                     ? QCoreApplication::translate("mokuji-index", "標準出力に書き込めません。")
+                     : QCoreApplication::translate(
+                           "mokuji-index", "%1 に書き込めません。元のファイルはそのままです。")
+                           .arg(output));
         return 1;
     }
     return status;

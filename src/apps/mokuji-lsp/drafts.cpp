@@ -4,8 +4,7 @@
 
 namespace mokuji::lsp {
 
-qsizetype offset_of(const QString &text, qint64 line, qint64 character,
-                    Position_Encoding encoding)
+qsizetype offset_of(const QString &text, qint64 line, qint64 character, Position_Encoding encoding)
 {
     if (line < 0)
         return -1;
@@ -30,8 +29,7 @@ void Drafts::change(const QString &path, const QJsonArray &changes, Position_Enc
 {
     auto found = texts_.find(path);
     if (found == texts_.end())
-        throw Request_Error{error_code::invalid_params,
-                            QStringLiteral("%1 is not open").arg(path)};
+        throw Request_Error{error_code::invalid_params, QStringLiteral("%1 is not open").arg(path)};
     QString text = found.value();
     for (const QJsonValue &c : changes) {
         const QJsonObject change = c.toObject();
@@ -43,12 +41,12 @@ void Drafts::change(const QString &path, const QJsonArray &changes, Position_Enc
         const QJsonObject range = change.value(QLatin1String("range")).toObject();
         const QJsonObject s = range.value(QLatin1String("start")).toObject();
         const QJsonObject e = range.value(QLatin1String("end")).toObject();
-        const qsizetype from = offset_of(text, qint64(s.value(QLatin1String("line")).toDouble(-1)),
-                                         qint64(s.value(QLatin1String("character")).toDouble(-1)),
-                                         encoding);
-        const qsizetype to = offset_of(text, qint64(e.value(QLatin1String("line")).toDouble(-1)),
-                                       qint64(e.value(QLatin1String("character")).toDouble(-1)),
-                                       encoding);
+        const qsizetype from =
+            offset_of(text, qint64(s.value(QLatin1String("line")).toDouble(-1)),
+                      qint64(s.value(QLatin1String("character")).toDouble(-1)), encoding);
+        const qsizetype to =
+            offset_of(text, qint64(e.value(QLatin1String("line")).toDouble(-1)),
+                      qint64(e.value(QLatin1String("character")).toDouble(-1)), encoding);
         if (from < 0 || to < from)
             throw Request_Error{error_code::invalid_params,
                                 QStringLiteral("a change's range is not in %1").arg(path)};

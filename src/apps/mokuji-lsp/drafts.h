@@ -26,7 +26,6 @@ private:
 };
 
 // The UTF-16 offset in `text` of a position, or -1 when it is not in it.
-qsizetype offset_of(const QString &text, qint64 line, qint64 character,
-                    Position_Encoding encoding);
+qsizetype offset_of(const QString &text, qint64 line, qint64 character, Position_Encoding encoding);
 
 } // namespace mokuji::lsp

@@ -8,8 +8,7 @@ namespace mokuji::lsp {
 
 QString encoding_name(Position_Encoding encoding)
 {
-    return encoding == Position_Encoding::Utf8 ? QStringLiteral("utf-8")
-                                               : QStringLiteral("utf-16");
+    return encoding == Position_Encoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("utf-16");
 }
 
 qsizetype column_of(const QString &line, qint64 character, Position_Encoding encoding)
@@ -112,11 +111,11 @@ QByteArray uri_json(const QString &path)
 
 QString document_path(const QJsonObject &params)
 {
-    const QJsonValue uri = params.value(QLatin1String("textDocument"))
-                               .toObject()
-                               .value(QLatin1String("uri"));
+    const QJsonValue uri =
+        params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("uri"));
     if (!uri.isString())
-        throw Request_Error{error_code::invalid_params, QStringLiteral("textDocument.uri is missing")};
+        throw Request_Error{error_code::invalid_params,
+                            QStringLiteral("textDocument.uri is missing")};
     const QString path = path_of_uri(uri.toString());
     if (path.isEmpty())
         throw Request_Error{error_code::invalid_params,
@@ -155,14 +154,14 @@ int symbol_kind(Definition_Kind kind)
     switch (kind) {
     case Definition_Kind::Sub:
     case Definition_Kind::Function:
-    case Definition_Kind::Declare: return 12;   // Function
-    case Definition_Kind::Property: return 7;   // Property
-    case Definition_Kind::Event: return 24;     // Event
-    case Definition_Kind::Enum: return 10;      // Enum
+    case Definition_Kind::Declare: return 12;    // Function
+    case Definition_Kind::Property: return 7;    // Property
+    case Definition_Kind::Event: return 24;      // Event
+    case Definition_Kind::Enum: return 10;       // Enum
     case Definition_Kind::Enumerator: return 22; // EnumMember
-    case Definition_Kind::Type: return 23;      // Struct
-    case Definition_Kind::Member: return 8;     // Field
-    case Definition_Kind::Constant: return 14;  // Constant
+    case Definition_Kind::Type: return 23;       // Struct
+    case Definition_Kind::Member: return 8;      // Field
+    case Definition_Kind::Constant: return 14;   // Constant
     }
     return 13; // Variable
 }

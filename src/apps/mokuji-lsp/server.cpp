@@ -147,10 +147,8 @@ void Server::take(const Incoming &in)
         send(error_response(QJsonValue(), error_code::invalid_request,
                             QStringLiteral("a message over 64 MiB, skipped")));
         return;
-    case Incoming::End:
-        return;
-    case Incoming::Message:
-        break;
+    case Incoming::End: return;
+    case Incoming::Message: break;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(in.body, &error);
@@ -180,8 +178,9 @@ void Server::handle(const QJsonObject &message)
     const QJsonValue id = message.value(QLatin1String("id"));
     if (!method.isString()) {
         // Answers to the server's own requests need nothing.
-        if (has_id && (message.contains(QLatin1String("result"))
-                       || message.contains(QLatin1String("error"))))
+        if (has_id
+            && (message.contains(QLatin1String("result"))
+                || message.contains(QLatin1String("error"))))
             return;
         send(error_response(has_id ? id : QJsonValue(), error_code::invalid_request,
                             QStringLiteral("a message without a method")));
@@ -278,9 +277,9 @@ void Server::report_failures()
 {
     for (const QString &message : workspace_.take_failures()) {
         log(message);
-        send(notification(QStringLiteral("window/showMessage"),
-                          QJsonObject{{QStringLiteral("type"), 2},
-                                      {QStringLiteral("message"), message}}));
+        send(notification(
+            QStringLiteral("window/showMessage"),
+            QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), message}}));
     }
 }
 
@@ -301,9 +300,10 @@ QByteArray Server::initialize(const QJsonObject &params)
         throw Request_Error{error_code::invalid_request, QStringLiteral("initialized already")};
     const QJsonObject capabilities = params.value(QLatin1String("capabilities")).toObject();
     // The client's order is its preference; UTF-16 is everyone's fallback.
-    QJsonValue encodings = object_at(capabilities, {"general"}).value(QLatin1String("positionEncodings"));
-    const bool offset_encoding = !encodings.isArray()
-                                 && capabilities.value(QLatin1String("offsetEncoding")).isArray();
+    QJsonValue encodings =
+        object_at(capabilities, {"general"}).value(QLatin1String("positionEncodings"));
+    const bool offset_encoding =
+        !encodings.isArray() && capabilities.value(QLatin1String("offsetEncoding")).isArray();
     if (offset_encoding)
         encodings = capabilities.value(QLatin1String("offsetEncoding"));
     for (const QJsonValue &e : encodings.toArray()) {
@@ -362,9 +362,9 @@ QByteArray Server::initialize(const QJsonObject &params)
         {QStringLiteral("serverInfo"),
          QJsonObject{{QStringLiteral("name"), QStringLiteral("mokuji-lsp")},
                      {QStringLiteral("version"), QStringLiteral("%1.%2.%3")
-                                                           .arg(version_major)
-                                                           .arg(version_minor)
-                                                           .arg(version_revision)}}},
+                                                     .arg(version_major)
+                                                     .arg(version_minor)
+                                                     .arg(version_revision)}}},
     };
     if (offset_encoding)
         result.insert(QStringLiteral("offsetEncoding"), encoding_name(encoding_));
@@ -384,9 +384,9 @@ void Server::initialized(const QJsonObject &)
         {QStringLiteral("method"), QStringLiteral("workspace/didChangeWatchedFiles")},
         {QStringLiteral("registerOptions"),
          QJsonObject{{QStringLiteral("watchers"), QJsonArray{watcher}}}}};
-    QJsonObject request = notification(
-        QStringLiteral("client/registerCapability"),
-        QJsonObject{{QStringLiteral("registrations"), QJsonArray{registration}}});
+    QJsonObject request =
+        notification(QStringLiteral("client/registerCapability"),
+                     QJsonObject{{QStringLiteral("registrations"), QJsonArray{registration}}});
     request.insert(QStringLiteral("id"), QStringLiteral("mokuji-%1").arg(next_request_id_++));
     send(request);
 }
@@ -557,10 +557,9 @@ QByteArray Server::document_symbol(const QJsonObject &params)
         const qsizetype start = name_start(text, d.name);
         const QJsonObject selection = name_range(text, line, d.name, start);
         const int last = definition_end_line(file.lines, d) - 1;
-        const QJsonObject range = range_json(line, 0, last,
-                                             character_of(file.lines.value(last),
-                                                          file.lines.value(last).size(),
-                                                          encoding_));
+        const QJsonObject range = range_json(
+            line, 0, last,
+            character_of(file.lines.value(last), file.lines.value(last).size(), encoding_));
         const bool member = !d.parent.isEmpty();
         if (!hierarchical_symbols_) {
             out.append(QJsonObject{
@@ -571,12 +570,12 @@ QByteArray Server::document_symbol(const QJsonObject &params)
                 {QStringLiteral("containerName"), member ? d.parent : file.module}});
             continue;
         }
-        QJsonObject symbol{{QStringLiteral("name"), d.name},
-                           {QStringLiteral("detail"), (d.kind_word + QLatin1Char(' ')
-                                                       + d.signature).trimmed()},
-                           {QStringLiteral("kind"), symbol_kind(d.kind)},
-                           {QStringLiteral("range"), range},
-                           {QStringLiteral("selectionRange"), selection}};
+        QJsonObject symbol{
+            {QStringLiteral("name"), d.name},
+            {QStringLiteral("detail"), (d.kind_word + QLatin1Char(' ') + d.signature).trimmed()},
+            {QStringLiteral("kind"), symbol_kind(d.kind)},
+            {QStringLiteral("range"), range},
+            {QStringLiteral("selectionRange"), selection}};
         if (member && !parent.isEmpty()
             && parent.value(QLatin1String("name")).toString() == d.parent) {
             children.append(symbol);
@@ -627,7 +626,8 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
             if (a.begins != b.begins)
                 return a.begins;
             return a.index->definition(a.entry).name.compare(b.index->definition(b.entry).name,
-                                                             Qt::CaseInsensitive) < 0;
+                                                             Qt::CaseInsensitive)
+                   < 0;
         });
     Json_List out;
     out.reserve(hits.size() * 256);
@@ -729,12 +729,12 @@ QByteArray Server::hover(const QJsonObject &params)
     if (!markdown_)
         text.remove(QStringLiteral("```vb\n")).remove(QStringLiteral("\n```"));
     const QString &line = *line_of(place, at.line);
-    return json_text(QJsonObject{
-        {QStringLiteral("contents"),
-         QJsonObject{{QStringLiteral("kind"),
-                      markdown_ ? QStringLiteral("markdown") : QStringLiteral("plaintext")},
-                     {QStringLiteral("value"), text}}},
-        {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}});
+    return json_text(
+        QJsonObject{{QStringLiteral("contents"),
+                     QJsonObject{{QStringLiteral("kind"), markdown_ ? QStringLiteral("markdown")
+                                                                    : QStringLiteral("plaintext")},
+                                 {QStringLiteral("value"), text}}},
+                    {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}});
 }
 
 QByteArray Server::folding_range(const QJsonObject &params)
@@ -743,7 +743,8 @@ QByteArray Server::folding_range(const QJsonObject &params)
     QJsonArray out;
     if (places.isEmpty())
         return json_text(out);
-    for (const Line_Span &span : procedure_spans(places.first().index->files()[places.first().file])) {
+    for (const Line_Span &span :
+         procedure_spans(places.first().index->files()[places.first().file])) {
         if (span.last > span.first)
             out.append(QJsonObject{{QStringLiteral("startLine"), span.first - 1},
                                    {QStringLiteral("endLine"), span.last - 1}});
@@ -763,8 +764,9 @@ QByteArray Server::document_highlight(const QJsonObject &params)
         if (!line_uses(lines[j], at.word, &in_comment))
             continue;
         for (qsizetype start : word_positions(lines[j], at.word))
-            out.append(QJsonObject{{QStringLiteral("range"), name_range(lines[j], j, at.word, start)},
-                                   {QStringLiteral("kind"), 1}});
+            out.append(
+                QJsonObject{{QStringLiteral("range"), name_range(lines[j], j, at.word, start)},
+                            {QStringLiteral("kind"), 1}});
     }
     return json_text(out);
 }

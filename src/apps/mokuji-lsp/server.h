@@ -62,7 +62,7 @@ private:
     struct At {
         QList<Workspace::Place> places;
         QString path;
-        int line = 0;        // 0-based
+        int line = 0;         // 0-based
         qsizetype column = 0; // UTF-16
         QString word;
         QString qualifier;
@@ -71,8 +71,8 @@ private:
     bool word_at_position(const QJsonObject &params, At &at);
     QJsonObject name_range(const QString &line_text, int line, const QString &name,
                            qsizetype start) const;
-    void append_name_range(QByteArray &out, const QString &line_text, int line,
-                           const QString &name, qsizetype start) const;
+    void append_name_range(QByteArray &out, const QString &line_text, int line, const QString &name,
+                           qsizetype start) const;
     // {"uri":..,"range":..} of a name on a line of a file.
     void append_location(QByteArray &out, const Source_File &file, int line, const QString &name,
                          qsizetype start);

@@ -14,10 +14,11 @@ constexpr qint64 max_message_bytes = qint64(64) * 1024 * 1024;
 
 struct Incoming {
     enum Kind {
-        Message,      // body holds the message's bytes
-        Bad_Header,   // no Content-Length, or not a number: the bytes up to the next header are dropped
-        Too_Large,    // Content-Length over max_message_bytes: its body was skipped
-        End,          // the input closed
+        Message,    // body holds the message's bytes
+        Bad_Header, // no Content-Length, or not a number: the bytes up to the next header are
+                    // dropped
+        Too_Large,  // Content-Length over max_message_bytes: its body was skipped
+        End,        // the input closed
     };
     Kind kind = End;
     QByteArray body;

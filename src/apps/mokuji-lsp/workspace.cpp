@@ -22,8 +22,7 @@ QStringList projects_under(const QStringList &folders)
 {
     QStringList found;
     for (const QString &folder : folders) {
-        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
@@ -37,8 +36,7 @@ QStringList projects_under(const QStringList &folders)
 
 // A project read whole as mokuji-index reads it (on every core), each
 // file's stamp taken and its names folded on the thread that read it.
-Project_Index read_project_index(const QString &vbp, int code_page,
-                                 QHash<QString, qint64> &stamps)
+Project_Index read_project_index(const QString &vbp, int code_page, QHash<QString, qint64> &stamps)
 {
     std::mutex mutex;
     Project_Contents contents =

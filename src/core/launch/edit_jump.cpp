@@ -1,7 +1,7 @@
 #include "core/launch/edit_jump.h"
 
-#include "core/state/main_state.h"
 #include "core/launch/process_service.h"
+#include "core/state/main_state.h"
 
 namespace mokuji {
 

@@ -144,12 +144,8 @@ Launch_Target resolve_command(const Command_Line &command)
         case Command_Line::Kind::File:
             target.arguments.append(absolute_file(part.text, part.written));
             break;
-        case Command_Line::Kind::Options:
-            target.arguments += split_arguments(part.text);
-            break;
-        case Command_Line::Kind::Word:
-            target.arguments.append(part.text);
-            break;
+        case Command_Line::Kind::Options: target.arguments += split_arguments(part.text); break;
+        case Command_Line::Kind::Word: target.arguments.append(part.text); break;
         }
     }
     if (!have_program)

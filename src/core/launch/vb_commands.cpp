@@ -1,19 +1,19 @@
 #include "core/launch/vb_commands.h"
 
-#include "core/state/main_state.h"
-#include "core/platform/message_service.h"
 #include "core/launch/process_service.h"
+#include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
+#include "core/state/main_state.h"
 
 namespace mokuji {
 
 namespace {
 
 struct Vb_Row {
-    const char *word;     // the argument before the project; none when null
-    int show_state;       // 1 normal, 2 minimized
-    bool ask;             // the Exe question first
-    bool enter_folder;    // the project's folder made current first
+    const char *word;  // the argument before the project; none when null
+    int show_state;    // 1 normal, 2 minimized
+    bool ask;          // the Exe question first
+    bool enter_folder; // the project's folder made current first
 };
 
 const Vb_Row &row(Vb_Command command)

@@ -15,8 +15,7 @@ public:
 };
 
 // Runs `work`; memory that cannot be had is a failure like any other.
-template <class Work>
-auto failing_on_bad_alloc(Work &&work) -> decltype(work())
+template <class Work> auto failing_on_bad_alloc(Work &&work) -> decltype(work())
 {
     try {
         return work();

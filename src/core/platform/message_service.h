@@ -8,7 +8,10 @@ class QObject;
 namespace mokuji {
 
 // The title of every message box whose title the program does not give.
-inline QString app_title() { return QStringLiteral("MOKUJI"); }
+inline QString app_title()
+{
+    return QStringLiteral("MOKUJI");
+}
 
 class Message_Service {
 public:

@@ -1,12 +1,12 @@
 #include "core/settings/settings_file.h"
 
-#include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/platform/message_service.h"
-#include "core/text/text_file.h"
 #include "core/platform/win_color_value.h"
 #include "core/platform/win_path.h"
 #include "core/settings/win_dir.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
 
 #include <QFileInfo>
 
@@ -23,13 +23,23 @@ struct Key {
 const std::array<Key, 18> &keys()
 {
     static const std::array<Key, 18> k = {{
-        {"vb_path=", &Settings::Vb_path}, {"vb_option=", &Settings::Vb_op},
-        {"editor=", &Settings::Edit_Path}, {"option=", &Settings::Edit_Op},
+        {"vb_path=", &Settings::Vb_path},
+        {"vb_option=", &Settings::Vb_op},
+        {"editor=", &Settings::Edit_Path},
+        {"option=", &Settings::Edit_Op},
         {"start=", &Settings::Start_dir},
-        {"1=", &Settings::c1}, {"2=", &Settings::c2}, {"3=", &Settings::c3},
-        {"4=", &Settings::c4}, {"5=", &Settings::c5}, {"6=", &Settings::c6},
-        {"7=", &Settings::c7}, {"8=", &Settings::c8}, {"9=", &Settings::c9},
-        {"10=", &Settings::c10}, {"11=", &Settings::c11}, {"12=", &Settings::c12},
+        {"1=", &Settings::c1},
+        {"2=", &Settings::c2},
+        {"3=", &Settings::c3},
+        {"4=", &Settings::c4},
+        {"5=", &Settings::c5},
+        {"6=", &Settings::c6},
+        {"7=", &Settings::c7},
+        {"8=", &Settings::c8},
+        {"9=", &Settings::c9},
+        {"10=", &Settings::c10},
+        {"11=", &Settings::c11},
+        {"12=", &Settings::c12},
         {"13=", &Settings::c13},
     }};
     return k;
@@ -39,18 +49,23 @@ const std::array<Key, 18> &keys()
 
 const Colors &default_colors()
 {
-    static const Colors colors = {16777215, 12648447, 0,        16744576, 16777215,
-                                  16777152, 0,        0,        65535,    16761087,
-                                  -2147483630, 16777215, 0};
+    static const Colors colors = {16777215, 12648447, 0,        16744576,    16777215, 16777152, 0,
+                                  0,        65535,    16761087, -2147483630, 16777215, 0};
     return colors;
 }
 
 QStringList default_file_lines()
 {
     QStringList lines = {
-        QString(), QStringLiteral("[vb]"), QStringLiteral("vb_path="),
-        QStringLiteral("vb_option="), QString(), QStringLiteral("[editor]"),
-        QStringLiteral("editor="), QStringLiteral("option="), QString(),
+        QString(),
+        QStringLiteral("[vb]"),
+        QStringLiteral("vb_path="),
+        QStringLiteral("vb_option="),
+        QString(),
+        QStringLiteral("[editor]"),
+        QStringLiteral("editor="),
+        QStringLiteral("option="),
+        QString(),
         QStringLiteral("[Color]"),
     };
     for (int k = 1; k <= 13; ++k)
@@ -112,9 +127,9 @@ bool Ini_Read(Settings &st, Message_Service &messages, QObject *owner)
     } catch (const Failure &) {
         // A file that is there but cannot be read is kept as it is, not
         // replaced by the defaults.
-        messages.show_message(owner, app_title(),
-                              QStringLiteral("%1 を読めません。既定の設定で起動します。")
-                                  .arg(st.ini_File));
+        messages.show_message(
+            owner, app_title(),
+            QStringLiteral("%1 を読めません。既定の設定で起動します。").arg(st.ini_File));
         for (int k = 1; k <= 13; ++k)
             st.color_slot(k) = QString::number(default_colors()[k - 1]);
         return false;
@@ -132,9 +147,9 @@ void Ini_Create(Settings &st, Message_Service &messages, QObject *owner)
     try {
         write_text_lines(st.ini_File, default_file_lines(), ansi_code_page());
     } catch (const Failure &) {
-        messages.show_message(owner, app_title(),
-                              QStringLiteral("%1 を作成できませんでした。既定の設定で起動します。")
-                                  .arg(st.ini_File));
+        messages.show_message(
+            owner, app_title(),
+            QStringLiteral("%1 を作成できませんでした。既定の設定で起動します。").arg(st.ini_File));
     }
     st.Vb_path.clear();
     st.Vb_op.clear();
@@ -150,17 +165,19 @@ void Ini_Write(const QString &ini_File, const QString &editor_path, const QStrin
                const Colors &colors)
 {
     const int code_page = ansi_code_page();
-    const std::pair<const char *, const QString *> settings[] = {
-        {"vb_path=", &vb_path}, {"vb_option=", &vb_option}, {"editor=", &editor_path},
-        {"option=", &editor_option}, {"start=", &start_dir}};
+    const std::pair<const char *, const QString *> settings[] = {{"vb_path=", &vb_path},
+                                                                 {"vb_option=", &vb_option},
+                                                                 {"editor=", &editor_path},
+                                                                 {"option=", &editor_option},
+                                                                 {"start=", &start_dir}};
     for (const auto &[key, text] : settings) {
         if (!encodable(*text, code_page))
             throw Unwritable_Setting(QLatin1String(key));
     }
-    write_text_lines(ini_File,
-                     written_file_lines(editor_path, editor_option, vb_path, vb_option,
-                                        start_dir, colors),
-                     code_page);
+    write_text_lines(
+        ini_File,
+        written_file_lines(editor_path, editor_option, vb_path, vb_option, start_dir, colors),
+        code_page);
 }
 
 std::array<std::optional<qint32>, 13> slot_colors(const Settings &st)

@@ -42,8 +42,7 @@ class Unwritable_Setting : public Failure {
 public:
     explicit Unwritable_Setting(const QString &key)
         : Failure(QStringLiteral("%1 の設定をこの文字コードで書けません。").arg(key)), key_(key)
-    {
-    }
+    {}
     QString key() const { return key_; }
 
 private:

@@ -177,8 +177,7 @@ void Grid::add_observer(Grid_Observer *observer)
 
 void Grid::remove_observer(Grid_Observer *observer)
 {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
-                     observers_.end());
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
 QString Grid::dump() const

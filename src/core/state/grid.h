@@ -74,8 +74,7 @@ public:
     // writing the cells when nothing listens to RowColChange (the code view,
     // filled line by line). A row past the end throws as setRow does, the
     // rows before it written.
-    void write_rows_from_top(const QStringList &texts, qsizetype first = 0,
-                             qsizetype count = -1);
+    void write_rows_from_top(const QStringList &texts, qsizetype first = 0, qsizetype count = -1);
 
     // The user moved the current cell (a key or a click in the view).
     void move_by_user(int row, int col);
@@ -93,8 +92,7 @@ signals:
     void RowColChange();
 
 private:
-    template <typename Call>
-    void tell(Call call)
+    template <typename Call> void tell(Call call)
     {
         for (std::size_t i = 0; i < observers_.size(); ++i)
             call(*observers_[i]);

@@ -52,8 +52,8 @@ QStringEncoder ansi_encoder(int code_page)
     QStringEncoder encoder(code_page_name(code_page).constData(),
                            QStringConverter::Flag::ConvertInvalidToNull);
     if (!encoder.isValid())
-        encoder = QStringEncoder(QStringConverter::Latin1,
-                                 QStringConverter::Flag::ConvertInvalidToNull);
+        encoder =
+            QStringEncoder(QStringConverter::Latin1, QStringConverter::Flag::ConvertInvalidToNull);
     return encoder;
 }
 
@@ -77,8 +77,8 @@ QByteArray encode_run(QStringEncoder &encoder, Ansi_Decoder &reader, QStringView
     }
     QByteArray out;
     for (qsizetype i = 0; i < run.size();) {
-        const bool pair = run[i].isHighSurrogate() && i + 1 < run.size()
-                          && run[i + 1].isLowSurrogate();
+        const bool pair =
+            run[i].isHighSurrogate() && i + 1 < run.size() && run[i + 1].isLowSurrogate();
         const QStringView one = run.sliced(i, pair ? 2 : 1);
         i += one.size();
         if (one[0].isSurrogate() && !pair) {
@@ -109,15 +109,12 @@ int code_page_for_locale(const QString &locale_name)
         return 936;
     }
     static const std::map<QString, int> by_language = {
-        {"ja", 932}, {"ko", 949}, {"th", 874},
-        {"cs", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"hr", 1250},
-        {"sk", 1250}, {"sl", 1250}, {"sq", 1250}, {"bs", 1250},
-        {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251},
-        {"sr", 1251}, {"kk", 1251}, {"ky", 1251}, {"mn", 1251}, {"tt", 1251},
-        {"el", 1253}, {"tr", 1254}, {"az", 1254}, {"uz", 1254},
-        {"he", 1255}, {"iw", 1255}, {"yi", 1255},
-        {"ar", 1256}, {"fa", 1256}, {"ur", 1256},
-        {"et", 1257}, {"lv", 1257}, {"lt", 1257}, {"vi", 1258},
+        {"ja", 932},  {"ko", 949},  {"th", 874},  {"cs", 1250}, {"hu", 1250}, {"pl", 1250},
+        {"ro", 1250}, {"hr", 1250}, {"sk", 1250}, {"sl", 1250}, {"sq", 1250}, {"bs", 1250},
+        {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251}, {"sr", 1251},
+        {"kk", 1251}, {"ky", 1251}, {"mn", 1251}, {"tt", 1251}, {"el", 1253}, {"tr", 1254},
+        {"az", 1254}, {"uz", 1254}, {"he", 1255}, {"iw", 1255}, {"yi", 1255}, {"ar", 1256},
+        {"fa", 1256}, {"ur", 1256}, {"et", 1257}, {"lv", 1257}, {"lt", 1257}, {"vi", 1258},
     };
     const auto it = by_language.find(lang);
     return it != by_language.end() ? it->second : 1252;
@@ -181,8 +178,7 @@ QString decode_ansi(const QByteArray &bytes, int code_page)
 
 Ansi_Encoder::Ansi_Encoder(int code_page)
     : code_page_(code_page), encoder_(ansi_encoder(code_page)), reader_(code_page)
-{
-}
+{}
 
 QByteArray Ansi_Encoder::encode(QStringView text)
 {
@@ -211,7 +207,8 @@ bool encodable(const QString &text, int code_page)
 
 QByteArray encode_ansi(const QString &text, int code_page)
 {
-    return failing_on_bad_alloc([&text, code_page] { return Ansi_Encoder(code_page).encode(text); });
+    return failing_on_bad_alloc(
+        [&text, code_page] { return Ansi_Encoder(code_page).encode(text); });
 }
 
 } // namespace mokuji

@@ -149,8 +149,7 @@ void remove_stale_leftovers(const QByteArray &folder)
         if (fd < 0)
             continue;
         struct stat st;
-        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
-                          && st.st_uid == ::geteuid()
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
                           && st.st_mtime < ::time(nullptr) - stale_after_seconds;
         if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.constData());
@@ -162,8 +161,9 @@ void remove_stale_leftovers(const QByteArray &folder)
 void replace(const QByteArray &target, const QByteArray &bytes, const QString &shown)
 {
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                        : target.left(slash);
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : target.left(slash);
     const QByteArray name = target.mid(slash + 1);
     remove_stale_leftovers(folder);
 
@@ -173,10 +173,10 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QByteArray hex = QByteArray::number(QRandomGenerator::global()->generate(), 16)
-                                   .rightJustified(8, '0');
-        temporary = folder + "/." + name.left(150) + temporary_mark.latin1() + hex
-                    + temporary_end.latin1();
+        const QByteArray hex =
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+        temporary =
+            folder + "/." + name.left(150) + temporary_mark.latin1() + hex + temporary_end.latin1();
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -185,8 +185,8 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
         throw unwritable(shown);
     // Held until the rename, so no other run takes it for a leftover.
     ::flock(fd, LOCK_EX);
-    const bool written = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0)
-                         && write_all(fd, bytes) && ::fsync(fd) == 0
+    const bool written = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && write_all(fd, bytes)
+                         && ::fsync(fd) == 0
                          && ::rename(temporary.constData(), target.constData()) == 0;
     if (!written)
         ::unlink(temporary.constData());

@@ -192,7 +192,6 @@ void append_converted_lines(QByteArrayView bytes, int code_page, QStringList &li
     }
 }
 
-
 } // namespace
 
 void append_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs tabs)

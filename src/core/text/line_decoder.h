@@ -22,8 +22,7 @@ enum class Tabs {
 // at start-up) are decoded sooner by the converter line by line than the
 // table is built. Both give the same lines; bytes that do not decode become
 // U+FFFD.
-void append_lines(QByteArrayView bytes, int code_page, QStringList &lines,
-                  Tabs tabs = Tabs::Keep);
+void append_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs tabs = Tabs::Keep);
 
 struct Code_Page_Table;
 
@@ -46,8 +45,8 @@ private:
     const Code_Page_Table *table_;
     QString text_;
     qsizetype used_ = 0;
-    int pending_lead_ = -1;   // a lead byte that ended the last piece
-    QByteArray irregular_;    // the bytes, for a code page without a table
+    int pending_lead_ = -1; // a lead byte that ended the last piece
+    QByteArray irregular_;  // the bytes, for a code page without a table
 };
 
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::Keep);

@@ -1,10 +1,10 @@
 #include "core/text/text_file.h"
 
+#include "core/platform/failure.h"
+#include "core/platform/win_path.h"
 #include "core/text/code_page.h"
 #include "core/text/file_writer.h"
-#include "core/platform/failure.h"
 #include "core/text/line_decoder.h"
-#include "core/platform/win_path.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,9 +51,11 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
         throw Failure(QCoreApplication::translate("mokuji", "%1 はフォルダです。").arg(path));
     // A pipe or a device would block the read or never end it.
     if (!info.isFile())
-        throw Failure(QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(path));
+        throw Failure(
+            QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(path));
     const File_Too_Large too_large(
-        QCoreApplication::translate("mokuji", "%1 は 64 MB を超えているため開けません。").arg(path));
+        QCoreApplication::translate("mokuji", "%1 は 64 MB を超えているため開けません。")
+            .arg(path));
     if (info.size() > max_file_size)
         throw too_large;
     QFile file(real);

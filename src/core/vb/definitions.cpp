@@ -16,10 +16,14 @@ constexpr int max_continuations = 24;
 bool is_type_suffix(QChar c)
 {
     switch (c.unicode()) {
-    case '%': case '&': case '!': case '#': case '@': case '$': case '^':
-        return true;
-    default:
-        return false;
+    case '%':
+    case '&':
+    case '!':
+    case '#':
+    case '@':
+    case '$':
+    case '^': return true;
+    default: return false;
     }
 }
 
@@ -173,7 +177,7 @@ bool ends_procedure(QStringView statement)
 {
     const QStringView w = end_what(statement);
     return same_word(w, QLatin1String("Sub")) || same_word(w, QLatin1String("Function"))
-        || same_word(w, QLatin1String("Property"));
+           || same_word(w, QLatin1String("Property"));
 }
 
 // Whether a statement beginning with this word can be a procedure header.
@@ -181,8 +185,8 @@ bool starts_header(QStringView w)
 {
     if (w.size() < 3 || w.size() > 8)
         return false;
-    for (const char *kw : {"Sub", "Function", "Property", "Public", "Private", "Friend",
-                           "Global", "Static", "Declare", "Event", "Enum", "Type"}) {
+    for (const char *kw : {"Sub", "Function", "Property", "Public", "Private", "Friend", "Global",
+                           "Static", "Declare", "Event", "Enum", "Type"}) {
         if (same_word(w, QLatin1String(kw)))
             return true;
     }
@@ -271,12 +275,8 @@ public:
             return;
         }
         case State::Enum:
-        case State::Type:
-            block_member(st, line);
-            return;
-        case State::Top:
-            top_level(st, line, false);
-            return;
+        case State::Type: block_member(st, line); return;
+        case State::Top: top_level(st, line, false); return;
         }
     }
 
@@ -325,7 +325,8 @@ private:
             return;
         if (state_ == State::Enum)
             add(name, Definition_Kind::Enumerator, QStringLiteral("Enumerator"), line,
-                block_access_).parent = block_name_;
+                block_access_)
+                .parent = block_name_;
         else
             add(name, Definition_Kind::Member, QStringLiteral("Member"), line, block_access_)
                 .parent = block_name_;
@@ -368,8 +369,8 @@ private:
         const QString def_access = access.isEmpty() ? QStringLiteral("public") : access;
 
         if (c.keyword(QLatin1String("Sub")))
-            return procedure(c, st, line, Definition_Kind::Sub, QStringLiteral("Sub"),
-                             def_access, is_static);
+            return procedure(c, st, line, Definition_Kind::Sub, QStringLiteral("Sub"), def_access,
+                             is_static);
         if (c.keyword(QLatin1String("Function")))
             return procedure(c, st, line, Definition_Kind::Function, QStringLiteral("Function"),
                              def_access, is_static);
@@ -383,8 +384,7 @@ private:
                 word = QStringLiteral("Property Set");
             else
                 return false;
-            return procedure(c, st, line, Definition_Kind::Property, word, def_access,
-                             is_static);
+            return procedure(c, st, line, Definition_Kind::Property, word, def_access, is_static);
         }
         if (c.keyword(QLatin1String("Declare"))) {
             c.keyword(QLatin1String("PtrSafe"));
@@ -408,8 +408,8 @@ private:
             const QStringView name = c.name();
             if (name.isEmpty())
                 return false;
-            Definition &d = add(name, Definition_Kind::Event, QStringLiteral("Event"), line,
-                                def_access);
+            Definition &d =
+                add(name, Definition_Kind::Event, QStringLiteral("Event"), line, def_access);
             c.skip_blanks();
             if (c.peek() == QLatin1Char('('))
                 d.signature = parenthesised(c.s, c.i).toString();
@@ -458,8 +458,8 @@ private:
         return any;
     }
 
-    bool procedure(Cursor &c, const Statements &st, int line, Definition_Kind kind,
-                   QString word, QString access, bool is_static)
+    bool procedure(Cursor &c, const Statements &st, int line, Definition_Kind kind, QString word,
+                   QString access, bool is_static)
     {
         const QStringView name = c.name();
         if (name.isEmpty())

@@ -214,20 +214,20 @@ bool is_vb_keyword(const QString &word)
     static const QSet<QString> keywords = [] {
         QSet<QString> out;
         for (const char *w :
-             {"Alias",     "And",      "As",         "Attribute", "Boolean",  "ByRef",   "Byte",
-              "ByVal",     "Call",     "Case",       "Close",     "Const",    "Currency", "Date",
-              "Declare",   "Dim",      "Do",         "Double",    "Each",     "Else",    "ElseIf",
-              "Empty",     "End",      "Enum",       "Eqv",       "Erase",    "Error",   "Event",
-              "Exit",      "False",    "For",        "Friend",    "Function", "Get",     "Global",
-              "GoSub",     "GoTo",     "If",         "Imp",       "Implements", "In",    "Input",
-              "Integer",   "Is",       "Let",        "Lib",       "Like",     "Long",    "Loop",
-              "LSet",      "Me",       "Mod",        "New",       "Next",     "Not",     "Nothing",
-              "Null",      "Object",   "On",         "Open",      "Option",   "Optional", "Or",
-              "ParamArray", "Preserve", "Print",     "Private",   "Property", "Public",  "Put",
-              "RaiseEvent", "ReDim",   "Rem",        "Resume",    "Return",   "RSet",    "Select",
-              "Set",       "Single",   "Static",     "Step",      "Stop",     "String",  "Sub",
-              "Then",      "To",       "True",       "Type",      "TypeOf",   "Until",   "Variant",
-              "Wend",      "While",    "With",       "WithEvents", "Xor"})
+             {"Alias",      "And",      "As",     "Attribute",  "Boolean",    "ByRef",    "Byte",
+              "ByVal",      "Call",     "Case",   "Close",      "Const",      "Currency", "Date",
+              "Declare",    "Dim",      "Do",     "Double",     "Each",       "Else",     "ElseIf",
+              "Empty",      "End",      "Enum",   "Eqv",        "Erase",      "Error",    "Event",
+              "Exit",       "False",    "For",    "Friend",     "Function",   "Get",      "Global",
+              "GoSub",      "GoTo",     "If",     "Imp",        "Implements", "In",       "Input",
+              "Integer",    "Is",       "Let",    "Lib",        "Like",       "Long",     "Loop",
+              "LSet",       "Me",       "Mod",    "New",        "Next",       "Not",      "Nothing",
+              "Null",       "Object",   "On",     "Open",       "Option",     "Optional", "Or",
+              "ParamArray", "Preserve", "Print",  "Private",    "Property",   "Public",   "Put",
+              "RaiseEvent", "ReDim",    "Rem",    "Resume",     "Return",     "RSet",     "Select",
+              "Set",        "Single",   "Static", "Step",       "Stop",       "String",   "Sub",
+              "Then",       "To",       "True",   "Type",       "TypeOf",     "Until",    "Variant",
+              "Wend",       "While",    "With",   "WithEvents", "Xor"})
             out.insert(QString::fromLatin1(w).toCaseFolded());
         return out;
     }();

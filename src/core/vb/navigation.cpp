@@ -214,8 +214,8 @@ Source_File source_of_text(const QString &path, const QString &written, const QS
         file.lines.append(text.mid(start));
     file.identity = file_identity(path);
     file.definitions = find_definitions(file.lines);
-    file.module = file.definitions.isEmpty() ? module_name(file.lines)
-                                             : file.definitions.first().scope;
+    file.module =
+        file.definitions.isEmpty() ? module_name(file.lines) : file.definitions.first().scope;
     return file;
 }
 

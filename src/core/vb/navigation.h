@@ -16,8 +16,8 @@ namespace mokuji {
 // An identifier of a line and the one before it when a "." joins them
 // (`Module1.Count_Up`, `Colour.Red`).
 struct Word_Span {
-    QString text;          // empty when there is none
-    qsizetype start = 0;   // UTF-16 offset in the line
+    QString text;        // empty when there is none
+    qsizetype start = 0; // UTF-16 offset in the line
     QString qualifier;
 };
 

@@ -1,9 +1,9 @@
 #include "core/vb/project_index.h"
 
-#include "core/vb/lexer.h"
-#include "core/vb/source_indexer.h"
 #include "core/platform/failure.h"
 #include "core/platform/win_path.h"
+#include "core/vb/lexer.h"
+#include "core/vb/source_indexer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,17 +52,16 @@ QString shown_kind(const Definition &definition)
 bool line_uses(const QString &line, const QString &name, bool *in_comment)
 {
     bool found = false;
-    const bool comment_after =
-        scan_words(line, in_comment && *in_comment, [&](const Token &token) {
-            // On to the end: a comment after the match may go on below.
-            found = found
-                    || (token.kind == Token_Kind::Name && token.length == name.size()
-                        && QStringView(line)
-                                   .sliced(token.start, token.length)
-                                   .compare(name, Qt::CaseInsensitive)
-                               == 0);
-            return false;
-        });
+    const bool comment_after = scan_words(line, in_comment && *in_comment, [&](const Token &token) {
+        // On to the end: a comment after the match may go on below.
+        found = found
+                || (token.kind == Token_Kind::Name && token.length == name.size()
+                    && QStringView(line)
+                               .sliced(token.start, token.length)
+                               .compare(name, Qt::CaseInsensitive)
+                           == 0);
+        return false;
+    });
     if (in_comment)
         *in_comment = comment_after;
     return found;
@@ -83,7 +82,9 @@ QList<qsizetype> word_positions(const QString &line, const QString &name)
     QList<qsizetype> out;
     scan_words(line, false, [&](const Token &token) {
         if (token.kind == Token_Kind::Name && token.length == name.size()
-            && QStringView(line).sliced(token.start, token.length).compare(name, Qt::CaseInsensitive)
+            && QStringView(line)
+                       .sliced(token.start, token.length)
+                       .compare(name, Qt::CaseInsensitive)
                    == 0)
             out.append(token.start);
         return false;

@@ -24,8 +24,8 @@ struct Reference {
 };
 
 // Whether `name` occurs in `line` as a whole name (as the Lexer reads
-// names), without regard to case, outside comments, literals and numbers. `in_comment` carries a comment that
-// a " _" at the end of the line continues onto the next line.
+// names), without regard to case, outside comments, literals and numbers. `in_comment` carries a
+// comment that a " _" at the end of the line continues onto the next line.
 bool line_uses(const QString &line, const QString &name, bool *in_comment = nullptr);
 
 // The 1-based numbers of the lines that use `name`, a comment continued
@@ -51,8 +51,7 @@ public:
     // cannot be read goes into failures.
     static Project_Index build(const QString &vbp_path, int code_page);
     // An index of files already read (a file of no project, say).
-    static Project_Index of_files(QList<Source_File> files,
-                                  QList<Read_Failure> failures = {});
+    static Project_Index of_files(QList<Source_File> files, QList<Read_Failure> failures = {});
 
     // Reads again every file whose size or modification time changed since
     // it was read, in the code page the index was built with; a file that
@@ -115,7 +114,7 @@ private:
 
     int code_page_ = 0;
     QList<Source_File> files_;
-    QList<Stamp> stamps_;      // parallel to files_
+    QList<Stamp> stamps_;        // parallel to files_
     QStringList folded_modules_; // parallel to files_
     QList<Read_Failure> failures_;
     QList<Entry> entries_;

@@ -1,11 +1,11 @@
 #include "core/vb/project_sources.h"
 
-#include "core/text/code_page.h"
 #include "core/platform/failure.h"
-#include "core/vb/project_reader.h"
-#include "core/text/text_file.h"
 #include "core/platform/folder_names.h"
 #include "core/platform/win_path.h"
+#include "core/text/code_page.h"
+#include "core/text/text_file.h"
+#include "core/vb/project_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,8 +25,8 @@ namespace mokuji {
 namespace {
 
 const QLatin1String source_keys[] = {
-    QLatin1String("Form"),         QLatin1String("Module"),       QLatin1String("Class"),
-    QLatin1String("UserControl"),  QLatin1String("PropertyPage"), QLatin1String("UserDocument"),
+    QLatin1String("Form"),        QLatin1String("Module"),       QLatin1String("Class"),
+    QLatin1String("UserControl"), QLatin1String("PropertyPage"), QLatin1String("UserDocument"),
     QLatin1String("Designer"),
 };
 
@@ -78,8 +78,8 @@ Source_File read_source_file(const QString &named, const QString &written, int c
     file.identity = file_identity(file.path);
     QStringList lines = read_text_lines(file.path, code_page);
     file.definitions = find_definitions(lines);
-    file.module = file.definitions.isEmpty() ? mokuji::module_name(lines)
-                                             : file.definitions.first().scope;
+    file.module =
+        file.definitions.isEmpty() ? mokuji::module_name(lines) : file.definitions.first().scope;
     if (keep_lines)
         file.lines = std::move(lines);
     return file;
@@ -102,7 +102,7 @@ QList<Definition> definitions_of_file(const QString &path, int code_page, QStrin
 struct Source_Slot {
     QString named;
     Source_File file;
-    QString failure;      // empty when the file was read
+    QString failure; // empty when the file was read
 };
 
 void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &names)
@@ -119,16 +119,16 @@ void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &
                                    : slot.file.definitions.first().scope;
             slot.file.lines = std::move(lines);
         } else {
-            slot.file.definitions = definitions_of_file(slot.file.path, code_page,
-                                                        &slot.file.module);
+            slot.file.definitions =
+                definitions_of_file(slot.file.path, code_page, &slot.file.module);
         }
     } catch (const File_Too_Large &) {
         slot.failure = too_large(slot.named);
     } catch (const Failure &f) {
         slot.failure = f.text();
     } catch (const std::bad_alloc &) {
-        slot.failure = QCoreApplication::translate("mokuji", "%1 を読むメモリが足りません。")
-                           .arg(slot.named);
+        slot.failure =
+            QCoreApplication::translate("mokuji", "%1 を読むメモリが足りません。").arg(slot.named);
     }
 }
 

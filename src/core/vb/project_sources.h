@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/platform/file_identity.h"
-#include "core/vb/definitions.h"
 #include "core/text/code_page.h"
+#include "core/vb/definitions.h"
 
 #include <QList>
 #include <QString>
@@ -26,26 +26,26 @@ namespace mokuji {
 QStringList project_source_names(const QStringList &project_lines);
 
 struct Source_File {
-    QString written;      // the name as the project file writes it
-    QString path;         // absolute, clean, as found on disk ("/" separators)
+    QString written;                       // the name as the project file writes it
+    QString path;                          // absolute, clean, as found on disk ("/" separators)
     std::optional<File_Identity> identity; // the file itself, however reached
     qsizetype listed = -1; // its place among the project's names, when read with them
-    QString module;       // its Attribute VB_Name; empty when it has none
+    QString module;        // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
-    QStringList lines;    // decoded, TABs kept, lines[0] is line 1; only when asked for
+    QStringList lines; // decoded, TABs kept, lines[0] is line 1; only when asked for
     // The definitions' names case-folded, when a reader folded them on its
     // own thread (empty otherwise: the index folds them).
     QStringList folded_names;
 };
 
 struct Read_Failure {
-    QString path;         // the file as named (the project path, or the project's
-                          // folder joined with the written name)
-    QString message;      // one line naming the file and what went wrong
+    QString path;    // the file as named (the project path, or the project's
+                     // folder joined with the written name)
+    QString message; // one line naming the file and what went wrong
 };
 
 struct Project_Contents {
-    QString project;      // absolute path of the project file as found on disk
+    QString project;              // absolute path of the project file as found on disk
     QList<Source_File> files;     // the files that could be read, in project order
     QList<Read_Failure> failures; // the project file or sources that could not
 };

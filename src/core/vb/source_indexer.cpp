@@ -4,7 +4,6 @@
 
 namespace mokuji {
 
-
 QString Tab_Expand(const QString &line)
 {
     return tabs_to_blanks_in_front(line);
@@ -43,9 +42,9 @@ Source_Index index_source(const QByteArray &bytes, const QString &name, int code
         const Entry_Kind kind = entry_kind(line);
         if (kind == Entry_Kind::None)
             continue;
-        index.entries.append({j, kind, line,
-                              kind == Entry_Kind::General ? QStringLiteral("General Declarations")
-                                                          : line});
+        index.entries.append(
+            {j, kind, line,
+             kind == Entry_Kind::General ? QStringLiteral("General Declarations") : line});
     }
     return index;
 }

@@ -1,7 +1,7 @@
 #include "core/vb/tags_writer.h"
 
-#include "core/text/code_page.h"
 #include "core/platform/version.h"
+#include "core/text/code_page.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,15 +103,14 @@ bool writable_name(const QString &name)
 {
     if (name.isEmpty() || name.front() == QLatin1Char(' ') || name.front() == QLatin1Char('!'))
         return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7F;
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
 // A line of the file: its name (the bytes it sorts by) and where it is.
 struct Entry {
     QByteArrayView name;
-    qsizetype file;       // index into the files
+    qsizetype file; // index into the files
     const Tag_Line *line;
 };
 
@@ -202,7 +201,8 @@ bool sorted_for_every_reader(const std::vector<Entry> &entries, const Tags_Optio
 void ctags_header(QByteArray &out, const Tags_Options &options, bool sorted)
 {
     const QByteArray version = QByteArray::number(version_major) + '.'
-        + QByteArray::number(version_minor) + '.' + QByteArray::number(version_revision);
+                               + QByteArray::number(version_minor) + '.'
+                               + QByteArray::number(version_revision);
     // In byte order, as the lines below them.
     out += "!_TAG_FILE_ENCODING\t" + tags_encoding_name(options) + "\t//\n";
     out += "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n";
@@ -232,12 +232,16 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     tags.path = file.path;
     const QString relative = QDir(output_folder).relativeFilePath(file.path);
     const bool breaks_line = relative.contains(QLatin1Char('\t'))
-        || relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
+                             || relative.contains(QLatin1Char('\n'))
+                             || relative.contains(QLatin1Char('\r'));
     if (breaks_line || !encode.holds(relative, options.code_page)) {
-        tags.problem = breaks_line
-            ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。").arg(file.path)
-            : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
-                  .arg(file.path).arg(options.code_page);
+        tags.problem =
+            breaks_line
+                ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。")
+                      .arg(file.path)
+                : QCoreApplication::translate("mokuji", "%1 の名前はコードページ %2 で書けません。")
+                      .arg(file.path)
+                      .arg(options.code_page);
         return tags;
     }
     tags.written_path = encode(relative);
@@ -347,8 +351,8 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
             continue;
         }
         for (const Tag_Line &t : file.lines) {
-            entries.push_back({QByteArrayView(file.bytes).sliced(t.name_start, t.name_length),
-                               f, &t});
+            entries.push_back(
+                {QByteArrayView(file.bytes).sliced(t.name_start, t.name_length), f, &t});
             total += t.text_length;
         }
     }

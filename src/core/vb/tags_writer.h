@@ -31,8 +31,8 @@ enum class Tags_Format { Ctags, Json };
 
 struct Tags_Options {
     Tags_Format format = Tags_Format::Ctags;
-    bool ansi = false;      // the code page's bytes instead of UTF-8
-    int code_page = 932;    // the project's ANSI code page
+    bool ansi = false;   // the code page's bytes instead of UTF-8
+    int code_page = 932; // the project's ANSI code page
 };
 
 // "utf-8", or "cp932", "cp1252", ...: the name the file's
@@ -44,17 +44,17 @@ QByteArray tags_encoding_name(const Tags_Options &options);
 struct Tag_Line {
     qsizetype text_start = 0;
     qsizetype name_start = 0;
-    int text_length = 0;     // its line end included
+    int text_length = 0; // its line end included
     int name_length = 0;
     int line = 0;
 };
 
 // A source file's lines, unsorted, or why it cannot be written.
 struct File_Tags {
-    QString path;              // the file as found on disk
-    QByteArray written_path;   // as the lines write it
-    QString problem;           // a one-line message; then there are no lines
-    QByteArray bytes;          // the lines' texts (and, for JSON, the names)
+    QString path;            // the file as found on disk
+    QByteArray written_path; // as the lines write it
+    QString problem;         // a one-line message; then there are no lines
+    QByteArray bytes;        // the lines' texts (and, for JSON, the names)
     std::vector<Tag_Line> lines;
 };
 

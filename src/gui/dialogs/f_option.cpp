@@ -1,13 +1,13 @@
 #include "gui/dialogs/f_option.h"
 
-#include "core/state/main_state.h"
-#include "gui/services/color_picker_service.h"
 #include "core/platform/failure.h"
-#include "gui/services/fonts.h"
 #include "core/platform/message_service.h"
-#include "gui/services/win_color.h"
 #include "core/settings/settings_file.h"
+#include "core/state/main_state.h"
 #include "gui/panes/pane_colors.h"
+#include "gui/services/color_picker_service.h"
+#include "gui/services/fonts.h"
+#include "gui/services/win_color.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -47,24 +47,27 @@ void Swatch::setBackColor(qint32 value)
     value_ = value;
 }
 
-F_option::F_option(QWidget *owner, Main_State &st, const Panes &panes,
-                   Message_Service &messages, Color_Picker_Service &colors)
-    : Form_Dialog(owner, QStringLiteral("F_option"), QStringLiteral("option"), 9765, 6405),
-      st_(st), panes_(panes), messages_(messages), colors_(colors)
+F_option::F_option(QWidget *owner, Main_State &st, const Panes &panes, Message_Service &messages,
+                   Color_Picker_Service &colors)
+    : Form_Dialog(owner, QStringLiteral("F_option"), QStringLiteral("option"), 9765, 6405), st_(st),
+      panes_(panes), messages_(messages), colors_(colors)
 {
     setFont(japanese_font(9));
 
-    T_editor_path = add_text_row(QStringLiteral("editor"), 360, 120, QStringLiteral("T_editor_path"),
-                                 120, QStringLiteral("例) c:\\wz\\wzeditor.exe"), 600);
+    T_editor_path =
+        add_text_row(QStringLiteral("editor"), 360, 120, QStringLiteral("T_editor_path"), 120,
+                     QStringLiteral("例) c:\\wz\\wzeditor.exe"), 600);
     T_edit_op = add_text_row(QStringLiteral("editor option"), 120, 840, QStringLiteral("T_edit_op"),
                              840, QStringLiteral("例) /j"), 1320);
-    T_vb_path = add_text_row(QStringLiteral("vb path"), 360, 1680, QStringLiteral("T_vb_path"),
-                             1560, QStringLiteral("例) c:\\progra~1\\devstudio\\vb\\vb5.exe"), 2040);
-    T_vb_option = add_text_row(QStringLiteral("vb option"), 360, 2520, QStringLiteral("T_vb_option"),
-                               2400, QStringLiteral("例) /runexit"), 2880);
+    T_vb_path =
+        add_text_row(QStringLiteral("vb path"), 360, 1680, QStringLiteral("T_vb_path"), 1560,
+                     QStringLiteral("例) c:\\progra~1\\devstudio\\vb\\vb5.exe"), 2040);
+    T_vb_option =
+        add_text_row(QStringLiteral("vb option"), 360, 2520, QStringLiteral("T_vb_option"), 2400,
+                     QStringLiteral("例) /runexit"), 2880);
     T_vb_option->setEnabled(false);
-    T_start_dir = add_text_row(QStringLiteral("start dir"), 360, 3120, QStringLiteral("T_start_dir"),
-                               3120, QString(), 0);
+    T_start_dir = add_text_row(QStringLiteral("start dir"), 360, 3120,
+                               QStringLiteral("T_start_dir"), 3120, QString(), 0);
 
     add_color_row(this, QStringLiteral("Main"), 720, 1440, 3840, 1);
     const int frame_lefts[3] = {360, 3360, 6240};
@@ -80,8 +83,8 @@ F_option::F_option(QWidget *owner, Main_State &st, const Panes &panes,
         add_color_row(frame, QStringLiteral("Fore"), 360, 1080, 1320, base + 3, f < 2 ? 255 : 300);
     }
 
-    cmd_ok = add_button(this, QStringLiteral("cmd_ok"), QStringLiteral("O  K"), 7080, 1560, 1575,
-                        495);
+    cmd_ok =
+        add_button(this, QStringLiteral("cmd_ok"), QStringLiteral("O  K"), 7080, 1560, 1575, 495);
     Command1 = add_button(this, QStringLiteral("Command1"), QStringLiteral("cancel"), 7080, 2400,
                           1575, 495);
     connect(cmd_ok, &QPushButton::clicked, this, &F_option::cmd_ok_Click);
@@ -106,8 +109,8 @@ QLineEdit *F_option::add_text_row(const QString &caption, int caption_left, int 
                                   const QString &name, int top, const QString &example,
                                   int example_top)
 {
-    QLabel *label = add_label(this, QString(), caption, caption_left, caption_top,
-                              japanese_font(12));
+    QLabel *label =
+        add_label(this, QString(), caption, caption_left, caption_top, japanese_font(12));
     // A substitute face wider than the original would run the caption under
     // its box: condensed, it ends before the box.
     const int room = pixels(1440) - pixels(caption_left) - 2;
@@ -137,10 +140,18 @@ void F_option::add_color_row(QWidget *parent, const QString &caption, int captio
     using Handler = void (F_option::*)();
     static const Handler handlers[14] = {
         nullptr,
-        &F_option::cmd1_Click,  &F_option::cmd2_Click,  &F_option::cmd3_Click,
-        &F_option::cmd4_Click,  &F_option::cmd5_Click,  &F_option::cmd6_Click,
-        &F_option::cmd7_Click,  &F_option::cmd8_Click,  &F_option::cmd9_Click,
-        &F_option::cmd10_Click, &F_option::cmd11_Click, &F_option::cmd12_Click,
+        &F_option::cmd1_Click,
+        &F_option::cmd2_Click,
+        &F_option::cmd3_Click,
+        &F_option::cmd4_Click,
+        &F_option::cmd5_Click,
+        &F_option::cmd6_Click,
+        &F_option::cmd7_Click,
+        &F_option::cmd8_Click,
+        &F_option::cmd9_Click,
+        &F_option::cmd10_Click,
+        &F_option::cmd11_Click,
+        &F_option::cmd12_Click,
         &F_option::cmd13_Click,
     };
     connect(cmd[k], &QPushButton::clicked, this, handlers[k]);
@@ -168,8 +179,8 @@ void F_option::Form_Load()
 void F_option::cmd_Click(int k)
 {
     CommonDialog1.Flags = 9; // open on the current colour, with a Help button
-    const std::optional<QColor> chosen = colors_.pick(
-        this, CommonDialog1.Color, (CommonDialog1.Flags & 8) != 0);
+    const std::optional<QColor> chosen =
+        colors_.pick(this, CommonDialog1.Color, (CommonDialog1.Flags & 8) != 0);
     if (chosen)
         CommonDialog1.Color = *chosen;
     L[k]->setBackColor(windows_value(CommonDialog1.Color));

@@ -77,11 +77,10 @@ public:
 private:
     void cmd_Click(int k);
     QLineEdit *add_text_row(const QString &caption, int caption_left, int caption_top,
-                            const QString &name, int top, const QString &example,
-                            int example_top);
+                            const QString &name, int top, const QString &example, int example_top);
     // The button stands 720 twips right of the swatch, on every row.
-    void add_color_row(QWidget *parent, const QString &caption, int caption_left,
-                       int swatch_left, int top, int k, int button_height = 255);
+    void add_color_row(QWidget *parent, const QString &caption, int caption_left, int swatch_left,
+                       int top, int k, int button_height = 255);
 
     Main_State &st_;
     const Panes &panes_;

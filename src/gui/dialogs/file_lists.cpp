@@ -13,8 +13,8 @@ namespace {
 
 QString absolute_folder(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path.isEmpty() ? QDir::currentPath() : path)
-                               .absoluteFilePath());
+    return QDir::cleanPath(
+        QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath());
 }
 
 QString child_path(const QString &folder, const QString &name)
@@ -43,13 +43,15 @@ QStringList mounted_roots()
     // Kernel and memory file systems, and read-only images such as snaps,
     // hold no projects worth a drive of their own.
     static const QSet<QByteArray> skipped = {
-        "proc",   "sysfs",     "devtmpfs", "devpts",      "tmpfs",     "ramfs",   "cgroup",
-        "cgroup2", "securityfs", "debugfs", "tracefs",    "pstore",    "bpf",     "mqueue",
-        "hugetlbfs", "configfs", "fusectl", "binfmt_misc", "autofs",   "efivarfs", "nsfs",
-        "rpc_pipefs", "selinuxfs", "squashfs", "overlay",
+        "proc",       "sysfs",      "devtmpfs", "devpts",      "tmpfs",  "ramfs",    "cgroup",
+        "cgroup2",    "securityfs", "debugfs",  "tracefs",     "pstore", "bpf",      "mqueue",
+        "hugetlbfs",  "configfs",   "fusectl",  "binfmt_misc", "autofs", "efivarfs", "nsfs",
+        "rpc_pipefs", "selinuxfs",  "squashfs", "overlay",
     };
     static const QStringList system_folders = {
-        QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev"),
+        QStringLiteral("/proc"),
+        QStringLiteral("/sys"),
+        QStringLiteral("/dev"),
         QStringLiteral("/run"),
     };
     QStringList others;
@@ -150,8 +152,8 @@ void Dir_List::setPath(const QString &path)
         add(open_icon, level + 1, chain[level], so_far);
     }
     const int current = count() - 1;
-    const QStringList subfolders = QDir(folder).entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList subfolders =
+        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : subfolders)
         add(closed_icon, int(chain.size()) + 1, name, child_path(folder, name));
     setCurrentRow(current);
@@ -209,8 +211,8 @@ void File_List::setPath(const QString &path)
     filling_ = true;
     clear();
     // Without QDir::CaseSensitive the pattern matches in any letter case.
-    addItems(QDir(folder).entryList(QStringList{pattern_}, QDir::Files,
-                                    QDir::Name | QDir::IgnoreCase));
+    addItems(
+        QDir(folder).entryList(QStringList{pattern_}, QDir::Files, QDir::Name | QDir::IgnoreCase));
     filling_ = false;
 }
 

@@ -2,11 +2,11 @@
 
 #include "gui/dialogs/file_lists.h"
 
+#include "core/platform/message_service.h"
+#include "core/platform/win_path.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "gui/services/fonts.h"
-#include "core/platform/message_service.h"
-#include "core/platform/win_path.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,8 +16,8 @@
 namespace mokuji {
 
 filer::filer(QWidget *owner, Main_State &st, Grid &Grid_frm, Message_Service &messages)
-    : Form_Dialog(owner, QStringLiteral("filer"), QStringLiteral("open file"), 5295, 4500),
-      st_(st), Grid_frm_(Grid_frm), messages_(messages)
+    : Form_Dialog(owner, QStringLiteral("filer"), QStringLiteral("open file"), 5295, 4500), st_(st),
+      Grid_frm_(Grid_frm), messages_(messages)
 {
     setFont(japanese_font(9));
     setAutoFillBackground(true);
@@ -45,10 +45,10 @@ filer::filer(QWidget *owner, Main_State &st, Grid &Grid_frm, Message_Service &me
     File->setObjectName(QStringLiteral("File"));
     place(File, 2880, 720, 2055, 2610);
 
-    cmd_open = add_button(this, QStringLiteral("cmd_open"), QStringLiteral("o k"), 2520, 3600,
-                          1095, 495);
-    cmd_end = add_button(this, QStringLiteral("cmd_end"), QStringLiteral("cancel"), 3960, 3600,
-                         975, 495);
+    cmd_open =
+        add_button(this, QStringLiteral("cmd_open"), QStringLiteral("o k"), 2520, 3600, 1095, 495);
+    cmd_end =
+        add_button(this, QStringLiteral("cmd_end"), QStringLiteral("cancel"), 3960, 3600, 975, 495);
 
     connect(Drive, &Drive_List::Change, this, &filer::Drive_Change);
     connect(Dir, &Dir_List::Change, this, &filer::Dir_Change);

@@ -1,8 +1,8 @@
 #include "gui/dialogs/info.h"
 
-#include "gui/services/fonts.h"
 #include "core/platform/version.h"
 #include "gui/dialogs/program_picture.h"
+#include "gui/services/fonts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,8 +33,8 @@ info::info(QWidget *owner)
     Label5 = add_label(this, QStringLiteral("Label5"), QStringLiteral("https://example.jp/mokuji/"),
                        840, 2160, japanese_font(9.75));
 
-    Command1 = add_button(this, QStringLiteral("Command1"), QStringLiteral("O K"), 3240, 2640,
-                          735, 375);
+    Command1 =
+        add_button(this, QStringLiteral("Command1"), QStringLiteral("O K"), 3240, 2640, 735, 375);
     connect(Command1, &QPushButton::clicked, this, &info::Command1_Click);
 
     if (owner)
@@ -44,10 +44,8 @@ info::info(QWidget *owner)
 
 void info::Form_Load()
 {
-    L_ver->setText(QStringLiteral("Ver%1.%2.%3")
-                       .arg(version_major)
-                       .arg(version_minor)
-                       .arg(version_revision));
+    L_ver->setText(
+        QStringLiteral("Ver%1.%2.%3").arg(version_major).arg(version_minor).arg(version_revision));
     L_ver->adjustSize();
 }
 

@@ -250,8 +250,8 @@ void Goto_Dialog::take(int row)
     chosen_ = index_.entries()[shown_[row]];
 }
 
-References_Dialog::References_Dialog(QWidget *parent, Project_Index &index,
-                                     const QString &initial, const QString &from)
+References_Dialog::References_Dialog(QWidget *parent, Project_Index &index, const QString &initial,
+                                     const QString &from)
     : Search_Dialog(parent, "refs_dialog", QStringLiteral("参照の検索"),
                     {QStringLiteral("ファイル"), QStringLiteral("行"), QStringLiteral("内容")},
                     index),

@@ -30,9 +30,8 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
             cg = QPalette::Inactive;
-        p->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected
-                                             ? QPalette::HighlightedText
-                                             : QPalette::Text));
+        p->setPen(opt.palette.color(
+            cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         // Placed by the alignment as the style places it; a line wholly
         // above the cell is not drawn.
         const QRect layout_rect =
@@ -56,7 +55,8 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->restore();
 }
 
-const QTextLayout *Grid_Delegate::laid_out(const QStyleOptionViewItem &opt, const QRect &text_rect) const
+const QTextLayout *Grid_Delegate::laid_out(const QStyleOptionViewItem &opt,
+                                           const QRect &text_rect) const
 {
     static const QTextLayout nothing;
     if (opt.text.isEmpty())
@@ -80,8 +80,9 @@ bool Grid_Delegate::plain(const QStyleOptionViewItem &opt, const QStyle *style)
 {
     if (qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0)
         return false;
-    if (opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
-                        | QStyleOptionViewItem::HasDecoration))
+    if (opt.features
+        & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
+           | QStyleOptionViewItem::HasDecoration))
         return false;
     if (opt.direction != Qt::LeftToRight || opt.decorationPosition != QStyleOptionViewItem::Left
         || opt.textElideMode != Qt::ElideNone || (opt.state & QStyle::State_Editing))
@@ -95,7 +96,8 @@ bool Grid_Delegate::plain(const QStyleOptionViewItem &opt, const QStyle *style)
     return true;
 }
 
-bool Grid_Delegate::lay_out(QTextLayout &layout, const QStyleOptionViewItem &opt, const QRect &text_rect)
+bool Grid_Delegate::lay_out(QTextLayout &layout, const QStyleOptionViewItem &opt,
+                            const QRect &text_rect)
 {
     QTextOption text_option;
     text_option.setWrapMode(QTextOption::ManualWrap);

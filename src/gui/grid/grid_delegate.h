@@ -49,7 +49,8 @@ private:
 
     // The text as one line as wide as the text's rectangle, as the style
     // lays it out; false when it makes more than one line.
-    static bool lay_out(QTextLayout &layout, const QStyleOptionViewItem &opt, const QRect &text_rect);
+    static bool lay_out(QTextLayout &layout, const QStyleOptionViewItem &opt,
+                        const QRect &text_rect);
 };
 
 } // namespace mokuji

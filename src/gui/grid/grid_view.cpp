@@ -3,16 +3,16 @@
 #include "gui/grid/grid_delegate.h"
 #include "gui/grid/grid_header.h"
 
-#include "core/state/grid.h"
-#include "core/platform/twips.h"
 #include "core/platform/failure.h"
+#include "core/platform/twips.h"
+#include "core/state/grid.h"
 #include "gui/services/win_color.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace mokuji {
@@ -35,8 +35,7 @@ QString shown_text(const QString &text)
 
 Grid_Table::Grid_Table(const Grid *grid, QObject *parent)
     : QAbstractTableModel(parent), grid_(grid), rows_(grid->Rows()), cols_(grid->Cols())
-{
-}
+{}
 
 int Grid_Table::rowCount(const QModelIndex &parent) const
 {
@@ -207,7 +206,8 @@ void Grid_View::paint_grid_lines(const QRegion &region)
     initViewItemOption(&option);
     const QColor color = QColor::fromRgba(
         static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const bool edges = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const bool edges =
+        style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
     const bool rtl = isRightToLeft();
     const int x = cols->length() - cols->offset() - (rtl ? 0 : 1);
     const int y = rows->length() - rows->offset() - 1;

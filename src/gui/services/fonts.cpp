@@ -7,9 +7,9 @@ namespace mokuji {
 void install_font_substitutions()
 {
     const QStringList substitutes = {
-        QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+        QStringLiteral("IPAPGothic"),       QStringLiteral("IPA Pゴシック"),
         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
-        QStringLiteral("TakaoPGothic"), QStringLiteral("IPAGothic"),
+        QStringLiteral("TakaoPGothic"),     QStringLiteral("IPAGothic"),
     };
     QFont::insertSubstitutions(ms_pgothic(), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);

@@ -6,7 +6,10 @@
 
 namespace mokuji {
 
-inline QString ms_pgothic() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+inline QString ms_pgothic()
+{
+    return QStringLiteral("ＭＳ Ｐゴシック");
+}
 
 // Registers the substitutes once; called at program start and by tests.
 void install_font_substitutions();

@@ -30,8 +30,8 @@ void Form_Dialog::place(QWidget *control, int left, int top, int width, int heig
     control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
-QLabel *Form_Dialog::add_label(QWidget *parent, const QString &name, const QString &text,
-                               int left, int top, const QFont &font)
+QLabel *Form_Dialog::add_label(QWidget *parent, const QString &name, const QString &text, int left,
+                               int top, const QFont &font)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -41,9 +41,8 @@ QLabel *Form_Dialog::add_label(QWidget *parent, const QString &name, const QStri
     return label;
 }
 
-QPushButton *Form_Dialog::add_button(QWidget *parent, const QString &name,
-                                     const QString &caption, int left, int top, int width,
-                                     int height)
+QPushButton *Form_Dialog::add_button(QWidget *parent, const QString &name, const QString &caption,
+                                     int left, int top, int width, int height)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);

@@ -22,12 +22,12 @@ public:
     void place(QWidget *control, int left, int top, int width, int height) const;
 
     // A label sized to its text, at a place in twips.
-    QLabel *add_label(QWidget *parent, const QString &name, const QString &text, int left,
-                      int top, const QFont &font);
+    QLabel *add_label(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                      const QFont &font);
 
     // A button that neither Enter nor Esc presses; Space does, as the focus key.
-    QPushButton *add_button(QWidget *parent, const QString &name, const QString &caption,
-                            int left, int top, int width, int height);
+    QPushButton *add_button(QWidget *parent, const QString &name, const QString &caption, int left,
+                            int top, int width, int height);
 
     void centre_on(const QRect &area);
 

@@ -34,21 +34,21 @@ std::optional<System_Role> system_role(int index)
     case 12: return System_Role{P::Active, P::Dark};           // application workspace
     case 13: return System_Role{P::Active, P::Highlight};
     case 14: return System_Role{P::Active, P::HighlightedText};
-    case 15: return System_Role{P::Active, P::Button};         // button face
-    case 16: return System_Role{P::Active, P::Dark};           // button shadow
-    case 17: return System_Role{P::Disabled, P::Text};         // grey text
+    case 15: return System_Role{P::Active, P::Button}; // button face
+    case 16: return System_Role{P::Active, P::Dark};   // button shadow
+    case 17: return System_Role{P::Disabled, P::Text}; // grey text
     case 18: return System_Role{P::Active, P::ButtonText};
-    case 19: return System_Role{P::Inactive, P::WindowText};   // inactive title text
-    case 20: return System_Role{P::Active, P::Light};          // button highlight
-    case 21: return System_Role{P::Active, P::Shadow};         // 3-D dark shadow
-    case 22: return System_Role{P::Active, P::Midlight};       // 3-D light
+    case 19: return System_Role{P::Inactive, P::WindowText}; // inactive title text
+    case 20: return System_Role{P::Active, P::Light};        // button highlight
+    case 21: return System_Role{P::Active, P::Shadow};       // 3-D dark shadow
+    case 22: return System_Role{P::Active, P::Midlight};     // 3-D light
     case 23: return System_Role{P::Active, P::ToolTipText};
     case 24: return System_Role{P::Active, P::ToolTipBase};
-    case 26: return System_Role{P::Active, P::Link};           // hot-tracked item
-    case 27: return System_Role{P::Active, P::Highlight};      // gradient active title
-    case 28: return System_Role{P::Active, P::Mid};            // gradient inactive title
-    case 29: return System_Role{P::Active, P::Highlight};      // menu highlight
-    case 30: return System_Role{P::Active, P::Window};         // menu bar
+    case 26: return System_Role{P::Active, P::Link};      // hot-tracked item
+    case 27: return System_Role{P::Active, P::Highlight}; // gradient active title
+    case 28: return System_Role{P::Active, P::Mid};       // gradient inactive title
+    case 29: return System_Role{P::Active, P::Highlight}; // menu highlight
+    case 30: return System_Role{P::Active, P::Window};    // menu bar
     default: return std::nullopt;
     }
 }

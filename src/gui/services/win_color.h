@@ -15,5 +15,4 @@ QColor windows_color(qint32 value);
 
 qint32 windows_value(const QColor &color);
 
-
 } // namespace mokuji

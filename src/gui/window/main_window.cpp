@@ -1,18 +1,18 @@
 // The main window: its controls, menus, start-up and resize rule.
 #include "gui/window/main_window.h"
 
-#include "core/state/command_line.h"
-#include "core/state/grid.h"
+#include "core/platform/twips.h"
+#include "core/platform/win_path.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/win_dir.h"
-#include "core/platform/win_path.h"
+#include "core/state/command_line.h"
+#include "core/state/grid.h"
 #include "gui/dialogs/program_picture.h"
-#include "gui/services/fonts.h"
-#include "core/platform/twips.h"
-#include "gui/services/win_color.h"
 #include "gui/grid/grid_view.h"
 #include "gui/grid/line_control.h"
 #include "gui/panes/pane_colors.h"
+#include "gui/services/fonts.h"
+#include "gui/services/win_color.h"
 #include "gui/window/navigation.h"
 #include "gui/window/project_commands.h"
 #include "gui/window/search_commands.h"
@@ -142,29 +142,29 @@ void main::build_menus()
 
     Menu_file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     Menu_file->setObjectName(QStringLiteral("Menu_file"));
-    Menu_open = action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true,
-                       p, &P::menu_open_Click);
-    Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true,
-                        p, &P::Menu_close_Click);
+    Menu_open =
+        action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true, p, &P::menu_open_Click);
+    Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true, p,
+                        &P::Menu_close_Click);
     Menu_Step1 = separator(Menu_file, "Menu_Step1");
-    Menu_make = action(Menu_file, "Menu_make", QStringLiteral("Exe作成(&K)"), false,
-                       p, &P::Menu_make_Click);
+    Menu_make = action(Menu_file, "Menu_make", QStringLiteral("Exe作成(&K)"), false, p,
+                       &P::Menu_make_Click);
     menu_step2 = separator(Menu_file, "menu_step2");
-    Menu_Exit = action(Menu_file, "Menu_Exit", QStringLiteral("終了(&X)"), true,
-                       p, &P::menu_exit_Click);
+    Menu_Exit =
+        action(Menu_file, "Menu_Exit", QStringLiteral("終了(&X)"), true, p, &P::menu_exit_Click);
 
     menu_go = bar->addMenu(QStringLiteral("実行(&R)"));
     menu_go->setObjectName(QStringLiteral("menu_go"));
-    menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true,
-                          p, &P::menu_compile_Click);
+    menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true, p,
+                          &P::menu_compile_Click);
     menu_step3 = separator(menu_go, "menu_step3");
-    menu_vb_go = action(menu_go, "menu_vb_go", QStringLiteral("Visual Basic起動(&F)"), false,
-                        p, &P::menu_vb_go_Click);
+    menu_vb_go = action(menu_go, "menu_vb_go", QStringLiteral("Visual Basic起動(&F)"), false, p,
+                        &P::menu_vb_go_Click);
 
     menu_tool = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     menu_tool->setObjectName(QStringLiteral("menu_tool"));
-    Menu_op = action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true,
-                     p, &P::Menu_op_Click);
+    Menu_op =
+        action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true, p, &P::Menu_op_Click);
     menu_step5 = separator(menu_tool, "menu_step5");
     menu_goto = action(menu_tool, "menu_goto", QStringLiteral("定義へ移動(&G)..."), false, s,
                        &S::menu_goto_Click);
@@ -175,11 +175,11 @@ void main::build_menus()
 
     hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     hlp->setObjectName(QStringLiteral("hlp"));
-    menu_hlp = action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true,
-                      p, &P::menu_hlp_Click);
+    menu_hlp =
+        action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true, p, &P::menu_hlp_Click);
     menustep4 = separator(hlp, "menustep4");
-    menu_info = action(hlp, "menu_info", QStringLiteral("バージョン情報(&A)"), true,
-                       p, &P::menu_info_Click);
+    menu_info = action(hlp, "menu_info", QStringLiteral("バージョン情報(&A)"), true, p,
+                       &P::menu_info_Click);
 }
 
 qreal main::dpi() const
@@ -257,8 +257,8 @@ void main::set_menu_state(Menu_State state)
     const Menu_Enables e = menu_enables(state);
     const std::pair<const std::optional<bool> &, QAction *> items[] = {
         {e.Menu_open, Menu_open},       {e.Menu_close, Menu_close}, {e.Menu_make, Menu_make},
-        {e.menu_compile, menu_compile}, {e.menu_vb_go, menu_vb_go},
-        {e.menu_goto, menu_goto},       {e.menu_refs, menu_refs},
+        {e.menu_compile, menu_compile}, {e.menu_vb_go, menu_vb_go}, {e.menu_goto, menu_goto},
+        {e.menu_refs, menu_refs},
     };
     for (const auto &[enabled, action] : items) {
         if (enabled)

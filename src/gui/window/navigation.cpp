@@ -1,15 +1,15 @@
 // The event handlers of the three grids: moving from pane to pane.
 #include "gui/window/navigation.h"
 
-#include "core/state/grid.h"
-#include "core/state/main_state.h"
 #include "core/launch/edit_jump.h"
-#include "core/vb/source_indexer.h"
 #include "core/platform/failure.h"
 #include "core/platform/int16.h"
 #include "core/platform/message_service.h"
-#include "core/text/text_file.h"
 #include "core/platform/win_path.h"
+#include "core/state/grid.h"
+#include "core/state/main_state.h"
+#include "core/text/text_file.h"
+#include "core/vb/source_indexer.h"
 #include "gui/grid/grid_view.h"
 #include "gui/panes/code_view.h"
 #include "gui/panes/procedure_list.h"
@@ -34,21 +34,12 @@ private:
 
 } // namespace
 
-Navigation::Navigation(QWidget *window, Main_State &st, const Panes &panes,
-                       const Pane_Views &views, const Services &services)
-    : QObject(window),
-      Grid_frm(panes.Grid_frm),
-      Grid1(panes.Grid1),
-      Grid2(panes.Grid2),
-      Grid_frm_View(views.Grid_frm_View),
-      Grid1_View(views.Grid1_View),
-      Grid2_View(views.Grid2_View),
-      window_(window),
-      st_(st),
-      panes_(panes),
-      services_(services)
-{
-}
+Navigation::Navigation(QWidget *window, Main_State &st, const Panes &panes, const Pane_Views &views,
+                       const Services &services)
+    : QObject(window), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1), Grid2(panes.Grid2),
+      Grid_frm_View(views.Grid_frm_View), Grid1_View(views.Grid1_View),
+      Grid2_View(views.Grid2_View), window_(window), st_(st), panes_(panes), services_(services)
+{}
 
 void Navigation::code_view_fill()
 {
@@ -72,9 +63,8 @@ bool Navigation::open_chosen_form()
     const QString previous_count = st_.Line_Cnt;
     st_.Open_File = st_.File_path + Grid_frm->Text();
     const int form = Grid_frm->Row() - 1;
-    st_.Open_File_Written = form >= 0 && form < st_.Frm_File.size()
-                                ? st_.File_path + st_.Frm_File[form]
-                                : QString();
+    st_.Open_File_Written =
+        form >= 0 && form < st_.Frm_File.size() ? st_.File_path + st_.Frm_File[form] : QString();
     st_.Line_Cnt = QStringLiteral("0");
     try {
         Frm_Open(st_, panes_);
@@ -92,8 +82,8 @@ bool Navigation::open_chosen_form()
         services_.messages->show_message(window_, app_title(), failure.text());
         return false;
     } catch (const Failure &) {
-        services_.messages->show_message(
-            window_, app_title(), QStringLiteral("%1 を開けません。").arg(st_.Open_File));
+        services_.messages->show_message(window_, app_title(),
+                                         QStringLiteral("%1 を開けません。").arg(st_.Open_File));
         Grid1->setVisible(false);
         Grid2->setVisible(false);
         return false;
@@ -171,8 +161,7 @@ void Navigation::Grid1_KeyPress(int key_ascii)
             Grid2->setVisible(false);
             Grid_frm_View->SetFocus();
             break;
-        default:
-            break;
+        default: break;
         }
     } catch (const Failure &) {
         services_.messages->show_message(window_, app_title(), editor_message);
@@ -183,9 +172,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
 {
     try {
         switch (key_ascii) {
-        case 8:
-            Grid1_View->SetFocus();
-            break;
+        case 8: Grid1_View->SetFocus(); break;
         case 13: {
             if (st_.Edit_Path.isEmpty() || Grid1->TextMatrix(Grid1->Row(), 0).isEmpty())
                 break;
@@ -241,8 +228,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
             Grid2_View->SetFocus();
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } catch (const Failure &) {
         services_.messages->show_message(window_, app_title(), editor_message);

@@ -1,7 +1,7 @@
 #include "gui/window/program.h"
 
-#include "gui/services/fonts.h"
 #include "core/platform/translation.h"
+#include "gui/services/fonts.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -18,7 +18,6 @@ void set_up_application(QApplication &app)
 
 Program_Services::Program_Services()
     : services_{&messages_, &processes_, &colors_, &help_, [] { QCoreApplication::exit(0); }}
-{
-}
+{}
 
 } // namespace mokuji

@@ -2,9 +2,9 @@
 // and translation, and the services that really show and start things.
 #pragma once
 
+#include "core/launch/process_service.h"
 #include "gui/services/color_picker_service.h"
 #include "gui/services/help_service.h"
-#include "core/launch/process_service.h"
 #include "gui/services/qt_message_service.h"
 #include "gui/window/services.h"
 

@@ -2,17 +2,17 @@
 // the options dialog, the help and the about box.
 #include "gui/window/project_commands.h"
 
-#include "core/state/grid.h"
-#include "core/state/main_state.h"
-#include "gui/dialogs/filer.h"
-#include "gui/dialogs/info.h"
 #include "core/platform/failure.h"
-#include "gui/services/help_service.h"
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
+#include "core/state/grid.h"
+#include "core/state/main_state.h"
 #include "gui/dialogs/f_option.h"
+#include "gui/dialogs/filer.h"
+#include "gui/dialogs/info.h"
 #include "gui/grid/grid_view.h"
 #include "gui/panes/form_list.h"
+#include "gui/services/help_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,16 +38,9 @@ QString help_file()
 
 Project_Commands::Project_Commands(QWidget *window, Main_State &st, const Panes &panes,
                                    Grid_View *form_list, const Services &services)
-    : window_(window),
-      st_(st),
-      panes_(panes),
-      Grid_frm(panes.Grid_frm),
-      Grid1(panes.Grid1),
-      Grid2(panes.Grid2),
-      Grid_frm_View(form_list),
-      services_(services)
-{
-}
+    : window_(window), st_(st), panes_(panes), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1),
+      Grid2(panes.Grid2), Grid_frm_View(form_list), services_(services)
+{}
 
 void Project_Commands::open_named_project(const QString &argument)
 {
@@ -79,7 +72,8 @@ void Project_Commands::menu_open_Click()
         // Removed or unreadable since it was chosen: back to no project, so
         // Open can run again.
         services_.messages->show_message(
-            window_, app_title(), QStringLiteral("プロジェクト %1 を開けません。").arg(st_.vbp_file));
+            window_, app_title(),
+            QStringLiteral("プロジェクト %1 を開けません。").arg(st_.vbp_file));
         enter_no_project_state();
     }
 }
@@ -118,7 +112,8 @@ void Project_Commands::vb_command(Vb_Command command)
         vb_start(command, st_, *services_.processes, *services_.messages, window_);
     } catch (const Failure &) {
         services_.messages->show_message(
-            window_, app_title(), QStringLiteral("vb path を確認してください。　処理を中止します。"));
+            window_, app_title(),
+            QStringLiteral("vb path を確認してください。　処理を中止します。"));
     }
 }
 

@@ -2,16 +2,16 @@
 // of the tools menu, over the project's index.
 #include "gui/window/search_commands.h"
 
-#include "core/state/grid.h"
-#include "core/state/main_state.h"
 #include "core/launch/edit_jump.h"
-#include "gui/dialogs/search_dialogs.h"
-#include "core/vb/project_index.h"
-#include "core/vb/source_indexer.h"
-#include "core/text/code_page.h"
 #include "core/platform/failure.h"
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
+#include "core/state/grid.h"
+#include "core/state/main_state.h"
+#include "core/text/code_page.h"
+#include "core/vb/project_index.h"
+#include "core/vb/source_indexer.h"
+#include "gui/dialogs/search_dialogs.h"
 #include "gui/grid/grid_view.h"
 #include "gui/window/form_opener.h"
 
@@ -58,18 +58,10 @@ QString file_gone_message(const QString &path)
 Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Panes &panes,
                                  const Pane_Views &views, const Services &services,
                                  Form_Opener &forms)
-    : window_(window),
-      st_(st),
-      Grid_frm(panes.Grid_frm),
-      Grid1(panes.Grid1),
-      Grid2(panes.Grid2),
-      Grid_frm_View(views.Grid_frm_View),
-      Grid1_View(views.Grid1_View),
-      Grid2_View(views.Grid2_View),
-      services_(services),
-      forms_(forms)
-{
-}
+    : window_(window), st_(st), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1), Grid2(panes.Grid2),
+      Grid_frm_View(views.Grid_frm_View), Grid1_View(views.Grid1_View),
+      Grid2_View(views.Grid2_View), services_(services), forms_(forms)
+{}
 
 Search_Commands::~Search_Commands() = default;
 
@@ -106,8 +98,8 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
     int form_row = -1;
     for (int k = 1; k < Grid_frm->Rows() && form_row < 0; ++k) {
         const QString shown = st_.File_path + Grid_frm->TextMatrix(k, 0);
-        const QString written = k - 1 < st_.Frm_File.size() ? st_.File_path + st_.Frm_File[k - 1]
-                                                             : QString();
+        const QString written =
+            k - 1 < st_.Frm_File.size() ? st_.File_path + st_.Frm_File[k - 1] : QString();
         if (index.file_of(resolve_path(shown, written)) == f)
             form_row = k;
     }
@@ -191,7 +183,8 @@ void Search_Commands::menu_refs_Click()
     if (Grid1->Visible() && Grid1->Row() >= 1) {
         bool ok = false;
         const int line = Grid1->TextMatrix(Grid1->Row(), 0).toInt(&ok);
-        if (const Definition *d = ok ? index.definition_at(index.file_of(open_file), line) : nullptr)
+        if (const Definition *d =
+                ok ? index.definition_at(index.file_of(open_file), line) : nullptr)
             initial = d->name;
     }
     // From the form shown in the panes: its Private names are its own.
