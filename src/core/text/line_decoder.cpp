@@ -355,9 +355,20 @@ void Text_Decoder::append_regular(const uchar *p, qsizetype n)
     used_ = out - reinterpret_cast<char16_t *>(text_.data());
 }
 
-QString Text_Decoder::take_text()
+void Text_Decoder::drop(qsizetype count)
+{
+    if (count == 0)
+        return;
+    auto *data = reinterpret_cast<char16_t *>(text_.data());
+    std::memmove(data, data + count, size_t(used_ - count) * sizeof(char16_t));
+    used_ -= count;
+}
+
+void Text_Decoder::finish()
 {
     if (!table_) {
+        if (irregular_.isEmpty())
+            return;
         // Line by line as the converter gives them, each line ended by LF.
         QStringList lines;
         append_converted_lines(irregular_, code_page_, lines, Tabs::Keep);
@@ -365,13 +376,20 @@ QString Text_Decoder::take_text()
         QString text;
         for (const QString &line : std::as_const(lines))
             text += line + QLatin1Char('\n');
-        return text;
+        text_ = std::move(text);
+        used_ = text_.size();
+        return;
     }
     if (pending_lead_ >= 0) {
         const uchar lead = uchar(pending_lead_);
         pending_lead_ = -1;
         append_regular(&lead, 1);
     }
+}
+
+QString Text_Decoder::take_text()
+{
+    finish();
     // Not squeezed: that would copy the text and hold it twice.
     text_.truncate(used_);
     used_ = 0;
