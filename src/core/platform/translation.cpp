@@ -23,11 +23,6 @@ bool install_tool_translation(QCoreApplication &app)
 {
     if (QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("ja")))
         return false;
-    return install_english_translation(app);
-}
-
-bool install_english_translation(QCoreApplication &app)
-{
     auto *translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral(":/i18n/mokuji_en.qm"))) {
         delete translator;

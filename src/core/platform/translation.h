@@ -17,8 +17,4 @@ bool install_qt_translation(QCoreApplication &app);
 // A Japanese user's start loads nothing. False when the texts stay Japanese.
 bool install_tool_translation(QCoreApplication &app);
 
-// The tools' English translation, whatever the language; false when it
-// cannot be loaded.
-bool install_english_translation(QCoreApplication &app);
-
 } // namespace mokuji
