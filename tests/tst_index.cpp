@@ -661,6 +661,16 @@ void tst_index::messages_in_the_users_language_data()
         << QStringList{"cannot write outdir; the old file is left as it was"};
     QTest::newRow("no language set: English") << "C" << QStringList{"none.vbp"} << 1
                                               << QStringList() << QStringList{"none.vbp not found"};
+    // Made on the reading threads, as the messages of files not found are.
+    QTest::newRow("name not writable, Japanese")
+        << ja << QStringList{"-o", "-", "Tab.vbp"} << 1 << QStringList()
+        << QStringList{"の名前はタグファイルに書けません。"};
+    QTest::newRow("name not writable, English")
+        << c << QStringList{"-o", "-", "Tab.vbp"} << 1 << QStringList()
+        << QStringList{"cannot be written in a tags file"};
+    QTest::newRow("a later project's messages, English")
+        << c << QStringList{"-o", "-", "Ok.vbp", "Bad.vbp"} << 1 << QStringList{"OK1"}
+        << QStringList{"missing.frm not found", "dir.bas is a folder"};
 }
 
 void tst_index::language_from_the_environment_data()
@@ -713,6 +723,8 @@ void tst_index::messages_in_the_users_language()
     write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
     write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
     write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=M; ok.bas\r\n");
+    write_bytes(d + "/t\tab.bas", "Sub InTab()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Tab.vbp", "Module=T; t\tab.bas\r\n");
     const Result r = run(args, d, {}, program, locale);
     QCOMPARE(r.status, status);
     const QString o = QString::fromUtf8(r.out);

@@ -19,10 +19,8 @@ bool japanese_name(const QByteArray &name)
 
 // True when the environment alone shows the user's language to be Japanese,
 // as QLocale::system() would find it (LANGUAGE first, then LC_ALL,
-// LC_MESSAGES, LANG). The texts are written in Japanese, so such a run needs
-// no translation and no QCoreApplication, whose start costs the process
-// about as much memory as indexing a large form. Any case it is unsure of
-// goes the long way.
+// LC_MESSAGES, LANG). The texts are written in Japanese, so such a run never
+// needs a translation. Any case it is unsure of goes the long way.
 bool japanese_by_environment()
 {
     const QByteArray language = qgetenv("LANGUAGE");
@@ -40,19 +38,23 @@ bool japanese_by_environment()
 
 int main(int argc, char *argv[])
 {
+    // QCoreApplication's start costs the process about as much memory as
+    // indexing a large form: it is made only when a text is to be written
+    // and may need translating.
+    const bool japanese = japanese_by_environment();
     std::optional<QCoreApplication> app;
-    QStringList arguments;
-    if (japanese_by_environment()) {
-        for (int k = 0; k < argc; ++k)
-            arguments.append(QString::fromLocal8Bit(argv[k]));
-    } else {
+    const auto load_texts = [&]() -> bool {
+        if (japanese || app)
+            return false;
         app.emplace(argc, argv);
-        mokuji::install_tool_translation(*app);
-        arguments = QCoreApplication::arguments();
-    }
+        return mokuji::install_tool_translation(*app);
+    };
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments.append(QString::fromLocal8Bit(argv[k]));
     QFile out;
     QFile err;
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return mokuji::run_index(arguments, out, err);
+    return mokuji::run_index(arguments, out, err, load_texts);
 }
