@@ -11,7 +11,8 @@ inline QString ms_pgothic()
     return QStringLiteral("ＭＳ Ｐゴシック");
 }
 
-// Registers the substitutes once; called at program start and by tests.
+// Maps the name to its substitute; called at program start, before any
+// text is measured, and by tests.
 void install_font_substitutions();
 
 QFont japanese_font(qreal point_size);
