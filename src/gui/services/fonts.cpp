@@ -64,6 +64,32 @@ bool name_first_substitute(const QStringList &substitutes, const QStringList &na
 
 } // namespace
 
+// fontconfig's own start-up also parses every file of its folder of
+// available configurations, only so that a listing tool can describe them;
+// the configuration in use is the same without that, and loading it alone
+// takes half the time. FcInit() does it all where the configuration cannot
+// be loaded so.
+void start_font_configuration()
+{
+    FcConfig *config = FcConfigCreate();
+    if (!config) {
+        FcInit();
+        return;
+    }
+    bool started = false;
+    if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+        // Without cache folders fontconfig would scan every font itself.
+        FcStrList *caches = FcConfigGetCacheDirs(config);
+        const bool cached = caches && FcStrListNext(caches);
+        if (caches)
+            FcStrListDone(caches);
+        started = cached && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    }
+    FcConfigDestroy(config); // the current configuration keeps its own reference
+    if (!started)
+        FcInit();
+}
+
 void install_font_substitutions()
 {
     const QStringList substitutes = {
