@@ -2,6 +2,7 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/win_color_value.h"
+#include "core/vb/source_lines.h"
 
 #include <QMetaMethod>
 #include <QStringList>
@@ -14,7 +15,6 @@ Grid::Grid(const QString &name, int rows, int cols, QObject *parent)
     : QObject(parent), rows_(rows), cols_(cols)
 {
     setObjectName(name);
-    cells_.resize(std::size_t(rows_) * cols_);
 }
 
 void Grid::setRows(int rows)
@@ -23,7 +23,9 @@ void Grid::setRows(int rows)
         throw Failure(QStringLiteral("行数が正しくありません: %1").arg(rows));
     if (rows == rows_)
         return;
-    cells_.resize(std::size_t(rows) * cols_);
+    // Rows cut now are empty when they come back.
+    if (std::size_t(rows) * cols_ < cells_.size())
+        cells_.resize(std::size_t(rows) * cols_);
     rows_ = rows;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (row_ >= rows_) {
@@ -39,8 +41,9 @@ void Grid::setCols(int cols)
         throw Failure(QStringLiteral("列数が正しくありません: %1").arg(cols));
     if (cols == cols_)
         return;
-    std::vector<QString> cells(std::size_t(rows_) * cols);
-    for (int r = 0; r < rows_; ++r)
+    const int stored = int(cells_.size() / cols_);
+    std::vector<QString> cells(std::size_t(stored) * cols);
+    for (int r = 0; r < stored; ++r)
         for (int c = 0; c < qMin(cols, cols_); ++c)
             cells[std::size_t(r) * cols + c] = cell(r, c);
     cells_.swap(cells);
@@ -75,26 +78,34 @@ void Grid::setCol(int col)
     emit RowColChange();
 }
 
+QString &Grid::cell_to_write(int row, int col)
+{
+    const std::size_t i = index(row, col);
+    if (i >= cells_.size())
+        cells_.resize(std::size_t(row + 1) * cols_);
+    return cells_[i];
+}
+
 void Grid::setText(const QString &text)
 {
-    cells_[index(row_, col_)] = text;
+    cell_to_write(row_, col_) = text;
     tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
 }
 
-void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizetype count)
+template <typename Row_Text> void Grid::write_rows(qsizetype count, Row_Text text)
 {
-    if (count < 0)
-        count = texts.size() - first;
     if (isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange))) {
         for (qsizetype i = 0; i < count; ++i) {
             setRow(int(i));
-            setText(texts[first + i]);
+            setText(text(i));
         }
         return;
     }
     const int fitting = int(std::min<qsizetype>(count, rows_));
+    if (fitting > 0)
+        cell_to_write(fitting - 1, col_);
     for (int i = 0; i < fitting; ++i)
-        cells_[index(i, col_)] = texts[first + i];
+        cells_[index(i, col_)] = text(i);
     if (fitting > 0) {
         const bool moved = row_ != fitting - 1;
         row_ = fitting - 1;
@@ -107,6 +118,18 @@ void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizet
     }
     if (fitting < count)
         setRow(fitting);
+}
+
+void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizetype count)
+{
+    if (count < 0)
+        count = texts.size() - first;
+    write_rows(count, [&](qsizetype i) { return texts[first + i]; });
+}
+
+void Grid::write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count)
+{
+    write_rows(count, [&](qsizetype i) { return lines[first + i]; });
 }
 
 QString Grid::TextMatrix(int row, int col) const

@@ -12,6 +12,8 @@
 
 namespace mokuji {
 
+class Source_Lines;
+
 // Told of each change of a grid at the moment it happens. Plain calls, not
 // signals: filling a list cell by cell makes millions of them, and a signal
 // costs far more than the view's bookkeeping it triggers.
@@ -50,7 +52,11 @@ public:
     void setText(const QString &text);
     QString TextMatrix(int row, int col) const;
     // The cell without bounds checks, for views that stay inside Rows x Cols.
-    const QString &cell(int row, int col) const { return cells_[index(row, col)]; }
+    const QString &cell(int row, int col) const
+    {
+        const std::size_t i = index(row, col);
+        return i < cells_.size() ? cells_[i] : blank_;
+    }
 
     int TopRow() const { return top_row_; }
     void setTopRow(int row);
@@ -75,6 +81,8 @@ public:
     // filled line by line). A row past the end throws as setRow does, the
     // rows before it written.
     void write_rows_from_top(const QStringList &texts, qsizetype first = 0, qsizetype count = -1);
+    // The same with a file's lines, each expanded as it is written.
+    void write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count);
 
     // The user moved the current cell (a key or a click in the view).
     void move_by_user(int row, int col);
@@ -99,9 +107,15 @@ private:
     }
 
     std::size_t index(int row, int col) const { return std::size_t(row) * cols_ + col; }
+    QString &cell_to_write(int row, int col);
+    template <typename Row_Text> void write_rows(qsizetype count, Row_Text text);
     void set_color(qint32 &field, qint32 value);
 
+    // The rows from the top up to the last one written since it was last
+    // cut; the rows below are empty. A code view's rows are set to the
+    // whole file before its few lines are written, and back after.
     std::vector<QString> cells_;
+    QString blank_;
     std::vector<Grid_Observer *> observers_;
     int rows_;
     int cols_;
