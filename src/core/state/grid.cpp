@@ -2,7 +2,6 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/win_color_value.h"
-#include "core/vb/source_lines.h"
 
 #include <QMetaMethod>
 #include <QStringList>
@@ -42,10 +41,10 @@ void Grid::setCols(int cols)
     if (cols == cols_)
         return;
     const int stored = int(cells_.size() / cols_);
-    std::vector<QString> cells(std::size_t(stored) * cols);
+    std::vector<Cell> cells(std::size_t(stored) * cols);
     for (int r = 0; r < stored; ++r)
         for (int c = 0; c < qMin(cols, cols_); ++c)
-            cells[std::size_t(r) * cols + c] = cell(r, c);
+            cells[std::size_t(r) * cols + c] = cells_[index(r, c)];
     cells_.swap(cells);
     cols_ = cols;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
@@ -78,7 +77,7 @@ void Grid::setCol(int col)
     emit RowColChange();
 }
 
-QString &Grid::cell_to_write(int row, int col)
+Grid::Cell &Grid::cell_to_write(int row, int col)
 {
     const std::size_t i = index(row, col);
     if (i >= cells_.size())
@@ -88,24 +87,22 @@ QString &Grid::cell_to_write(int row, int col)
 
 void Grid::setText(const QString &text)
 {
-    cell_to_write(row_, col_) = text;
+    cell_to_write(row_, col_) = Cell{text};
     tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
 }
 
-template <typename Row_Text> void Grid::write_rows(qsizetype count, Row_Text text)
+bool Grid::rows_listened() const
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange))) {
-        for (qsizetype i = 0; i < count; ++i) {
-            setRow(int(i));
-            setText(text(i));
-        }
-        return;
-    }
+    return isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange));
+}
+
+template <typename Row_Cell> void Grid::write_rows_quietly(qsizetype count, Row_Cell cell)
+{
     const int fitting = int(std::min<qsizetype>(count, rows_));
     if (fitting > 0)
         cell_to_write(fitting - 1, col_);
     for (int i = 0; i < fitting; ++i)
-        cells_[index(i, col_)] = text(i);
+        cells_[index(i, col_)] = cell(i);
     if (fitting > 0) {
         const bool moved = row_ != fitting - 1;
         row_ = fitting - 1;
@@ -124,12 +121,50 @@ void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizet
 {
     if (count < 0)
         count = texts.size() - first;
-    write_rows(count, [&](qsizetype i) { return texts[first + i]; });
+    if (rows_listened()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            setRow(int(i));
+            setText(texts[first + i]);
+        }
+        return;
+    }
+    write_rows_quietly(count, [&](qsizetype i) { return Cell{texts[first + i]}; });
 }
 
 void Grid::write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count)
 {
-    write_rows(count, [&](qsizetype i) { return lines[first + i]; });
+    if (rows_listened()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            setRow(int(i));
+            setText(lines[first + i]);
+        }
+        return;
+    }
+    const qint32 file = file_of(lines);
+    write_rows_quietly(count, [&](qsizetype i) {
+        return Cell{QString(), qint32(first + i), file};
+    });
+}
+
+qint32 Grid::file_of(const Source_Lines &lines)
+{
+    for (std::size_t k = 0; k < files_.size(); ++k) {
+        if (files_[k].same_text(lines))
+            return qint32(k);
+    }
+    std::vector<bool> shown(files_.size());
+    for (const Cell &c : cells_) {
+        if (c.line >= 0)
+            shown[std::size_t(c.file)] = true;
+    }
+    for (std::size_t k = 0; k < files_.size(); ++k) {
+        if (!shown[k]) {
+            files_[k] = lines;
+            return qint32(k);
+        }
+    }
+    files_.push_back(lines);
+    return qint32(files_.size() - 1);
 }
 
 QString Grid::TextMatrix(int row, int col) const

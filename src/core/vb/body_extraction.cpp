@@ -49,14 +49,15 @@ namespace {
 
 bool is_end_line(QStringView line)
 {
-    return line == QLatin1String("End Sub") || line == QLatin1String("End Function");
+    return is_ascii(line, QLatin1String("End Sub"))
+           || is_ascii(line, QLatin1String("End Function"));
 }
 
 bool is_procedure_header(QStringView line)
 {
-    return line.startsWith(QLatin1String("Function"))
-           || line.startsWith(QLatin1String("Private Sub"))
-           || line.startsWith(QLatin1String("Public Function"));
+    return starts_with_ascii(line, QLatin1String("Function"))
+           || starts_with_ascii(line, QLatin1String("Private Sub"))
+           || starts_with_ascii(line, QLatin1String("Public Function"));
 }
 
 // The first marked slot at `from` or after.
@@ -102,7 +103,7 @@ Body_Range general_range(const Source_Lines &src_line)
     Body_Range range;
     const std::vector<qint32> &marked = src_line.marked();
     const auto start = std::find_if(marked.begin(), marked.end(), [&](qint32 j) {
-        return src_line.raw(j) == QLatin1String("Option Explicit");
+        return is_ascii(src_line.raw(j), QLatin1String("Option Explicit"));
     });
     if (start == marked.end()) {
         range.first = src_line.size();

@@ -15,13 +15,13 @@ Entry_Kind entry_kind(QStringView line)
     const QChar first = line.isEmpty() ? QChar() : line[0];
     if (first != u'O' && first != u'P' && first != u'F')
         return Entry_Kind::None;
-    if (line.startsWith(QLatin1String("Option Explicit")))
+    if (starts_with_ascii(line, QLatin1String("Option Explicit")))
         return Entry_Kind::General;
-    if (line.startsWith(QLatin1String("Private Sub")))
+    if (starts_with_ascii(line, QLatin1String("Private Sub")))
         return Entry_Kind::Private_Sub;
-    if (line.startsWith(QLatin1String("Function")))
+    if (starts_with_ascii(line, QLatin1String("Function")))
         return Entry_Kind::Function;
-    if (line.startsWith(QLatin1String("Public Function")))
+    if (starts_with_ascii(line, QLatin1String("Public Function")))
         return Entry_Kind::Public_Function;
     return Entry_Kind::None;
 }
@@ -34,6 +34,7 @@ Source_Text_Index index_source_text(QString text, const QString &name)
         throw File_Too_Long(QStringLiteral("%1 は %2 行を超えているため開けません。")
                                 .arg(name)
                                 .arg(max_source_lines));
+    index.entries.reserve(qsizetype(index.lines.marked().size()));
     // Only marked lines can be entries: expanded, a line with a TAB starts
     // with blanks, the others with a letter no entry starts with.
     for (const qint32 j : index.lines.marked()) {

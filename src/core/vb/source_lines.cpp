@@ -34,26 +34,28 @@ qsizetype printable_run(const char16_t *p, qsizetype n)
 
 } // namespace
 
-Source_Lines::Source_Lines(QString text) : text_(std::move(text))
+Source_Lines::Source_Lines(QString text)
 {
-    const auto *data = reinterpret_cast<const char16_t *>(text_.constData());
-    const qsizetype n = text_.size();
+    auto data = std::make_shared<Data>();
+    data->text = std::move(text);
+    const auto *chars = reinterpret_cast<const char16_t *>(data->text.constData());
+    const qsizetype n = data->text.size();
     // About 40 characters a line in a form file.
-    spans_.reserve(size_t(n / 32 + 2));
-    spans_.push_back(Span{});
+    data->spans.reserve(size_t(n / 32 + 2));
+    data->spans.push_back(Span{});
     qsizetype start = 0;
     bool tabs = false;
     qsizetype i = 0;
     while (i < n) {
-        i += printable_run(data + i, n - i);
+        i += printable_run(chars + i, n - i);
         if (i >= n)
             break;
-        const char16_t ch = data[i];
+        const char16_t ch = chars[i];
         if (ch == u'\t') {
             tabs = true;
         } else if (ch == u'\r' || ch == u'\n') {
-            add(start, i, tabs);
-            if (ch == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+            data->add(start, i, tabs);
+            if (ch == u'\r' && i + 1 < n && chars[i + 1] == u'\n')
                 ++i;
             start = i + 1;
             tabs = false;
@@ -61,15 +63,22 @@ Source_Lines::Source_Lines(QString text) : text_(std::move(text))
         ++i;
     }
     if (start < n)
-        add(start, n, tabs);
+        data->add(start, n, tabs);
+    data_ = std::move(data);
 }
 
-void Source_Lines::add(qsizetype start, qsizetype end, bool tabs)
+void Source_Lines::Data::add(qsizetype start, qsizetype end, bool tabs)
 {
     const Span span{qint32(start), qint32(end - start), tabs};
-    if (!tabs && span.length > 0 && can_be_marked(QStringView(text_).sliced(start, 1)))
-        marked_.push_back(qint32(spans_.size()));
-    spans_.push_back(span);
+    if (!tabs && span.length > 0 && can_be_marked(QStringView(text).sliced(start, 1)))
+        marked.push_back(qint32(spans.size()));
+    spans.push_back(span);
+}
+
+const std::vector<qint32> &Source_Lines::marked() const
+{
+    static const std::vector<qint32> none;
+    return data_ ? data_->marked : none;
 }
 
 bool Source_Lines::can_be_marked(QStringView line)
@@ -83,7 +92,7 @@ bool Source_Lines::can_be_marked(QStringView line)
 QString Source_Lines::operator[](qsizetype j) const
 {
     const QStringView line = raw(j);
-    if (!spans_[j].tabs)
+    if (!has_tabs(j))
         return line.toString();
     const qsizetype tabs = line.count(u'\t');
     QString expanded(line.size() + 3 * tabs, Qt::Uninitialized);
@@ -100,7 +109,7 @@ QString Source_Lines::operator[](qsizetype j) const
 bool Source_Lines::equals(qsizetype j, QStringView line) const
 {
     const QStringView own = raw(j);
-    if (!spans_[j].tabs)
+    if (!has_tabs(j))
         return own == line;
     const qsizetype tabs = own.count(u'\t');
     if (line.size() != own.size() + 3 * tabs)
@@ -128,6 +137,8 @@ QStringList Source_Lines::to_list() const
 
 bool operator==(const Source_Lines &a, const Source_Lines &b)
 {
+    if (a.same_text(b))
+        return true;
     if (a.size() != b.size())
         return false;
     for (qsizetype j = 0; j < a.size(); ++j) {
