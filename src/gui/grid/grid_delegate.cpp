@@ -22,8 +22,21 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     // The style's margins: the focus frame's width plus one.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect text_rect = display.adjusted(margin, 0, -margin, 0);
-    // `row`: the row's panel too, which the table paints under the cell.
-    const auto paint_cell = [&](QPainter *q, bool row) {
+    const auto paint_focus = [&](QPainter *q) {
+        QStyleOptionFocusRect o;
+        o.QStyleOption::operator=(opt);
+        o.rect = display;
+        o.state |= QStyle::State_KeyboardFocusChange;
+        o.state |= QStyle::State_Item;
+        const QPalette::ColorGroup cg =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        o.backgroundColor = opt.palette.color(
+            cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, q, widget);
+    };
+    // `row`: the row's panel too, which the table paints under the cell;
+    // `focus`: the focus frame, if the cell has it.
+    const auto paint_cell = [&](QPainter *q, bool row, bool focus) {
         const QTextLayout *layout = laid_out(opt, text_rect);
         if (!layout)
             return false;
@@ -48,25 +61,15 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             if (layout->lineAt(0).height() + layout_rect.top() > text_rect.top())
                 layout->draw(q, QPointF(text_rect.x(), layout_rect.top()));
         }
-        if (opt.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect o;
-            o.QStyleOption::operator=(opt);
-            o.rect = display;
-            o.state |= QStyle::State_KeyboardFocusChange;
-            o.state |= QStyle::State_Item;
-            const QPalette::ColorGroup cg =
-                opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-            o.backgroundColor = opt.palette.color(
-                cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-            style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, q, widget);
-        }
+        if (focus && (opt.state & QStyle::State_HasFocus))
+            paint_focus(q);
         q->restore();
         return true;
     };
     // The focus frame is drawn smoothed, and not quite the same in another
-    // place: the current cell of a focused view is painted each time.
+    // place: it is drawn each time, over the cell's pixels.
     QColor base;
-    if (!(opt.state & QStyle::State_HasFocus) && view_base(opt, &base)) {
+    if (view_base(opt, &base)) {
         Pixel_Cache::Key key;
         key.text = opt.text;
         key.font = opt.font;
@@ -76,10 +79,17 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         key.detail[2] = quint64(opt.palette.cacheKey());
         key.detail[3] = base.rgba64();
         if (pixels_.paint(p, std::move(key), display, base,
-                          [&](QPainter *q) { return paint_cell(q, true); }))
+                          [&](QPainter *q) { return paint_cell(q, true, false); })) {
+            if (opt.state & QStyle::State_HasFocus) {
+                p->save();
+                p->setClipRect(opt.rect);
+                paint_focus(p);
+                p->restore();
+            }
             return;
+        }
     }
-    if (!paint_cell(p, false))
+    if (!paint_cell(p, false, true))
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
 }
 
