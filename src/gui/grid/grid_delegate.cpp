@@ -66,8 +66,8 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         q->restore();
         return true;
     };
-    // The focus frame is drawn smoothed, and not quite the same in another
-    // place: it is drawn each time, over the cell's pixels.
+    // The focus frame is drawn smoothed, not quite the same in another
+    // place: the focused cell is kept for its place alone.
     QColor base;
     if (view_base(opt, &base)) {
         Pixel_Cache::Key key;
@@ -78,16 +78,11 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                         | quint64(opt.palette.currentColorGroup()) << 48;
         key.detail[2] = quint64(opt.palette.cacheKey());
         key.detail[3] = base.rgba64();
-        if (pixels_.paint(p, std::move(key), display, base,
-                          [&](QPainter *q) { return paint_cell(q, true, false); })) {
-            if (opt.state & QStyle::State_HasFocus) {
-                p->save();
-                p->setClipRect(opt.rect);
-                paint_focus(p);
-                p->restore();
-            }
+        const bool focus = opt.state & QStyle::State_HasFocus;
+        if (pixels_.paint(
+                p, std::move(key), display, base,
+                [&](QPainter *q) { return paint_cell(q, true, true); }, focus))
             return;
-        }
     }
     if (!paint_cell(p, false, true))
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace mokuji {
@@ -43,7 +45,7 @@ QImage::Format target_format(QPainter *p)
 } // namespace
 
 bool Pixel_Cache::paint(QPainter *p, Key key, const QRect &rect, const QColor &back,
-                        const std::function<bool(QPainter *)> &paint)
+                        const std::function<bool(QPainter *)> &paint, bool in_place)
 {
     if (rect.isEmpty() || back.alpha() != 255)
         return false;
@@ -52,6 +54,7 @@ bool Pixel_Cache::paint(QPainter *p, Key key, const QRect &rect, const QColor &b
         return false;
     key.size = rect.size();
     key.target = int(format) | int(p->renderHints()) << 8 | int(p->layoutDirection()) << 24;
+    key.place = in_place ? p->deviceTransform().map(rect.topLeft()) : QPoint(INT_MIN, INT_MIN);
     Pixels *pixels = kept_.object(key);
     if (!pixels) {
         if (!seen_.contains(key)) {
@@ -61,7 +64,7 @@ bool Pixel_Cache::paint(QPainter *p, Key key, const QRect &rect, const QColor &b
             seen_.insert(key);
             return false;
         }
-        pixels = render(p, key, rect, back, paint);
+        pixels = render(p, key, rect, back, paint, in_place);
         if (!pixels)
             return false;
     }
@@ -74,18 +77,29 @@ bool Pixel_Cache::paint(QPainter *p, Key key, const QRect &rect, const QColor &b
 
 Pixel_Cache::Pixels *Pixel_Cache::render(QPainter *p, const Key &key, const QRect &rect,
                                          const QColor &back,
-                                         const std::function<bool(QPainter *)> &paint)
+                                         const std::function<bool(QPainter *)> &paint,
+                                         bool in_place)
 {
-    QImage scratch(rect.size(), QImage::Format(key.target & 0xff));
+    // In place: a picture reaching to the rectangle's place on the device,
+    // painted through the same transformation; only the rectangle is used.
+    const QRect on_device = p->deviceTransform().mapRect(rect);
+    const QRect area = in_place ? on_device : QRect(QPoint(0, 0), rect.size());
+    if (area.left() < 0 || area.top() < 0 || area.right() >= 8192 || area.bottom() >= 8192)
+        return nullptr;
+    QImage picture(area.right() + 1, area.bottom() + 1, QImage::Format(key.target & 0xff));
     const QPaintDevice *device = p->device();
-    if (scratch.isNull() || !device || scratch.logicalDpiX() != device->logicalDpiX()
-        || scratch.logicalDpiY() != device->logicalDpiY())
+    if (picture.isNull() || !device || picture.logicalDpiX() != device->logicalDpiX()
+        || picture.logicalDpiY() != device->logicalDpiY())
         return nullptr; // fonts would be sized otherwise
-    scratch.fill(back);
-    const quint32 blank = reinterpret_cast<const quint32 *>(scratch.constScanLine(0))[0];
+    const QColor opaque = back.toRgb();
+    const quint32 blank = picture.format() == QImage::Format_RGB32 ? 0xff000000u | opaque.rgb()
+                                                                   : qPremultiply(opaque.rgba());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::fill_n(reinterpret_cast<quint32 *>(picture.scanLine(y)) + area.left(), area.width(),
+                    blank);
     auto *pixels = new Pixels;
     {
-        QPainter q(&scratch);
+        QPainter q(&picture);
         q.setRenderHints(q.renderHints(), false);
         q.setRenderHints(p->renderHints());
         q.setLayoutDirection(p->layoutDirection());
@@ -94,10 +108,14 @@ Pixel_Cache::Pixels *Pixel_Cache::render(QPainter *p, const Key &key, const QRec
         q.setBrush(p->brush());
         q.setBackground(p->background());
         q.setBackgroundMode(p->backgroundMode());
-        q.translate(-rect.topLeft());
+        if (in_place)
+            q.setTransform(p->deviceTransform());
+        else
+            q.translate(-rect.topLeft());
         q.setClipRect(rect);
         pixels->usable = paint(&q);
     }
+    const QImage scratch = in_place ? picture.copy(area) : picture;
     // Only what differs from the background is kept, and only opaque pixels:
     // copying one that lets the background through would not blend.
     const int w = scratch.width();

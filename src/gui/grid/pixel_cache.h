@@ -33,12 +33,14 @@ public:
         quint64 detail[4] = {};
         QSize size;
         int target = 0;
+        QPoint place; // where on the picture, for pixels kept in place
 
         bool operator==(const Key &o) const
         {
-            return size == o.size && target == o.target && detail[0] == o.detail[0]
-                   && detail[1] == o.detail[1] && detail[2] == o.detail[2]
-                   && detail[3] == o.detail[3] && text == o.text && font == o.font;
+            return size == o.size && target == o.target && place == o.place
+                   && detail[0] == o.detail[0] && detail[1] == o.detail[1]
+                   && detail[2] == o.detail[2] && detail[3] == o.detail[3] && text == o.text
+                   && font == o.font;
         }
     };
 
@@ -48,8 +50,10 @@ public:
     // false when it cannot. False when the caller is to paint the rectangle itself: the first time
     // a key is seen, when `paint` refused, or when copied pixels would not be what painting makes
     // (a picture in another format, a scaled painter, another composition).
+    // `in_place`: for a painting not quite the same moved elsewhere
+    // (smoothed lines), kept for this place on the picture alone.
     bool paint(QPainter *p, Key key, const QRect &rect, const QColor &back,
-               const std::function<bool(QPainter *)> &paint);
+               const std::function<bool(QPainter *)> &paint, bool in_place = false);
 
     // How many pixels the kept pictures hold at most.
     static constexpr int most_pixels = 1 << 19;
@@ -63,11 +67,11 @@ private:
     friend size_t qHash(const Key &k, size_t seed = 0)
     {
         return qHashMulti(seed, k.text, k.size.width(), k.size.height(), k.detail[0], k.detail[1],
-                          k.detail[2], k.detail[3], k.target);
+                          k.detail[2], k.detail[3], k.target, k.place.x(), k.place.y());
     }
     // Paints the rectangle into a picture of its own and keeps what changed.
     Pixels *render(QPainter *p, const Key &key, const QRect &rect, const QColor &back,
-                   const std::function<bool(QPainter *)> &paint);
+                   const std::function<bool(QPainter *)> &paint, bool in_place);
 
     QCache<Key, Pixels> kept_{most_pixels};
     QSet<Key> seen_;
