@@ -10,8 +10,8 @@
 #include "first_paint.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTableView>
-#include <QTest>
 
 #include <memory>
 
@@ -37,7 +37,12 @@ int main(int argc, char *argv[])
         code_view_painted =
             std::make_unique<After_Paint>(code_view->viewport(), [] { QCoreApplication::quit(); });
         form_list->SetFocus();
-        QTest::keyClick(form_list, Qt::Key_Return);
+        // A key event of our own: the program links no test library, so
+        // the probe does not either.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(form_list, &press);
+        QApplication::sendEvent(form_list, &release);
         if (!window.panes().Grid2->Visible())
             QCoreApplication::exit(1);
     });

@@ -4,7 +4,7 @@
 # to the benchmark program (for instance --benchmark_filter=row/).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic libbenchmark-dev python3 universal-ctags
 "$ROOT/scripts/build.sh" -DMOKUJI_BENCH=ON
 # ctags is the anchor of the whole-process and mokuji-index rows.

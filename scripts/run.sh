@@ -4,7 +4,7 @@
 # saves a screenshot of its window in build/ and ends the program.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic qt6-translations-l10n xvfb x11-utils imagemagick
 TARGET=mokuji "$ROOT/scripts/build.sh"
 exec "$ROOT/scripts/show-sample.sh" "$ROOT/build/src/mokuji" "$ROOT/build"

@@ -3,7 +3,7 @@
 # the parallel jobs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/ensure-packages.sh" qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
+"$ROOT/scripts/ensure-packages.sh" qt6-base-dev libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic qt6-translations-l10n desktop-file-utils appstream shared-mime-info \
   xdg-utils xvfb xauth twm x11-utils imagemagick xdotool dpkg-dev file lintian vim \
   universal-ctags neovim clang-format

@@ -55,6 +55,8 @@ private slots:
     void index_source_refuses_too_many_lines();
     void bodies_data();
     void bodies();
+    void bodies_in_one_text_data() { bodies_data(); }
+    void bodies_in_one_text();
     void split_project_path_data();
     void split_project_path();
     void menu_states_data();
@@ -225,6 +227,30 @@ void tst_core::bodies()
     QCOMPARE(p.ended, procedure_ended);
     const Body g = general_body(lines);
     QCOMPARE(g.rows, general);
+    QCOMPARE(g.ended, general_ended);
+}
+
+// The same bodies found in the file's text held whole, where the code view
+// takes them from.
+void tst_core::bodies_in_one_text()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, head);
+    QFETCH(QStringList, procedure);
+    QFETCH(bool, procedure_ended);
+    QFETCH(QStringList, general);
+    QFETCH(bool, general_ended);
+    const Source_Lines text(lines.mid(1).join(QLatin1String("\r\n")));
+    QCOMPARE(text, lines);
+    const Body_Range p = procedure_range(text, head);
+    QCOMPARE(p.count, procedure.size());
+    for (qsizetype k = 0; k < p.count; ++k)
+        QCOMPARE(text[p.first + k], procedure[k]);
+    QCOMPARE(p.ended, procedure_ended);
+    const Body_Range g = general_range(text);
+    QCOMPARE(g.count, general.size());
+    for (qsizetype k = 0; k < g.count; ++k)
+        QCOMPARE(text[g.first + k], general[k]);
     QCOMPARE(g.ended, general_ended);
 }
 

@@ -37,6 +37,7 @@ private slots:
     void general_read_data();
     void general_read();
     void line_cnt_zero_is_refused_quietly();
+    void code_view_keeps_lines_of_an_earlier_reading();
 
 private:
     // Opens `lines` as the form file through the real window and returns it.
@@ -310,6 +311,38 @@ void tst_indexer::line_cnt_zero_is_refused_quietly()
     General_Read(f->st(), f->window().panes());
     QCOMPARE(f->window().Grid2->Rows(), 2);
     QVERIFY(f->messages.entries.isEmpty());
+}
+
+// The code view shows lines out of the text they were read into: reading
+// another text leaves what it shows as it was, rows left from an earlier
+// reading included.
+void tst_indexer::code_view_keeps_lines_of_an_earlier_reading()
+{
+    Grid *view = f->window().Grid2;
+    f->window().Grid1->setRow(1);
+    // No end line: the view keeps as many rows as the file has, plus one.
+    open_lines({"Private Sub A()", "\tx1", "y1", "z1"});
+    Frm_Read(f->st(), f->window().panes());
+    const QString first = QStringLiteral("Private Sub A()\n    x1\ny1\nz1\n");
+    QCOMPARE(test::dump(view), first);
+
+    open_lines({"Private Sub A()", "q"});
+    QCOMPARE(test::dump(view), first);
+    Frm_Read(f->st(), f->window().panes());
+    QCOMPARE(test::dump(view), QStringLiteral("Private Sub A()\nq\ny1"));
+
+    open_lines({"Private Sub A()", "\tw", "End Sub"});
+    Frm_Read(f->st(), f->window().panes());
+    QCOMPARE(test::dump(view), QStringLiteral("Private Sub A()\n    w\nEnd Sub"));
+
+    open_lines({"Private Sub A()"});
+    Frm_Read(f->st(), f->window().panes());
+    QCOMPARE(test::dump(view), QStringLiteral("Private Sub A()\n    w"));
+    // The state's copy and the view's rows outlive the readings they came from.
+    const Main_State copy = f->st();
+    open_lines({"Function F()"});
+    QCOMPARE(copy.Src_Line, QStringList({QString(), "Private Sub A()"}));
+    QCOMPARE(test::dump(view), QStringLiteral("Private Sub A()\n    w"));
 }
 
 QTEST_MAIN(tst_indexer)

@@ -495,6 +495,11 @@ void tst_platform::japanese_font_has_japanese_glyphs()
     const QFont font = japanese_font(9);
     QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(font.pointSizeF(), 9.0);
+    // The first installed substitute is the face drawn, by either of its
+    // names (Qt takes the one in the locale's language).
+    const QString drawn = QFontInfo(font).family();
+    QVERIFY2(drawn == QStringLiteral("IPAPGothic") || drawn == QStringLiteral("IPA Pゴシック"),
+             qPrintable(drawn));
     const QFontMetrics metrics(font);
     for (QChar ch : QStringLiteral("開閉終了ﾌｧｲﾙ"))
         QVERIFY2(metrics.inFont(ch), qPrintable(QFontInfo(font).family()));

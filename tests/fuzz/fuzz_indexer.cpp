@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 
 #include "core/text/code_page.h"
+#include "core/text/line_decoder.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
 
@@ -19,6 +20,11 @@ bool is_end_line(const QString &line)
 }
 
 // True when `rows` stand in `lines` one after another from slot `first`.
+bool same_range(const Body_Range &a, const Body_Range &b)
+{
+    return a.first == b.first && a.count == b.count && a.ended == b.ended;
+}
+
 bool runs_from(const QStringList &lines, qsizetype first, const QStringList &rows)
 {
     if (first < 0 || first + rows.size() > lines.size())
@@ -48,8 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (qsizetype j = 1; j < index.lines.size(); ++j)
         FUZZ_CHECK(index.lines[j] == Tab_Expand(decode_ansi(raw[j - 1], code_page)));
 
+    // The lines held as one text, as the window holds them, give the same
+    // lines and the same bodies.
+    Text_Decoder decoder(code_page, bytes.size());
+    decoder.append(bytes);
+    const Source_Lines text(decoder.take_text());
+    FUZZ_CHECK(text == index.lines);
+    FUZZ_CHECK(same_range(general_range(text), general_range(index.lines)));
+    for (const QString &head : {QString(), index.lines.value(1), index.lines.last()})
+        FUZZ_CHECK(same_range(procedure_range(text, head), procedure_range(index.lines, head)));
+
     int previous = 0;
     for (const Source_Entry &entry : index.entries) {
+        FUZZ_CHECK(same_range(procedure_range(text, entry.head),
+                              procedure_range(index.lines, entry.head)));
         FUZZ_CHECK(entry.line > previous && entry.line <= raw.size());
         previous = entry.line;
         FUZZ_CHECK(entry.head == index.lines[entry.line]);

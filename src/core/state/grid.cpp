@@ -14,7 +14,6 @@ Grid::Grid(const QString &name, int rows, int cols, QObject *parent)
     : QObject(parent), rows_(rows), cols_(cols)
 {
     setObjectName(name);
-    cells_.resize(std::size_t(rows_) * cols_);
 }
 
 void Grid::setRows(int rows)
@@ -23,7 +22,9 @@ void Grid::setRows(int rows)
         throw Failure(QStringLiteral("行数が正しくありません: %1").arg(rows));
     if (rows == rows_)
         return;
-    cells_.resize(std::size_t(rows) * cols_);
+    // Rows cut now are empty when they come back.
+    if (std::size_t(rows) * cols_ < cells_.size())
+        cells_.resize(std::size_t(rows) * cols_);
     rows_ = rows;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (row_ >= rows_) {
@@ -39,10 +40,11 @@ void Grid::setCols(int cols)
         throw Failure(QStringLiteral("列数が正しくありません: %1").arg(cols));
     if (cols == cols_)
         return;
-    std::vector<QString> cells(std::size_t(rows_) * cols);
-    for (int r = 0; r < rows_; ++r)
+    const int stored = int(cells_.size() / cols_);
+    std::vector<Cell> cells(std::size_t(stored) * cols);
+    for (int r = 0; r < stored; ++r)
         for (int c = 0; c < qMin(cols, cols_); ++c)
-            cells[std::size_t(r) * cols + c] = cell(r, c);
+            cells[std::size_t(r) * cols + c] = cells_[index(r, c)];
     cells_.swap(cells);
     cols_ = cols;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
@@ -75,26 +77,32 @@ void Grid::setCol(int col)
     emit RowColChange();
 }
 
+Grid::Cell &Grid::cell_to_write(int row, int col)
+{
+    const std::size_t i = index(row, col);
+    if (i >= cells_.size())
+        cells_.resize(std::size_t(row + 1) * cols_);
+    return cells_[i];
+}
+
 void Grid::setText(const QString &text)
 {
-    cells_[index(row_, col_)] = text;
+    cell_to_write(row_, col_) = Cell{text};
     tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
 }
 
-void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizetype count)
+bool Grid::rows_listened() const
 {
-    if (count < 0)
-        count = texts.size() - first;
-    if (isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange))) {
-        for (qsizetype i = 0; i < count; ++i) {
-            setRow(int(i));
-            setText(texts[first + i]);
-        }
-        return;
-    }
+    return isSignalConnected(QMetaMethod::fromSignal(&Grid::RowColChange));
+}
+
+template <typename Row_Cell> void Grid::write_rows_quietly(qsizetype count, Row_Cell cell)
+{
     const int fitting = int(std::min<qsizetype>(count, rows_));
+    if (fitting > 0)
+        cell_to_write(fitting - 1, col_);
     for (int i = 0; i < fitting; ++i)
-        cells_[index(i, col_)] = texts[first + i];
+        cells_[index(i, col_)] = cell(i);
     if (fitting > 0) {
         const bool moved = row_ != fitting - 1;
         row_ = fitting - 1;
@@ -107,6 +115,56 @@ void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizet
     }
     if (fitting < count)
         setRow(fitting);
+}
+
+void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizetype count)
+{
+    if (count < 0)
+        count = texts.size() - first;
+    if (rows_listened()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            setRow(int(i));
+            setText(texts[first + i]);
+        }
+        return;
+    }
+    write_rows_quietly(count, [&](qsizetype i) { return Cell{texts[first + i]}; });
+}
+
+void Grid::write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count)
+{
+    if (rows_listened()) {
+        for (qsizetype i = 0; i < count; ++i) {
+            setRow(int(i));
+            setText(lines[first + i]);
+        }
+        return;
+    }
+    const qint32 file = file_of(lines);
+    write_rows_quietly(count, [&](qsizetype i) {
+        return Cell{QString(), qint32(first + i), file};
+    });
+}
+
+qint32 Grid::file_of(const Source_Lines &lines)
+{
+    for (std::size_t k = 0; k < files_.size(); ++k) {
+        if (files_[k].same_text(lines))
+            return qint32(k);
+    }
+    std::vector<bool> shown(files_.size());
+    for (const Cell &c : cells_) {
+        if (c.line >= 0)
+            shown[std::size_t(c.file)] = true;
+    }
+    for (std::size_t k = 0; k < files_.size(); ++k) {
+        if (!shown[k]) {
+            files_[k] = lines;
+            return qint32(k);
+        }
+    }
+    files_.push_back(lines);
+    return qint32(files_.size() - 1);
 }
 
 QString Grid::TextMatrix(int row, int col) const

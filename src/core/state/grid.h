@@ -4,6 +4,8 @@
 // observer.
 #pragma once
 
+#include "core/vb/source_lines.h"
+
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -50,7 +52,14 @@ public:
     void setText(const QString &text);
     QString TextMatrix(int row, int col) const;
     // The cell without bounds checks, for views that stay inside Rows x Cols.
-    const QString &cell(int row, int col) const { return cells_[index(row, col)]; }
+    QString cell(int row, int col) const
+    {
+        const std::size_t i = index(row, col);
+        if (i >= cells_.size())
+            return QString();
+        const Cell &c = cells_[i];
+        return c.line < 0 ? c.text : files_[std::size_t(c.file)][c.line];
+    }
 
     int TopRow() const { return top_row_; }
     void setTopRow(int row);
@@ -75,6 +84,9 @@ public:
     // filled line by line). A row past the end throws as setRow does, the
     // rows before it written.
     void write_rows_from_top(const QStringList &texts, qsizetype first = 0, qsizetype count = -1);
+    // The same with a file's lines: the cells keep where the lines are and
+    // expand them when they are read, so a row costs no copy of its text.
+    void write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count);
 
     // The user moved the current cell (a key or a click in the view).
     void move_by_user(int row, int col);
@@ -99,9 +111,26 @@ private:
     }
 
     std::size_t index(int row, int col) const { return std::size_t(row) * cols_ + col; }
+    // A text, or line `line` of files_[file].
+    struct Cell {
+        QString text;
+        qint32 line = -1;
+        qint32 file = 0;
+    };
+
+    Cell &cell_to_write(int row, int col);
+    bool rows_listened() const;
+    template <typename Row_Cell> void write_rows_quietly(qsizetype count, Row_Cell cell);
+    qint32 file_of(const Source_Lines &lines);
     void set_color(qint32 &field, qint32 value);
 
-    std::vector<QString> cells_;
+    // The rows from the top up to the last one written since it was last
+    // cut; the rows below are empty. A code view's rows are set to the
+    // whole file before its few lines are written, and back after.
+    std::vector<Cell> cells_;
+    // The files the cells' lines are in; one that no cell shows any more is
+    // let go when another comes.
+    std::vector<Source_Lines> files_;
     std::vector<Grid_Observer *> observers_;
     int rows_;
     int cols_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/settings/settings.h"
+#include "core/vb/source_lines.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@ struct Main_State : Settings {
     // The main window's own.
     QStringList Frm_File = QStringList(101); // grows past slot 100 when needed
     QString Grid_Flag;
-    QStringList Src_Line;
+    Source_Lines Src_Line;                    // the form file's text, held once
     QStringList Proc_Head = QStringList(101); // grows past slot 100 when needed
     QString Line_Cnt;
     // Open_File as the project writes the form's name (Open_File has it

@@ -89,11 +89,11 @@ QByteArray read_file_bytes(const QString &path, const QString &written)
     return bytes;
 }
 
-QString read_file_text(const QString &path, int code_page)
+QString read_file_text(const QString &path, int code_page, const QString &written)
 {
     std::optional<Text_Decoder> decoder;
     read_file_pieces(
-        path, QString(), [&](qint64 size) { decoder.emplace(code_page, size); },
+        path, written, [&](qint64 size) { decoder.emplace(code_page, size); },
         [&](QByteArrayView piece) { decoder->append(piece); });
     return failing_on_bad_alloc([&] { return decoder->take_text(); });
 }

@@ -35,7 +35,7 @@ QByteArray read_file_bytes(const QString &path, const QString &written = QString
 // The whole text, line ends kept, decoded as it is read (the bytes are not
 // held whole); split by split_text_lines() it gives read_text_lines()' lines
 // with TABs kept. Throws as read_file_bytes().
-QString read_file_text(const QString &path, int code_page);
+QString read_file_text(const QString &path, int code_page, const QString &written = QString());
 
 // The lines of decoded text, split at CR LF, a lone CR or a lone LF as
 // split_lines() splits bytes: views into text.

@@ -2,6 +2,8 @@
 // from the line table.
 #pragma once
 
+#include "core/vb/source_lines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,10 @@ struct Body_Range {
 
 Body_Range procedure_range(const QStringList &src_line, const QString &head);
 Body_Range general_range(const QStringList &src_line);
+
+// The same in a file's lines held as one text: what the code view shows.
+Body_Range procedure_range(const Source_Lines &src_line, QStringView head);
+Body_Range general_range(const Source_Lines &src_line);
 
 // From the first line equal to `head` to the first "End Sub" or
 // "End Function" after it, both included.

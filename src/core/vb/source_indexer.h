@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/platform/failure.h"
+#include "core/vb/source_lines.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +26,7 @@ QString Tab_Expand(const QString &line);
 enum class Entry_Kind { None, General, Private_Sub, Function, Public_Function };
 
 // The kind of entry an expanded line makes, by the four prefix tests in order.
-Entry_Kind entry_kind(const QString &line);
+Entry_Kind entry_kind(QStringView line);
 
 // One procedure-list row: the line it was made from and what it shows.
 struct Source_Entry {
@@ -43,5 +44,12 @@ struct Source_Index {
 // The file's lines and entries. Throws File_Too_Long for a file longer than
 // max_source_lines.
 Source_Index index_source(const QByteArray &bytes, const QString &name, int code_page);
+
+// The same from the file's decoded text, its lines kept in the text.
+struct Source_Text_Index {
+    Source_Lines lines;
+    QList<Source_Entry> entries;
+};
+Source_Text_Index index_source_text(QString text, const QString &name);
 
 } // namespace mokuji

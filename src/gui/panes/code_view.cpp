@@ -11,6 +11,12 @@ namespace mokuji {
 
 namespace {
 
+// Line_Cnt is "0" while a file is read in; tested on every row change then.
+bool reading_in(const Main_State &st)
+{
+    return st.Line_Cnt.size() == 1 && st.Line_Cnt.front() == u'0';
+}
+
 // Sizes the view to the whole file, then writes the rows from row 0.
 void write_rows(Grid &view, const Main_State &st, const Body_Range &body)
 {
@@ -25,7 +31,7 @@ void Frm_Read(const Main_State &st, const Panes &panes)
     Grid &view = *panes.Grid2;
     try {
         // A line count of 0 while a file is being read in: nothing to show.
-        if (st.Line_Cnt == QLatin1String("0"))
+        if (reading_in(st))
             return;
         const int r = panes.Grid1->Row();
         if (r < 0 || r >= st.Proc_Head.size()) {
@@ -54,7 +60,7 @@ void General_Read(const Main_State &st, const Panes &panes)
 {
     Grid &view = *panes.Grid2;
     // A line count of 0 while a file is being read in fails the row count.
-    if (st.Line_Cnt != QLatin1String("0")) {
+    if (!reading_in(st)) {
         try {
             const Body_Range body = general_range(st.Src_Line);
             write_rows(view, st, body);

@@ -31,8 +31,8 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
 {
     // One read serves both the count and the lines, so a file that changes
     // meanwhile cannot make them disagree.
-    Source_Index index = index_source(read_file_bytes(st.Open_File, st.Open_File_Written),
-                                      st.Open_File, ansi_code_page());
+    Source_Text_Index index = index_source_text(
+        read_file_text(st.Open_File, ansi_code_page(), st.Open_File_Written), st.Open_File);
     const int n_lines = int(index.lines.size()) - 1;
     st.Src_Line = std::move(index.lines);
 

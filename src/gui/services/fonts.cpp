@@ -2,7 +2,93 @@
 
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace mokuji {
+
+namespace {
+
+bool has_family(FcPattern *face, const QByteArray &family)
+{
+    FcChar8 *name = nullptr;
+    for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (family == reinterpret_cast<const char *>(name))
+            return true;
+    }
+    return false;
+}
+
+// Where "ＭＳ Ｐゴシック" is missing, Qt finds a substitute only after
+// asking fontconfig for the missing name's fallbacks (a sort of every
+// installed face, for each size and script), and asks again for the
+// substitute's fallbacks before any text needs them. Giving the first
+// installed substitute's faces the names as well, before Qt lists the fonts,
+// lets the name match at once; the face drawn is the same one. Says whether
+// fontconfig knows the first name now.
+bool name_first_substitute(const QStringList &substitutes, const QStringList &names)
+{
+    if (!FcInit())
+        return false;
+    FcFontSet *faces = FcConfigGetFonts(nullptr, FcSetSystem);
+    if (!faces)
+        return false;
+    // Installed, or named here before: nothing to do.
+    const QByteArray wanted = names.first().toUtf8();
+    for (int i = 0; i < faces->nfont; ++i) {
+        if (has_family(faces->fonts[i], wanted))
+            return true;
+    }
+    for (const QString &substitute : substitutes) {
+        const QByteArray family = substitute.toUtf8();
+        bool found = false;
+        for (int i = 0; i < faces->nfont; ++i) {
+            if (!has_family(faces->fonts[i], family))
+                continue;
+            // The set holds the cache's read-only patterns: a copy with the
+            // extra names takes the original's place.
+            FcPattern *named = FcPatternDuplicate(faces->fonts[i]);
+            if (!named)
+                return found;
+            for (const QString &extra : names)
+                FcPatternAddString(named, FC_FAMILY,
+                                   reinterpret_cast<const FcChar8 *>(extra.toUtf8().constData()));
+            FcPatternDestroy(faces->fonts[i]);
+            faces->fonts[i] = named;
+            found = true;
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// fontconfig's own start-up also parses every file of its folder of
+// available configurations, only so that a listing tool can describe them;
+// the configuration in use is the same without that, and loading it alone
+// takes half the time. FcInit() does it all where the configuration cannot
+// be loaded so.
+void start_font_configuration()
+{
+    FcConfig *config = FcConfigCreate();
+    if (!config) {
+        FcInit();
+        return;
+    }
+    bool started = false;
+    if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+        // Without cache folders fontconfig would scan every font itself.
+        FcStrList *caches = FcConfigGetCacheDirs(config);
+        const bool cached = caches && FcStrListNext(caches);
+        if (caches)
+            FcStrListDone(caches);
+        started = cached && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    }
+    FcConfigDestroy(config); // the current configuration keeps its own reference
+    if (!started)
+        FcInit();
+}
 
 void install_font_substitutions()
 {
@@ -11,6 +97,8 @@ void install_font_substitutions()
         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
         QStringLiteral("TakaoPGothic"),     QStringLiteral("IPAGothic"),
     };
+    if (name_first_substitute(substitutes, {ms_pgothic(), QStringLiteral("MS PGothic")}))
+        return;
     QFont::insertSubstitutions(ms_pgothic(), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
 }

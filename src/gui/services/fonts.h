@@ -11,7 +11,12 @@ inline QString ms_pgothic()
     return QStringLiteral("ＭＳ Ｐゴシック");
 }
 
-// Registers the substitutes once; called at program start and by tests.
+// Starts fontconfig with the system's configuration; called once at program
+// start, before anything asks for a font.
+void start_font_configuration();
+
+// Maps the name to its substitute; called at program start, before any
+// text is measured, and by tests.
 void install_font_substitutions();
 
 QFont japanese_font(qreal point_size);

@@ -12,6 +12,7 @@ void set_up_application(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("MOKUJI"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    start_font_configuration();
     install_font_substitutions();
     install_qt_translation(app);
 }
