@@ -735,10 +735,33 @@ void tst_grid::scroll_bars_on_screen_as_they_are()
         [&] { view->setColWidth(2, 500); },
         [&] { grid->setRows(3); },
     };
+    // The bars copy back what they painted before: after each step, seen
+    // once, kept and copied, each shown bar must be what QScrollBar paints.
+    const auto as_stock = [&](QScrollBar *bar) {
+        QScrollBar stock(bar->orientation());
+        stock.setPalette(bar->palette());
+        stock.resize(bar->size());
+        stock.setRange(bar->minimum(), bar->maximum());
+        stock.setPageStep(bar->pageStep());
+        stock.setSingleStep(bar->singleStep());
+        stock.setValue(bar->value());
+        const QImage expected = test::painted_afresh(&stock);
+        for (int k = 0; k < 3; ++k) {
+            bar->update();
+            QCOMPARE(test::on_screen(bar), expected);
+            QCOMPARE(test::painted_afresh(bar), expected);
+        }
+    };
     for (const auto &step : steps) {
         step();
         // A new column width reaches the table on a timer.
         QTRY_COMPARE(test::on_screen(view), test::painted_afresh(view));
+        for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+            if (bar->isVisible())
+                as_stock(bar);
+        }
+        if (QTest::currentTestFailed())
+            break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/grid/grid_delegate.h"
 #include "gui/grid/grid_header.h"
+#include "gui/grid/grid_scroll_bar.h"
 
 #include "core/platform/failure.h"
 #include "core/platform/twips.h"
@@ -194,6 +195,8 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     // paintEvent fills them in.
     setGridStyle(Qt::NoPen);
     setHorizontalHeader(new Grid_Header(Qt::Horizontal, this));
+    setHorizontalScrollBar(new Grid_Scroll_Bar(Qt::Horizontal, this));
+    setVerticalScrollBar(new Grid_Scroll_Bar(Qt::Vertical, this));
     setItemDelegate(new Grid_Delegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
