@@ -28,7 +28,7 @@ protected:
 private:
     // The sections painted before: a row change in the procedure list puts
     // one of a few titles back into the code view.
-    mutable Pixel_Cache pixels_;
+    mutable Pixel_Cache pixels_{1 << 17};
 };
 
 } // namespace mokuji

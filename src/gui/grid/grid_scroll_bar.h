@@ -19,7 +19,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Pixel_Cache pixels_;
+    // A few states: each is the whole bar.
+    Pixel_Cache pixels_{1 << 16};
 };
 
 } // namespace mokuji

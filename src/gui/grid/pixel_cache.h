@@ -55,8 +55,9 @@ public:
     bool paint(QPainter *p, Key key, const QRect &rect, const QColor &back,
                const std::function<bool(QPainter *)> &paint, bool in_place = false);
 
-    // How many pixels the kept pictures hold at most.
-    static constexpr int most_pixels = 1 << 19;
+    // `most_pixels`: how many pixels the kept pictures hold at most; the
+    // least used go first.
+    explicit Pixel_Cache(int most_pixels = 1 << 19) : kept_(most_pixels) {}
 
 private:
     struct Pixels {
@@ -73,7 +74,7 @@ private:
     Pixels *render(QPainter *p, const Key &key, const QRect &rect, const QColor &back,
                    const std::function<bool(QPainter *)> &paint, bool in_place);
 
-    QCache<Key, Pixels> kept_{most_pixels};
+    QCache<Key, Pixels> kept_;
     QSet<Key> seen_;
 };
 
