@@ -18,11 +18,15 @@ namespace mokuji {
 
 // Drawing a text blends every glyph into the picture, most of what a row
 // change costs; the same text in the same place and colours over the same
-// colour makes the same pixels, which a copy puts back for a fraction. A
-// text is kept from the second time it is painted, so texts seen once cost
-// nothing more.
+// colour makes the same pixels, which a copy puts back for a fraction (so
+// do a scroll bar's gradients). A painting is kept from the second time it
+// is seen, so what is painted once costs nothing more.
 class Pixel_Cache {
 public:
+    // `most_pixels`: how many pixels the kept pictures hold at most; the
+    // least used go first.
+    explicit Pixel_Cache(int most_pixels = 1 << 19) : kept_(most_pixels) {}
+
     // What the pixels depend on: the text, its font, and in `detail`
     // whatever else the painting follows (placing, state, colours), in
     // numbers that tell them apart. The cache adds the rectangle's size and
@@ -46,18 +50,15 @@ public:
 
     // Paints into `p` what `paint` paints into `rect` over the opaque colour
     // `back` (what `p` holds there before), clipped to `rect`: copied when
-    // the same key was painted so before. `paint` draws in the coordinates of `p`, and returns
-    // false when it cannot. False when the caller is to paint the rectangle itself: the first time
-    // a key is seen, when `paint` refused, or when copied pixels would not be what painting makes
-    // (a picture in another format, a scaled painter, another composition).
+    // the same key was painted so before. `paint` draws in the coordinates
+    // of `p`, and returns false when it cannot. False when the caller is to
+    // paint the rectangle itself: the first time a key is seen, when `paint`
+    // refused, or when copied pixels would not be what painting makes (a
+    // picture in another format, a scaled painter, another composition).
     // `in_place`: for a painting not quite the same moved elsewhere
     // (smoothed lines), kept for this place on the picture alone.
     bool paint(QPainter *p, Key key, const QRect &rect, const QColor &back,
                const std::function<bool(QPainter *)> &paint, bool in_place = false);
-
-    // `most_pixels`: how many pixels the kept pictures hold at most; the
-    // least used go first.
-    explicit Pixel_Cache(int most_pixels = 1 << 19) : kept_(most_pixels) {}
 
 private:
     struct Pixels {
