@@ -84,7 +84,9 @@ Pixel_Cache::Pixels *Pixel_Cache::render(QPainter *p, const Key &key, const QRec
     // painted through the same transformation; only the rectangle is used.
     const QRect on_device = p->deviceTransform().mapRect(rect);
     const QRect area = in_place ? on_device : QRect(QPoint(0, 0), rect.size());
-    if (area.left() < 0 || area.top() < 0 || area.right() >= 8192 || area.bottom() >= 8192)
+    // Only the rectangle's lines of the picture are ever touched.
+    if (area.left() < 0 || area.top() < 0 || area.right() >= 8192 || area.bottom() >= 8192
+        || qint64(area.right() + 1) * (area.bottom() + 1) > (qint64(1) << 24))
         return nullptr;
     QImage picture(area.right() + 1, area.bottom() + 1, QImage::Format(key.target & 0xff));
     const QPaintDevice *device = p->device();
