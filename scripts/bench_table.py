@@ -50,7 +50,10 @@ def main():
     table = []
     for raw_path in raw_paths:
         with open(raw_path) as f:
-            table += list(rows(json.load(f)))
+            text = f.read()
+        # A program whose benchmarks the filter left out writes nothing.
+        if text.strip():
+            table += list(rows(json.loads(text)))
     header = ("measurement", "figure ms", "anchor", "anchor ms", "ratio", "note")
     lines = []
     for row in table:
