@@ -224,8 +224,12 @@ void tst_main_window::menus_draw_japanese_in_the_grids_face()
 {
     test::Window_Fixture f;
     test::Window_Under_Test &w = f.window();
-    const QFont menu_font = with_japanese_fallback(QApplication::font());
-    QCOMPARE(menu_font.families(), QApplication::font().families() + QStringList{ms_pgothic()});
+    const QFont ui = QApplication::font();
+    const QFont menu_font = with_japanese_fallback(ui);
+    const bool ui_has_japanese =
+        QFontDatabase::writingSystems(ui.family()).contains(QFontDatabase::Japanese);
+    QCOMPARE(menu_font.families(),
+             ui.families() + (ui_has_japanese ? QStringList() : QStringList{ms_pgothic()}));
     QCOMPARE(w.menuBar()->font().families(), menu_font.families());
     QStringList captions;
     for (QAction *top : w.menuBar()->actions()) {

@@ -1,5 +1,6 @@
 #include "gui/services/fonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -146,9 +147,13 @@ void install_font_substitutions()
 // Qt finds a face for the glyphs the font lacks by sorting every installed
 // face for each script of the text, and takes the first with the glyph (a
 // monospaced gothic, another face to load); naming the grids' face first
-// draws Japanese text with the face already loaded.
+// draws Japanese text with the face already loaded. A second family makes Qt
+// sort the faces for each script at once, so a face that has the glyphs
+// itself (the UI face fontconfig picks under a Japanese locale) gets none.
 QFont with_japanese_fallback(const QFont &font)
 {
+    if (QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese))
+        return font;
     QFont merged = font;
     QStringList families = font.families();
     if (families.isEmpty())

@@ -23,7 +23,7 @@ void install_font_substitutions();
 QFont japanese_font(qreal point_size);
 
 // The font, its Japanese text drawn with the face of japanese_font() where
-// its own face lacks the glyphs.
+// its own face lacks Japanese.
 QFont with_japanese_fallback(const QFont &font);
 
 } // namespace mokuji
