@@ -235,6 +235,8 @@ bool Grid_View::event(QEvent *event)
     if (sync_)
         sync_->flush();
     catch_up();
+    if (event->type() == QEvent::Show)
+        fit_rows_if_pending();
     if (event->type() == QEvent::MetaCall) {
         // The scroll area's queued showing or hiding of its scroll bars.
         const Steady_Scroll_Bars steady(this);
@@ -245,6 +247,8 @@ bool Grid_View::event(QEvent *event)
 
 void Grid_View::updateGeometries()
 {
+    if (isVisible())
+        fit_rows_if_pending();
     const Steady_Scroll_Bars steady(this);
     QTableView::updateGeometries();
 }
@@ -417,6 +421,7 @@ void Grid_View::show_top_row()
     catch_up(); // the scroll range needs every row
     if (grid_->TopRow() < 1)
         return;
+    fit_rows_if_pending();
     updateGeometries();
     verticalScrollBar()->setValue(grid_->TopRow() - 1);
 }
@@ -465,8 +470,9 @@ void Grid_View::SetFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-int Grid_View::page_rows() const
+int Grid_View::page_rows()
 {
+    fit_rows_if_pending();
     const int h = verticalHeader()->defaultSectionSize();
     return qMax(1, h > 0 ? viewport()->height() / h : 1);
 }
@@ -544,6 +550,7 @@ void Grid_View::ensure_visible(const QModelIndex &index)
     // columns only when the cell's left edge is out of sight, so a wide last
     // column does not push the first one away. No scrolling there and back:
     // each scroll repaints the whole list.
+    fit_rows_if_pending();
     const QHeaderView *rows = verticalHeader();
     const int height = viewport()->height();
     const int top = rows->sectionViewportPosition(index.row());
@@ -595,7 +602,14 @@ void Grid_View::apply_colors()
 void Grid_View::set_font(const QFont &font)
 {
     // Heights first, so the font change relays out once with them.
-    fit_rows(font);
+    // Until then the title row keeps its fixed height: the table measures
+    // no titles.
+    if (isVisible()) {
+        fit_rows(font);
+    } else {
+        rows_font_ = font;
+        rows_pending_ = true;
+    }
     setFont(font);
     horizontalHeader()->setFont(font);
 }
@@ -606,6 +620,13 @@ void Grid_View::fit_rows(const QFont &font)
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
     horizontalHeader()->setFixedHeight(h);
+    rows_pending_ = false;
+}
+
+void Grid_View::fit_rows_if_pending()
+{
+    if (rows_pending_)
+        fit_rows(rows_font_);
 }
 
 int Grid_View::ColWidth(int col) const

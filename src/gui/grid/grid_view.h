@@ -109,10 +109,13 @@ private:
     // The grid lines where the table would stroke them, filled as
     // one-pixel rectangles: stroking them was a sixth of a row change.
     void paint_grid_lines(const QRegion &region);
-    // Row and title heights for the font.
+    // Row and title heights for the font. A view not yet shown fits them
+    // when it is shown or when a scroll needs them: the code view and the
+    // procedure list start hidden, and measuring a font loads its face.
     void fit_rows(const QFont &font);
+    void fit_rows_if_pending();
     void ensure_visible(const QModelIndex &index);
-    int page_rows() const;
+    int page_rows();
     qreal dpi_x() const { return logicalDpiX(); }
     qreal dpi_y() const { return logicalDpiY(); }
 
@@ -128,6 +131,8 @@ private:
     bool catch_up_queued_ = false;
     bool syncing_ = false;
     bool visible_pending_ = false;
+    bool rows_pending_ = false;
+    QFont rows_font_; // the font the heights are to follow
 };
 
 } // namespace mokuji
