@@ -213,11 +213,10 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
             emit grid_->DblClick();
     });
     fit_rows(font());
-    setModel(table_);
+    horizontalHeader()->setModel(table_);
 
     grid->add_observer(this);
     apply_colors();
-    set_view_current();
     if (!grid->Visible())
         setVisible(false);
 }
@@ -235,8 +234,10 @@ bool Grid_View::event(QEvent *event)
     if (sync_)
         sync_->flush();
     catch_up();
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         fit_rows_if_pending();
+        attach_model();
+    }
     if (event->type() == QEvent::MetaCall) {
         // The scroll area's queued showing or hiding of its scroll bars.
         const Steady_Scroll_Bars steady(this);
@@ -247,8 +248,10 @@ bool Grid_View::event(QEvent *event)
 
 void Grid_View::updateGeometries()
 {
-    if (isVisible())
+    if (isVisible()) {
         fit_rows_if_pending();
+        attach_model();
+    }
     const Steady_Scroll_Bars steady(this);
     QTableView::updateGeometries();
 }
@@ -404,8 +407,18 @@ void Grid_View::catch_up()
     executeDelayedItemsLayout();
 }
 
+void Grid_View::attach_model()
+{
+    if (model() == table_ || !table_)
+        return;
+    setModel(table_);
+    set_view_current();
+}
+
 void Grid_View::set_view_current()
 {
+    if (model() != table_)
+        return;
     syncing_ = true;
     QItemSelectionModel *selection = selectionModel();
     if (grid_->Row() >= 1)
@@ -422,6 +435,7 @@ void Grid_View::show_top_row()
     if (grid_->TopRow() < 1)
         return;
     fit_rows_if_pending();
+    attach_model();
     updateGeometries();
     verticalScrollBar()->setValue(grid_->TopRow() - 1);
 }
@@ -460,6 +474,7 @@ void Grid_View::scroll_to_row(int row)
     if (sync_)
         sync_->flush();
     catch_up();
+    attach_model();
     if (row >= 1 && row < grid_->Rows())
         ensure_visible(table_->index(row - 1, grid_->Col()));
 }
@@ -551,6 +566,7 @@ void Grid_View::ensure_visible(const QModelIndex &index)
     // column does not push the first one away. No scrolling there and back:
     // each scroll repaints the whole list.
     fit_rows_if_pending();
+    attach_model();
     const QHeaderView *rows = verticalHeader();
     const int height = viewport()->height();
     const int top = rows->sectionViewportPosition(index.row());

@@ -114,6 +114,11 @@ private:
     // procedure list start hidden, and measuring a font loads its face.
     void fit_rows(const QFont &font);
     void fit_rows_if_pending();
+    // The table's rows and selection follow the model once the view is
+    // shown or scrolled; until then only the title row holds it, for the
+    // column widths. Setting a table's model connects it to some forty
+    // signals, and two of the three views start hidden.
+    void attach_model();
     void ensure_visible(const QModelIndex &index);
     int page_rows();
     qreal dpi_x() const { return logicalDpiX(); }
