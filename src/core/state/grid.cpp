@@ -174,6 +174,14 @@ QString Grid::TextMatrix(int row, int col) const
     return cell(row, col);
 }
 
+void Grid::setTextMatrix(int row, int col, const QString &text)
+{
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+        throw Failure(QStringLiteral("セルがありません: %1, %2").arg(row).arg(col));
+    cell_to_write(row, col) = Cell{text};
+    tell([&](Grid_Observer &o) { o.grid_text_changed(row, col); });
+}
+
 void Grid::setTopRow(int row)
 {
     if (row < 0 || row >= rows_)

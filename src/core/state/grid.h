@@ -51,6 +51,9 @@ public:
     QString Text() const { return cell(row_, col_); }
     void setText(const QString &text);
     QString TextMatrix(int row, int col) const;
+    // Writes a cell without moving the current cell, so no RowColChange; a
+    // cell outside the grid is refused with a Failure.
+    void setTextMatrix(int row, int col, const QString &text);
     // The cell without bounds checks, for views that stay inside Rows x Cols.
     QString cell(int row, int col) const
     {

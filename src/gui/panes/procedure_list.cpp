@@ -44,12 +44,22 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
         else
             st.Proc_Head.append(entry.head);
         grid.setRows(i + 1);
-        grid.setCol(0);
-        grid.setRow(i);
-        grid.setText(line_number_text(entry.line));
-        grid.setCol(1);
-        grid.setRow(i);
-        grid.setText(entry.text);
+        if (i == 1) {
+            grid.setCol(0);
+            grid.setRow(i);
+            grid.setText(line_number_text(entry.line));
+            grid.setCol(1);
+            grid.setRow(i);
+            grid.setText(entry.text);
+        } else {
+            // Moving row by row down the list, RowColChange would find only
+            // the line number just written or a cell the first setRows cut
+            // (empty), never "General Declarations": the handler would only
+            // show or hide the code view as the move to the title row below
+            // does anyway. Those moves were most of a big form's reopen.
+            grid.setTextMatrix(i, 0, line_number_text(entry.line));
+            grid.setTextMatrix(i, 1, entry.text);
+        }
         ++i;
     }
     if (index.entries.isEmpty()) {
