@@ -52,11 +52,13 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
             grid.setRow(i);
             grid.setText(entry.text);
         } else {
-            // Moving row by row down the list, RowColChange would find only
-            // the line number just written or a cell the first setRows cut
-            // (empty), never "General Declarations": the handler would only
-            // show or hide the code view as the move to the title row below
-            // does anyway. Those moves were most of a big form's reopen.
+            // No moves down the list: they were most of a big form's reopen,
+            // and RowColChange would find only the line number just written
+            // or a cell the first setRows cut, never "General Declarations",
+            // while the file is still being read in (Line_Cnt 0, or the list
+            // hidden). So the handler would only show or hide the code view,
+            // as the moves below do again, and the move to the title row
+            // fills the code view afresh whatever the row moved from.
             grid.setTextMatrix(i, 0, line_number_text(entry.line));
             grid.setTextMatrix(i, 1, entry.text);
         }
