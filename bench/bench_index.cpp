@@ -280,6 +280,7 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
 void help_in_english(benchmark::State &state)
 {
     std::vector<double> english_ms, japanese_ms;
+    long english_rss = 0, japanese_rss = 0;
     qputenv("LC_ALL", "C.UTF-8");
     for (auto _ : state) {
         qunsetenv("LANGUAGE");
@@ -291,11 +292,15 @@ void help_in_english(benchmark::State &state)
         state.SetIterationTime(english.seconds);
         english_ms.push_back(1000 * english.seconds);
         japanese_ms.push_back(1000 * japanese.seconds);
+        english_rss = std::max(english_rss, english.max_rss_kib);
+        japanese_rss = std::max(japanese_rss, japanese.max_rss_kib);
     }
     qunsetenv("LANGUAGE");
     qputenv("LC_ALL", "ja_JP.UTF-8");
     report_row(state, english_ms, "the same start with LANGUAGE=ja (no translation loaded)",
                japanese_ms);
+    state.counters["figure_rss_MiB"] = english_rss / 1024.0;
+    state.counters["anchor_rss_MiB"] = japanese_rss / 1024.0;
 }
 
 const Input *big_form()

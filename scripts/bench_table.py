@@ -23,6 +23,15 @@ def rows(raw):
         label = bench.get("label", "")
         extras = {k: v for k, v in bench.items()
                   if k.endswith("_MiB") or k == "repaints_forced"}
+        # Peak memory beside the anchor's, as the time is.
+        figure_rss = bench.get("figure_rss_MiB")
+        anchor_rss = bench.get("anchor_rss_MiB")
+        memory = {}
+        if figure_rss is not None:
+            memory["figure_rss_MiB"] = round(figure_rss, 2)
+        if figure_rss is not None and anchor_rss:
+            memory["anchor_rss_MiB"] = round(anchor_rss, 2)
+            memory["rss_ratio"] = round(figure_rss / anchor_rss, 2)
         yield {
             "name": parts[1],
             "figure_ms": round(figure, 3),
@@ -31,6 +40,7 @@ def rows(raw):
             "ratio": round(figure / anchor_ms, 2) if anchor_ms else "",
             "note": (label if anchor_ms is None else ""),
             "extras": extras,
+            "memory": memory,
         }
 
 
@@ -40,7 +50,10 @@ def main():
     table = []
     for raw_path in raw_paths:
         with open(raw_path) as f:
-            table += list(rows(json.load(f)))
+            text = f.read()
+        # A program whose benchmarks the filter left out writes nothing.
+        if text.strip():
+            table += list(rows(json.loads(text)))
     header = ("measurement", "figure ms", "anchor", "anchor ms", "ratio", "note")
     lines = []
     for row in table:
@@ -50,6 +63,8 @@ def main():
         notes = [row["note"]] if row["note"] else []
         notes += ["%s=%g" % (k, round(v, 1)) if isinstance(v, float) else "%s=%s" % (k, v)
                   for k, v in sorted(row["extras"].items())]
+        if "rss_ratio" in row["memory"]:
+            notes.append("rss_ratio=%.2fx" % row["memory"]["rss_ratio"])
         lines.append((row["name"], "%.2f" % row["figure_ms"], row["anchor"],
                       "%.2f" % row["anchor_ms"] if row["anchor_ms"] != "" else "",
                       "%.2fx" % row["ratio"] if row["ratio"] != "" else "",
@@ -57,7 +72,8 @@ def main():
     widths = [max(len(str(cell)) for cell in column) for column in zip(header, *lines)]
     for cells in [header, tuple("-" * w for w in widths)] + lines:
         print("  ".join(str(c).ljust(w) for c, w in zip(cells, widths)).rstrip())
-    results = [{k: row[k] for k in ("name", "figure_ms", "anchor", "anchor_ms", "ratio")}
+    results = [dict({k: row[k] for k in ("name", "figure_ms", "anchor", "anchor_ms", "ratio")},
+                    **row["memory"])
                for row in table if "error" not in row]
     with open(out_path, "w") as f:
         json.dump(results, f, indent=2, ensure_ascii=False)

@@ -84,6 +84,8 @@ private slots:
     void thirty_two_thousand_rows();
     void grid_lines_paint_as_the_table_paints_them_data();
     void grid_lines_paint_as_the_table_paints_them();
+    void scroll_bars_on_screen_as_they_are();
+    void kept_pixels_follow_texts_fonts_and_colours();
 
 private:
     QWidget *window = nullptr;
@@ -715,6 +717,119 @@ void tst_grid::grid_lines_paint_as_the_table_paints_them()
         view->setShowGrid(true);
         QVERIFY(bare != ours);
     }
+}
+
+void tst_grid::scroll_bars_on_screen_as_they_are()
+{
+    // Each step changes the scroll bars: shown, a new range, a new value,
+    // hidden. The screen keeps only what was repainted, and a part left
+    // unpainted never comes right.
+    Grid_View *view = view_of(grid);
+    const std::function<void()> steps[] = {
+        [&] { grid->setRows(200); },
+        [&] { grid->setRows(300); },
+        [&] { view->setColWidth(2, 20000); },
+        [&] { grid->setTopRow(250); },
+        [&] { view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum()); },
+        [&] { view->setColWidth(2, 9000); },
+        [&] { view->setColWidth(2, 500); },
+        [&] { grid->setRows(3); },
+    };
+    // The bars copy back what they painted before: after each step, seen
+    // once, kept and copied, each shown bar must be what QScrollBar paints.
+    const auto as_stock = [&](QScrollBar *bar) {
+        QScrollBar stock(bar->orientation());
+        stock.setPalette(bar->palette());
+        stock.resize(bar->size());
+        stock.setRange(bar->minimum(), bar->maximum());
+        stock.setPageStep(bar->pageStep());
+        stock.setSingleStep(bar->singleStep());
+        stock.setValue(bar->value());
+        const QImage expected = test::painted_afresh(&stock);
+        for (int k = 0; k < 3; ++k) {
+            bar->update();
+            QCOMPARE(test::on_screen(bar), expected);
+            QCOMPARE(test::painted_afresh(bar), expected);
+        }
+    };
+    for (const auto &step : steps) {
+        step();
+        // A new column width reaches the table on a timer.
+        QTRY_COMPARE(test::on_screen(view), test::painted_afresh(view));
+        for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+            if (bar->isVisible())
+                as_stock(bar);
+        }
+        if (QTest::currentTestFailed())
+            break;
+    }
+}
+
+void tst_grid::kept_pixels_follow_texts_fonts_and_colours()
+{
+    // The view keeps the pixels of cells and titles it painted before. After
+    // each change it must paint as a view that never painted them: on screen
+    // and into a picture, once they are kept and once they are copied back.
+    Grid_View *view = view_of(grid);
+    view->clearFocus();
+    QWidget other_window;
+    other_window.resize(window->size());
+    Grid_View *fresh = nullptr;
+    const auto check = [&] {
+        delete fresh;
+        fresh = new Grid_View(grid, &other_window);
+        fresh->setFocusPolicy(Qt::NoFocus);
+        fresh->setGeometry(view->geometry());
+        fresh->set_font(view->font());
+        for (int c = 0; c < grid->Cols(); ++c)
+            fresh->setColWidth(c, view->ColWidth(c));
+        other_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other_window));
+        for (QWidget *part : {static_cast<QWidget *>(view->viewport()),
+                              static_cast<QWidget *>(view->horizontalHeader())}) {
+            QWidget *fresh_part = part == view->viewport()
+                                      ? fresh->viewport()
+                                      : static_cast<QWidget *>(fresh->horizontalHeader());
+            const QImage expected = test::painted_afresh(fresh_part);
+            for (int k = 0; k < 3; ++k) {
+                part->update();
+                QCOMPARE(test::on_screen(part), expected);
+                QCOMPARE(test::painted_afresh(part), expected);
+            }
+        }
+    };
+    const auto set = [&](int row, int col, const QString &text) {
+        grid->setRow(row);
+        grid->setCol(col);
+        grid->setText(text);
+        grid->setRow(1);
+    };
+    QFont bold = japanese_font(14);
+    bold.setBold(true);
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { set(2, 1, QStringLiteral("r2c1")); },
+        [&] {
+            set(2, 1, QStringLiteral("r2c2"));
+            set(0, 0, QStringLiteral("r0c1"));
+        },
+        [&] { view->set_font(japanese_font(14)); },
+        // Another face of the same height: the cells keep their size.
+        [&] { view->set_font(bold); },
+        [&] { grid->setForeColor(255); },
+        [&] { grid->setBackColor(65535); },
+        [&] { grid->setForeColorFixed(16711680); },
+        [&] { grid->setBackColorFixed(65280); },
+        [&] { grid->setRow(3); },
+        [&] { set(3, 0, QStringLiteral("担当者")); },
+    };
+    for (const auto &step : steps) {
+        step();
+        check();
+        if (QTest::currentTestFailed())
+            break;
+    }
+    delete fresh;
 }
 
 QTEST_MAIN(tst_grid)

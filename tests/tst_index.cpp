@@ -278,6 +278,8 @@ private slots:
     void errors();
     void messages_in_the_users_language_data();
     void messages_in_the_users_language();
+    void language_from_the_environment_data();
+    void language_from_the_environment();
     void unreadable_files();
     void huge_file_refused();
     void failed_write_keeps_old_file();
@@ -659,6 +661,50 @@ void tst_index::messages_in_the_users_language_data()
         << QStringList{"cannot write outdir; the old file is left as it was"};
     QTest::newRow("no language set: English") << "C" << QStringList{"none.vbp"} << 1
                                               << QStringList() << QStringList{"none.vbp not found"};
+    // Made on the reading threads, as the messages of files not found are.
+    QTest::newRow("name not writable, Japanese")
+        << ja << QStringList{"-o", "-", "Tab.vbp"} << 1 << QStringList()
+        << QStringList{"の名前はタグファイルに書けません。"};
+    QTest::newRow("name not writable, English")
+        << c << QStringList{"-o", "-", "Tab.vbp"} << 1 << QStringList()
+        << QStringList{"cannot be written in a tags file"};
+    QTest::newRow("a later project's messages, English")
+        << c << QStringList{"-o", "-", "Ok.vbp", "Bad.vbp"} << 1 << QStringList{"OK1"}
+        << QStringList{"missing.frm not found", "dir.bas is a folder"};
+}
+
+void tst_index::language_from_the_environment_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE, nothing else set
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("nothing set") << QStringList() << false;
+    QTest::newRow("LANG") << QStringList{"LANG=ja_JP.UTF-8"} << true;
+    QTest::newRow("LC_MESSAGES over LANG") << QStringList{"LANG=C", "LC_MESSAGES=ja_JP"} << true;
+    QTest::newRow("LC_ALL over LC_MESSAGES")
+        << QStringList{"LC_ALL=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"} << false;
+    QTest::newRow("LANGUAGE over LC_ALL") << QStringList{"LC_ALL=C", "LANGUAGE=ja"} << true;
+    QTest::newRow("LANGUAGE's first")
+        << QStringList{"LC_ALL=ja_JP.UTF-8", "LANGUAGE=en:ja"} << false;
+    QTest::newRow("LANGUAGE's first, Japanese")
+        << QStringList{"LC_ALL=C", "LANGUAGE=ja_JP:en"} << true;
+    QTest::newRow("an empty first in LANGUAGE") << QStringList{"LC_ALL=C", "LANGUAGE=:ja"} << true;
+    QTest::newRow("upper case") << QStringList{"LC_ALL=JA_JP.UTF-8"} << false;
+}
+
+// What decides the language, with the environment read by the program
+// itself before any QCoreApplication: the same as QLocale::system() finds.
+void tst_index::language_from_the_environment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, japanese);
+    QProcess p;
+    p.setEnvironment(environment);
+    p.start(program, {"--help"});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.startsWith(japanese ? "使い方: mokuji-index" : "usage: mokuji-index"),
+             qPrintable(out));
 }
 
 // The real executable under a Japanese and a non-Japanese locale: its
@@ -677,6 +723,8 @@ void tst_index::messages_in_the_users_language()
     write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
     write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
     write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=M; ok.bas\r\n");
+    write_bytes(d + "/t\tab.bas", "Sub InTab()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Tab.vbp", "Module=T; t\tab.bas\r\n");
     const Result r = run(args, d, {}, program, locale);
     QCOMPARE(r.status, status);
     const QString o = QString::fromUtf8(r.out);

@@ -140,6 +140,8 @@ private slots:
     void reader();
     void text_in_pieces_data();
     void text_in_pieces();
+    void lines_as_read_data();
+    void lines_as_read();
 };
 
 void tst_line_decoder::few_lines_same_with_and_without_the_table()
@@ -365,6 +367,52 @@ void tst_line_decoder::text_in_pieces()
             }
         }
     }
+}
+
+void tst_line_decoder::lines_as_read_data()
+{
+    QTest::addColumn<int>("code_page");
+    for (int code_page : {932, 936, 1252, 99999})
+        QTest::addRow("%d", code_page) << code_page;
+}
+
+// Lines handed out as a file is read, 64 KiB at a time, are the lines of
+// the whole file: whatever ends a piece (half of a CR LF, a lone CR, a lead
+// byte), a line longer than a piece, a last line without its end.
+void tst_line_decoder::lines_as_read()
+{
+    QFETCH(int, code_page);
+    const qsizetype piece = 64 * 1024;
+    QList<QByteArray> files{QByteArray(),         QByteArray("\r"),
+                            QByteArray("a\r\nb"), QByteArray(3 * piece + 5, 'x'),
+                            every_pair(),         random_lines(quint32(code_page), 3000, 60, 80)};
+    for (const char *end : {"\r\n", "\r", "\n", "\r\r\n", "\x82\xa0\r\n", "\x81\r"}) {
+        for (qsizetype shift = -3; shift <= 1; ++shift) {
+            QByteArray bytes(piece + shift, 'a');
+            bytes += end;
+            bytes += "b\x93\xfa\tc";
+            files << bytes << bytes + QByteArray(end) + QByteArray(2 * piece, 'd');
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.bas");
+    for (const QByteArray &bytes : std::as_const(files)) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        QStringList lines;
+        read_file_lines(path, code_page, [&lines](QStringView line) { lines << line.toString(); });
+        const QStringList expected = read_text_lines(path, code_page);
+        if (lines != expected) {
+            qWarning("code page %d, %lld bytes: %s", code_page, qlonglong(bytes.size()),
+                     qPrintable(hex(bytes.right(80))));
+            QCOMPARE(lines.size(), expected.size());
+            QCOMPARE(lines, expected);
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(
+        Failure, read_file_lines(dir.filePath("none.bas"), code_page, [](QStringView) {}));
 }
 
 #include "tst_line_decoder.moc"

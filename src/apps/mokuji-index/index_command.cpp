@@ -13,6 +13,8 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -48,9 +50,12 @@ void say(QIODevice &err, const QString &text)
     err.write((QStringLiteral("mokuji-index: ") + text + QLatin1Char('\n')).toUtf8());
 }
 
-int usage_error(QIODevice &err, const QString &text)
+// The message and the usage, their translation loaded first.
+int usage_error(QIODevice &err, const std::function<bool()> &texts,
+                const std::function<QString()> &message)
 {
-    say(err, text);
+    texts();
+    say(err, message());
     err.write(index_usage().toUtf8());
     return 2;
 }
@@ -62,6 +67,33 @@ bool write_all(QIODevice &out, const QByteArray &bytes)
     if (auto *file = qobject_cast<QFileDevice *>(&out))
         return file->flush() && file->error() == QFileDevice::NoError;
     return true;
+}
+
+// One project's files read, each file's tags lines made on the thread that
+// read it and its definitions let go at once; `listed` gets them by their
+// place in the project.
+Project_Contents read_project(const QString &project, const QString &folder,
+                              const Tags_Options &options, std::vector<File_Tags> &listed)
+{
+    listed.clear();
+    std::mutex listed_mutex;
+    return read_project_sources(project, options.code_page, false, 0,
+                                [&](qsizetype k, Source_File &file) {
+                                    File_Tags tags = file_tags(file, folder, options);
+                                    file.definitions = {};
+                                    const std::lock_guard<std::mutex> lock(listed_mutex);
+                                    if (listed.size() <= size_t(k))
+                                        listed.resize(size_t(k) + 1);
+                                    listed[size_t(k)] = std::move(tags);
+                                });
+}
+
+// Whether reading the project made a message to say.
+bool has_messages(const Project_Contents &contents, const std::vector<File_Tags> &listed)
+{
+    return !contents.failures.isEmpty()
+           || std::any_of(listed.begin(), listed.end(),
+                          [](const File_Tags &t) { return !t.problem.isEmpty(); });
 }
 
 } // namespace
@@ -77,8 +109,10 @@ QString index_usage()
         "  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ\n");
 }
 
-int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
+int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
+              const std::function<bool()> &load_texts)
 {
+    const auto texts = [&load_texts] { return load_texts && load_texts(); };
     QCommandLineParser parser;
     const QCommandLineOption output_option(
         QStringList{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("tags file"),
@@ -92,8 +126,9 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     const QCommandLineOption version_option(QStringLiteral("version"), QStringLiteral("version"));
     parser.addOptions({output_option, format_option, encoding_option, help_option, version_option});
     if (!parser.parse(arguments))
-        return usage_error(err, parse_error(parser));
+        return usage_error(err, texts, [&] { return parse_error(parser); });
     if (parser.isSet(help_option)) {
+        texts();
         out.write(index_usage().toUtf8());
         return 0;
     }
@@ -113,50 +148,49 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
     else if (format == QLatin1String("json"))
         options.format = Tags_Format::Json;
     else
-        return usage_error(
-            err, QCoreApplication::translate("mokuji-index", "不明な形式です: %1").arg(format));
+        return usage_error(err, texts, [&] {
+            return QCoreApplication::translate("mokuji-index", "不明な形式です: %1").arg(format);
+        });
     const QString encoding = parser.value(encoding_option).toLower();
     if (encoding == QLatin1String("ansi"))
         options.ansi = true;
     else if (encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
-        return usage_error(
-            err, QCoreApplication::translate("mokuji-index", "不明なエンコーディングです: %1")
-                     .arg(parser.value(encoding_option)));
+        return usage_error(err, texts, [&] {
+            return QCoreApplication::translate("mokuji-index", "不明なエンコーディングです: %1")
+                .arg(parser.value(encoding_option));
+        });
     const QStringList projects = parser.positionalArguments();
     if (projects.isEmpty())
-        return usage_error(
-            err, QCoreApplication::translate("mokuji-index", "プロジェクトファイルがありません。"));
+        return usage_error(err, texts, [] {
+            return QCoreApplication::translate("mokuji-index",
+                                               "プロジェクトファイルがありません。");
+        });
     for (const QString &p : projects) {
         if (!p.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
-            return usage_error(
-                err, QCoreApplication::translate("mokuji-index",
-                                                 "プロジェクトファイル (*.vbp) ではありません: %1")
-                         .arg(p));
+            return usage_error(err, texts, [&] {
+                return QCoreApplication::translate(
+                           "mokuji-index", "プロジェクトファイル (*.vbp) ではありません: %1")
+                    .arg(p);
+            });
     }
     const QString output = parser.value(output_option);
     if (output.isEmpty())
-        return usage_error(
-            err, QCoreApplication::translate("mokuji-index", "出力ファイルの名前が空です。"));
+        return usage_error(err, texts, [] {
+            return QCoreApplication::translate("mokuji-index", "出力ファイルの名前が空です。");
+        });
     const bool to_stdout = output == QLatin1String("-");
 
     options.code_page = ansi_code_page();
     const QString folder = to_stdout ? QDir::currentPath() : QFileInfo(output).absolutePath();
     int status = 0;
-    // Each file's lines are made on the thread that read it, and its
-    // definitions let go at once.
     QList<File_Tags> files;
     for (const QString &p : projects) {
         std::vector<File_Tags> listed;
-        std::mutex listed_mutex;
-        Project_Contents contents = read_project_sources(
-            p, options.code_page, false, 0, [&](qsizetype k, Source_File &file) {
-                File_Tags tags = file_tags(file, folder, options);
-                file.definitions = {};
-                const std::lock_guard<std::mutex> lock(listed_mutex);
-                if (listed.size() <= size_t(k))
-                    listed.resize(size_t(k) + 1);
-                listed[size_t(k)] = std::move(tags);
-            });
+        Project_Contents contents = read_project(p, folder, options, listed);
+        // Its messages were made before their translation was loaded: the
+        // project is read again to make them in the user's language.
+        if (has_messages(contents, listed) && texts())
+            contents = read_project(p, folder, options, listed);
         for (const Read_Failure &f : contents.failures) {
             say(err, f.message);
             status = 1;
@@ -183,6 +217,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err)
         }
     }
     if (!written) {
+        texts();
         say(err, to_stdout
                      ? QCoreApplication::translate("mokuji-index", "標準出力に書き込めません。")
                      : QCoreApplication::translate(

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace mokuji {
 
 // The usage text in the user's language, ending with a line end.
@@ -18,6 +20,10 @@ QString index_usage();
 // file (default "tags" in the current folder) or, with "-o -", to out;
 // messages go to err, one line each. Returns the exit status: 0, 1 when a
 // file could not be read or the output not written, 2 for a usage error.
-int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err);
+// `load_texts`, when given, is called (on this thread, no other running)
+// before the first text that a translation may change is written, and says
+// whether it loaded one just then; a run that writes none never calls it.
+int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
+              const std::function<bool()> &load_texts = {});
 
 } // namespace mokuji

@@ -6,14 +6,55 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+bool japanese_name(const QByteArray &name)
+{
+    return name.startsWith("ja")
+           && (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@'
+               || name[2] == '-');
+}
+
+// True when the environment alone shows the user's language to be Japanese,
+// as QLocale::system() would find it (LANGUAGE first, then LC_ALL,
+// LC_MESSAGES, LANG). The texts are written in Japanese, so such a run never
+// needs a translation. Any case it is unsure of goes the long way.
+bool japanese_by_environment()
+{
+    const QByteArray language = qgetenv("LANGUAGE");
+    if (!language.isEmpty())
+        return japanese_name(language.split(':').first());
+    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(var);
+        if (!value.isEmpty())
+            return japanese_name(value);
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    mokuji::install_tool_translation(app);
+    // QCoreApplication's start costs the process about as much memory as
+    // indexing a large form: it is made only when a text is to be written
+    // and may need translating.
+    const bool japanese = japanese_by_environment();
+    std::optional<QCoreApplication> app;
+    const auto load_texts = [&]() -> bool {
+        if (japanese || app)
+            return false;
+        app.emplace(argc, argv);
+        return mokuji::install_tool_translation(*app);
+    };
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments.append(QString::fromLocal8Bit(argv[k]));
     QFile out;
     QFile err;
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return mokuji::run_index(app.arguments(), out, err);
+    return mokuji::run_index(arguments, out, err, load_texts);
 }

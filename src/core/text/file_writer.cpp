@@ -2,7 +2,6 @@
 
 #include "core/platform/failure.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -135,16 +135,18 @@ QByteArray final_name(QByteArray path)
 }
 
 // Leftovers of killed writers: our name, a regular file of this user, held
-// by no writer and not written to lately.
+// by no writer and not written to lately. The folder is read with readdir():
+// a name filter would compile a regular expression for every write.
 void remove_stale_leftovers(const QByteArray &folder)
 {
-    QDirIterator it(QFile::decodeName(folder), {QStringLiteral(".*.mokuji-*.tmp")},
-                    QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        if (!is_temporary_file_name(it.fileName()))
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray native(entry->d_name);
+        if (!native.startsWith('.') || !is_temporary_file_name(QFile::decodeName(native)))
             continue;
-        const QByteArray path = folder + '/' + QFile::encodeName(it.fileName());
+        const QByteArray path = folder + '/' + native;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -155,6 +157,7 @@ void remove_stale_leftovers(const QByteArray &folder)
             ::unlink(path.constData());
         ::close(fd);
     }
+    ::closedir(dir);
 }
 
 // A regular file or a new name: a temporary file beside it, renamed over it.

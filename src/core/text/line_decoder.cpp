@@ -1,6 +1,7 @@
 #include "core/text/line_decoder.h"
 
 #include "core/text/code_page.h"
+#include "core/text/cp932_table.h"
 #include "core/text/text_file.h"
 
 #include <QStringView>
@@ -135,6 +136,37 @@ std::unique_ptr<Code_Page_Table> build_table(int code_page)
     return table;
 }
 
+// The table of code page 932 from what its converter was found to give
+// (cp932_table.cpp), as build_table() makes it.
+std::unique_ptr<Code_Page_Table> cp932_table()
+{
+    auto table = std::make_unique<Code_Page_Table>();
+    for (int b = 0; b < 256; ++b) {
+        table->single[b] = cp932_single[b];
+        table->kind[b] = b == '\r' || b == '\n' ? Kind::Line_End
+                         : b == '\t'            ? Kind::Tab
+                                                : Kind::Char;
+    }
+    table->pairs.reserve(size_t(cp932_lead_count) * 256);
+    for (int k = 0; k < cp932_lead_count; ++k) {
+        const int lead = cp932_leads[k];
+        table->kind[lead] = Kind::Lead;
+        table->lead_row[lead] = int(table->pairs.size());
+        for (int trail = 0; trail < 256; ++trail) {
+            const int at = trail - cp932_first_trail;
+            const char16_t one = at >= 0 && at < cp932_trail_count ? cp932_pairs[k][at] : 0;
+            table->pairs.push_back(one ? Pair{{one, 0}, 1, 2}
+                                       : Pair{{table->single[lead], 0}, 1, 1});
+        }
+    }
+    table->ascii = true;
+    for (int b = 0x20; b < 0x80; ++b) {
+        if (table->kind[b] != Kind::Char || table->single[b] != b)
+            table->ascii = false;
+    }
+    return table;
+}
+
 // Copies the printable ASCII and DEL (0x20 to 0x7F) at the start of 16
 // bytes, widened, and gives how many there were. It writes 16 characters.
 int copy_printable_ascii(const uchar *bytes, char16_t *out)
@@ -173,6 +205,9 @@ const Code_Page_Table *table_for(int code_page, qsizetype size)
 {
     const std::lock_guard<std::mutex> lock(code_pages_mutex);
     Code_Page &page = code_pages[code_page];
+    // Code page 932's is at hand without its converter.
+    if (!page.table && code_page == 932)
+        page.table = cp932_table();
     if (!page.table && page.converted + size <= converter_budget) {
         page.converted += size;
         return nullptr;
@@ -355,9 +390,20 @@ void Text_Decoder::append_regular(const uchar *p, qsizetype n)
     used_ = out - reinterpret_cast<char16_t *>(text_.data());
 }
 
-QString Text_Decoder::take_text()
+void Text_Decoder::drop(qsizetype count)
+{
+    if (count == 0)
+        return;
+    auto *data = reinterpret_cast<char16_t *>(text_.data());
+    std::memmove(data, data + count, size_t(used_ - count) * sizeof(char16_t));
+    used_ -= count;
+}
+
+void Text_Decoder::finish()
 {
     if (!table_) {
+        if (irregular_.isEmpty())
+            return;
         // Line by line as the converter gives them, each line ended by LF.
         QStringList lines;
         append_converted_lines(irregular_, code_page_, lines, Tabs::Keep);
@@ -365,13 +411,20 @@ QString Text_Decoder::take_text()
         QString text;
         for (const QString &line : std::as_const(lines))
             text += line + QLatin1Char('\n');
-        return text;
+        text_ = std::move(text);
+        used_ = text_.size();
+        return;
     }
     if (pending_lead_ >= 0) {
         const uchar lead = uchar(pending_lead_);
         pending_lead_ = -1;
         append_regular(&lead, 1);
     }
+}
+
+QString Text_Decoder::take_text()
+{
+    finish();
     // Not squeezed: that would copy the text and hold it twice.
     text_.truncate(used_);
     used_ = 0;

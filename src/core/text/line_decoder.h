@@ -38,6 +38,14 @@ public:
     void append(QByteArrayView piece);
     QString take_text();
 
+    // For a reader that takes the text as it comes: what is decoded and not
+    // yet dropped (with a code page that has no table, nothing until
+    // finish()); drop() lets go of its first `count` characters; finish()
+    // decodes what the last piece left pending.
+    QStringView text() const { return QStringView(text_).first(used_); }
+    void drop(qsizetype count);
+    void finish();
+
 private:
     void append_regular(const uchar *p, qsizetype n);
 

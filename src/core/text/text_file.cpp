@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace mokuji {
@@ -96,6 +97,78 @@ QString read_file_text(const QString &path, int code_page, const QString &writte
         path, written, [&](qint64 size) { decoder.emplace(code_page, size); },
         [&](QByteArrayView piece) { decoder->append(piece); });
     return failing_on_bad_alloc([&] { return decoder->take_text(); });
+}
+
+namespace {
+
+// Splits text that comes piece by piece as split_text_lines() splits it
+// whole.
+class Line_Splitter {
+public:
+    explicit Line_Splitter(const std::function<void(QStringView)> &each) : each_(each) {}
+
+    // Hands out the lines that `text` ends, and gives how many characters
+    // they took; the rest is the start of the next line. At the end, that
+    // rest is a line too.
+    qsizetype split(QStringView text, bool end)
+    {
+        const QChar *data = text.data();
+        const qsizetype n = text.size();
+        qsizetype start = 0;
+        if (after_cr_ && n > 0) {
+            after_cr_ = false;
+            if (data[0] == QLatin1Char('\n'))
+                start = 1;
+        }
+        // What is left of a line was looked through already.
+        for (qsizetype i = std::max(start, scanned_); i < n; ++i) {
+            const char16_t ch = data[i].unicode();
+            if (ch != '\r' && ch != '\n')
+                continue;
+            each_(text.sliced(start, i - start));
+            if (ch == '\r') {
+                if (i + 1 == n)
+                    after_cr_ = true;
+                else if (data[i + 1] == QLatin1Char('\n'))
+                    ++i;
+            }
+            start = i + 1;
+        }
+        if (end && start < n) {
+            each_(text.sliced(start));
+            start = n;
+        }
+        scanned_ = n - start;
+        return start;
+    }
+
+private:
+    const std::function<void(QStringView)> &each_;
+    bool after_cr_ = false; // a CR ended the last text: an LF first is its line end
+    qsizetype scanned_ = 0; // characters of the rest without a line end
+};
+
+// The piece of text decoded at a time: about what one read gives.
+constexpr qint64 text_piece = 64 * 1024;
+
+} // namespace
+
+void read_file_lines(const QString &path, int code_page,
+                     const std::function<void(QStringView line)> &each)
+{
+    std::optional<Text_Decoder> decoder;
+    Line_Splitter lines(each);
+    read_file_pieces(
+        path, QString(),
+        [&](qint64 size) { decoder.emplace(code_page, std::min(size, text_piece)); },
+        [&](QByteArrayView piece) {
+            decoder->append(piece);
+            decoder->drop(lines.split(decoder->text(), false));
+        });
+    failing_on_bad_alloc([&] {
+        decoder->finish();
+        decoder->drop(lines.split(decoder->text(), true));
+    });
 }
 
 QList<QStringView> split_text_lines(QStringView text)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 
@@ -36,6 +38,12 @@ QByteArray read_file_bytes(const QString &path, const QString &written = QString
 // held whole); split by split_text_lines() it gives read_text_lines()' lines
 // with TABs kept. Throws as read_file_bytes().
 QString read_file_text(const QString &path, int code_page, const QString &written = QString());
+
+// The lines of read_file_text(), as split_text_lines() splits it, each
+// handed to `each` as soon as it is decoded: only the piece being read and
+// the line it ends in are held. Throws as read_file_bytes().
+void read_file_lines(const QString &path, int code_page,
+                     const std::function<void(QStringView line)> &each);
 
 // The lines of decoded text, split at CR LF, a lone CR or a lone LF as
 // split_lines() splits bytes: views into text.

@@ -201,35 +201,41 @@ QStringView trimmed_left(QStringView s)
     return s.sliced(i);
 }
 
+// Whether the line is an `Attribute VB_Name = "..."` line, and its name.
+bool is_vb_name_line(QStringView line, QString *name)
+{
+    // Cheap test first: nearly every line fails on its first letter.
+    qsizetype i = 0;
+    while (i < line.size() && is_blank(line[i]))
+        ++i;
+    if (i >= line.size() || (line[i] != QLatin1Char('A') && line[i] != QLatin1Char('a')))
+        return false;
+    Cursor c{line, i};
+    if (!c.keyword(QLatin1String("Attribute")))
+        return false;
+    if (!same_word(c.word(), QLatin1String("VB_Name")))
+        return false;
+    c.skip_blanks();
+    if (c.peek() != QLatin1Char('='))
+        return false;
+    ++c.i;
+    c.skip_blanks();
+    if (c.peek() != QLatin1Char('"'))
+        return false;
+    const qsizetype start = c.i + 1;
+    const qsizetype close = line.indexOf(QLatin1Char('"'), start);
+    if (name)
+        *name = (close < 0 ? line.sliced(start) : line.sliced(start, close - start)).toString();
+    return true;
+}
+
 // Index of the first `Attribute VB_Name = "..."` line and its name; -1 when
 // there is none.
 qsizetype vb_name_line(const QList<QStringView> &lines, QString *name)
 {
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QStringView line = lines[k];
-        // Cheap test first: nearly every line fails on its first letter.
-        qsizetype i = 0;
-        while (i < line.size() && is_blank(line[i]))
-            ++i;
-        if (i >= line.size() || (line[i] != QLatin1Char('A') && line[i] != QLatin1Char('a')))
-            continue;
-        Cursor c{line, i};
-        if (!c.keyword(QLatin1String("Attribute")))
-            continue;
-        if (!same_word(c.word(), QLatin1String("VB_Name")))
-            continue;
-        c.skip_blanks();
-        if (c.peek() != QLatin1Char('='))
-            continue;
-        ++c.i;
-        c.skip_blanks();
-        if (c.peek() != QLatin1Char('"'))
-            continue;
-        const qsizetype start = c.i + 1;
-        const qsizetype close = line.indexOf(QLatin1Char('"'), start);
-        if (name)
-            *name = (close < 0 ? line.sliced(start) : line.sliced(start, close - start)).toString();
-        return k;
+        if (is_vb_name_line(lines[k], name))
+            return k;
     }
     return -1;
 }
@@ -517,31 +523,26 @@ private:
     QList<Definition> found_;
 };
 
-// The first line of the code: after the first Attribute VB_Name, or, in a
-// file without one, after a leading VERSION line, Object lines and
-// Begin ... End block.
-qsizetype code_start(const QList<QStringView> &lines, qsizetype vb_name)
+// Whether the line belongs to what a file without an Attribute VB_Name
+// begins with before its code: a VERSION line, Object lines and a
+// Begin ... End block (`depth` counts the Begins open), blank lines among
+// them.
+bool leading_line(QStringView line, int &depth)
 {
-    if (vb_name >= 0)
-        return vb_name + 1;
-    int depth = 0;
-    qsizetype k = 0;
-    for (; k < lines.size(); ++k) {
-        Cursor c{lines[k]};
-        c.skip_blanks();
-        if (c.at_end())
-            continue;
-        const QStringView w = c.word();
-        const bool alone = c.at_end() || c.blank_follows();
-        if (same_word(w, QLatin1String("Begin")) && alone)
-            ++depth;
-        else if (same_word(w, QLatin1String("End")) && depth > 0 && alone)
-            --depth;
-        else if (depth == 0 && !same_word(w, QLatin1String("VERSION"))
-                 && !same_word(w, QLatin1String("Object")))
-            break;
-    }
-    return k;
+    Cursor c{line};
+    c.skip_blanks();
+    if (c.at_end())
+        return true;
+    const QStringView w = c.word();
+    const bool alone = c.at_end() || c.blank_follows();
+    if (same_word(w, QLatin1String("Begin")) && alone)
+        ++depth;
+    else if (same_word(w, QLatin1String("End")) && depth > 0 && alone)
+        --depth;
+    else if (depth == 0 && !same_word(w, QLatin1String("VERSION"))
+             && !same_word(w, QLatin1String("Object")))
+        return false;
+    return true;
 }
 
 QList<QStringView> views_of(const QStringList &lines)
@@ -593,31 +594,88 @@ QList<Definition> find_definitions(const QStringList &lines)
 
 QList<Definition> find_definitions(const QList<QStringView> &lines)
 {
+    Definition_Reader reader;
+    for (const QStringView line : lines)
+        reader.add_line(line);
+    return reader.take();
+}
+
+// Until the first Attribute VB_Name, the lines are read as a file without
+// one reads them; at that line all is begun afresh, with its name.
+struct Definition_Reader::State {
+    Finder finder{QString()};
     QString scope;
-    const qsizetype vb_name = vb_name_line(lines, &scope);
-    Finder finder(scope);
-    QString joined;
-    for (qsizetype k = code_start(lines, vb_name); k < lines.size(); ++k) {
-        const int first = int(k + 1);
-        const QStringView line = lines[k];
-        qsizetype cut = Lexer::continued_length(line);
-        if (cut < 0) {
-            finder.logical_line(line, first);
-            continue;
+    bool named = false;     // the Attribute VB_Name line was read
+    bool leading = true;    // in the lines before the code of a file without one
+    int depth = 0;          // of the leading Begin ... End block
+    int line = 0;           // the lines read
+    bool continued = false; // a header continued with " _" is being joined
+    QString joined;         // its parts so far
+    int joined_line = 0;    // its first line
+    int continuations = 0;  // its lines joined after the first
+};
+
+Definition_Reader::Definition_Reader() : d_(std::make_unique<State>()) {}
+
+Definition_Reader::~Definition_Reader() = default;
+
+void Definition_Reader::add_line(QStringView line)
+{
+    State &s = *d_;
+    ++s.line;
+    if (!s.named) {
+        QString name;
+        if (is_vb_name_line(line, &name)) {
+            const int read = s.line;
+            *d_ = State();
+            d_->named = true;
+            d_->leading = false;
+            d_->line = read;
+            d_->finder = Finder(name);
+            d_->scope = std::move(name);
+            return;
         }
-        joined = line.first(cut).toString();
-        for (int n = 0; cut >= 0 && n < max_continuations && k + 1 < lines.size(); ++n) {
-            const QStringView next = trimmed_left(lines[++k]);
-            cut = Lexer::continued_length(next);
-            const QStringView part = cut >= 0 ? next.first(cut) : next;
-            if (!joined.endsWith(QLatin1Char('(')) && !part.startsWith(QLatin1Char(')'))
-                && !joined.isEmpty() && !part.isEmpty())
-                joined += QLatin1Char(' ');
-            joined += part;
+        if (s.leading) {
+            if (leading_line(line, s.depth))
+                return;
+            s.leading = false;
         }
-        finder.logical_line(joined, first);
     }
-    return finder.take();
+    if (s.continued) {
+        const QStringView next = trimmed_left(line);
+        const qsizetype cut = Lexer::continued_length(next);
+        const QStringView part = cut >= 0 ? next.first(cut) : next;
+        if (!s.joined.endsWith(QLatin1Char('(')) && !part.startsWith(QLatin1Char(')'))
+            && !s.joined.isEmpty() && !part.isEmpty())
+            s.joined += QLatin1Char(' ');
+        s.joined += part;
+        if (cut < 0 || ++s.continuations >= max_continuations) {
+            s.continued = false;
+            s.finder.logical_line(s.joined, s.joined_line);
+        }
+        return;
+    }
+    const qsizetype cut = Lexer::continued_length(line);
+    if (cut < 0) {
+        s.finder.logical_line(line, s.line);
+        return;
+    }
+    s.joined = line.first(cut).toString();
+    s.joined_line = s.line;
+    s.continuations = 0;
+    s.continued = true;
+}
+
+QList<Definition> Definition_Reader::take(QString *module)
+{
+    State &s = *d_;
+    if (s.continued) {
+        s.continued = false;
+        s.finder.logical_line(s.joined, s.joined_line);
+    }
+    if (module)
+        *module = s.scope;
+    return s.finder.take();
 }
 
 } // namespace mokuji

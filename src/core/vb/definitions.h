@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
 namespace mokuji {
 
 enum class Definition_Kind {
@@ -63,5 +65,25 @@ QList<Definition> find_definitions(const QStringList &lines);
 
 // The same over views of the lines.
 QList<Definition> find_definitions(const QList<QStringView> &lines);
+
+// find_definitions() fed one line at a time, for a file decoded piece by
+// piece: only the line being read (or the header being joined) is held.
+class Definition_Reader {
+public:
+    Definition_Reader();
+    ~Definition_Reader();
+    Definition_Reader(const Definition_Reader &) = delete;
+    Definition_Reader &operator=(const Definition_Reader &) = delete;
+
+    // The next line, decoded, TABs not expanded, without its line end.
+    void add_line(QStringView line);
+    // Every definition of the lines added, and the module's name as
+    // module_name() gives it.
+    QList<Definition> take(QString *module = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
 
 } // namespace mokuji

@@ -87,15 +87,13 @@ Source_File read_source_file(const QString &named, const QString &written, int c
 
 namespace {
 
-// The definitions of a file read and decoded piece by piece: the bytes and
-// the text are never held together.
+// The definitions of a file read, decoded and parsed piece by piece: neither
+// its bytes nor its text are ever held whole.
 QList<Definition> definitions_of_file(const QString &path, int code_page, QString *module)
 {
-    const QString text = read_file_text(path, code_page);
-    const QList<QStringView> lines = split_text_lines(text);
-    QList<Definition> found = find_definitions(lines);
-    *module = found.isEmpty() ? mokuji::module_name(lines) : found.first().scope;
-    return found;
+    Definition_Reader reader;
+    read_file_lines(path, code_page, [&reader](QStringView line) { reader.add_line(line); });
+    return reader.take(module);
 }
 
 // One listed file, resolved and read by whichever thread takes it.
@@ -176,7 +174,8 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
     out.project = absolute_clean(resolve_path(vbp_path, folder_names));
     QStringList names;
     try {
-        names = project_source_names(read_text_lines(vbp_path, code_page));
+        QStringList vbl = read_text_lines(vbp_path, code_page);
+        names = project_source_names(vbl);
     } catch (const File_Too_Large &) {
         out.failures.append({vbp_path, too_large(vbp_path)});
         return out;

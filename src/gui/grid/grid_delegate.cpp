@@ -1,5 +1,6 @@
 #include "gui/grid/grid_delegate.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 
@@ -12,35 +13,16 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     initStyleOption(&opt, index);
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
+    if (!plain(opt, style)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        return;
+    }
     // No check box and no icon: the text's rectangle is the whole cell.
     const QRect display = opt.rect;
     // The style's margins: the focus frame's width plus one.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect text_rect = display.adjusted(margin, 0, -margin, 0);
-    const QTextLayout *layout = plain(opt, style) ? laid_out(opt, text_rect) : nullptr;
-    if (!layout) {
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
-        return;
-    }
-    p->save();
-    p->setClipRect(opt.rect);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, widget);
-    if (!opt.text.isEmpty()) {
-        QPalette::ColorGroup cg =
-            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            cg = QPalette::Inactive;
-        p->setPen(opt.palette.color(
-            cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        // Placed by the alignment as the style places it; a line wholly
-        // above the cell is not drawn.
-        const QRect layout_rect =
-            QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                layout->boundingRect().size().toSize(), text_rect);
-        if (layout->lineAt(0).height() + layout_rect.top() > text_rect.top())
-            layout->draw(p, QPointF(text_rect.x(), layout_rect.top()));
-    }
-    if (opt.state & QStyle::State_HasFocus) {
+    const auto paint_focus = [&](QPainter *q) {
         QStyleOptionFocusRect o;
         o.QStyleOption::operator=(opt);
         o.rect = display;
@@ -50,9 +32,73 @@ void Grid_Delegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         o.backgroundColor = opt.palette.color(
             cg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, p, widget);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &o, q, widget);
+    };
+    // `row`: the row's panel too, which the table paints under the cell;
+    // `focus`: the focus frame, if the cell has it.
+    const auto paint_cell = [&](QPainter *q, bool row, bool focus) {
+        const QTextLayout *layout = laid_out(opt, text_rect);
+        if (!layout)
+            return false;
+        q->save();
+        q->setClipRect(opt.rect);
+        if (row)
+            style->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, q, widget);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, q, widget);
+        if (!opt.text.isEmpty()) {
+            QPalette::ColorGroup cg =
+                opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                cg = QPalette::Inactive;
+            q->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected
+                                                ? QPalette::HighlightedText
+                                                : QPalette::Text));
+            // Placed by the alignment as the style places it; a line wholly
+            // above the cell is not drawn.
+            const QRect layout_rect =
+                QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                    layout->boundingRect().size().toSize(), text_rect);
+            if (layout->lineAt(0).height() + layout_rect.top() > text_rect.top())
+                layout->draw(q, QPointF(text_rect.x(), layout_rect.top()));
+        }
+        if (focus && (opt.state & QStyle::State_HasFocus))
+            paint_focus(q);
+        q->restore();
+        return true;
+    };
+    // The focus frame is drawn smoothed, not quite the same in another
+    // place: the focused cell is kept for its place alone.
+    QColor base;
+    if (view_base(opt, &base)) {
+        Pixel_Cache::Key key;
+        key.text = opt.text;
+        key.font = opt.font;
+        key.detail[0] = quint64(opt.state.toInt()) | quint64(opt.features.toInt()) << 32;
+        key.detail[1] = quint64(margin) | quint64(opt.displayAlignment.toInt()) << 16
+                        | quint64(opt.palette.currentColorGroup()) << 48;
+        key.detail[2] = quint64(opt.palette.cacheKey());
+        key.detail[3] = base.rgba64();
+        const bool focus = opt.state & QStyle::State_HasFocus;
+        if (pixels_.paint(
+                p, std::move(key), display, base,
+                [&](QPainter *q) { return paint_cell(q, true, true); }, focus))
+            return;
     }
-    p->restore();
+    if (!paint_cell(p, false, true))
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+}
+
+bool Grid_Delegate::view_base(const QStyleOptionViewItem &opt, QColor *base)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(opt.widget);
+    const QWidget *cells = area ? area->viewport() : nullptr;
+    if (!cells || !cells->autoFillBackground())
+        return false;
+    const QBrush &brush = cells->palette().brush(cells->backgroundRole());
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+        return false;
+    *base = brush.color();
+    return true;
 }
 
 const QTextLayout *Grid_Delegate::laid_out(const QStyleOptionViewItem &opt,

@@ -1,6 +1,8 @@
 // How a grid's view paints its cells.
 #pragma once
 
+#include "gui/grid/pixel_cache.h"
+
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -42,6 +44,11 @@ private:
         return qHashMulti(seed, k.text, k.width, k.alignment);
     }
     mutable QHash<Layout_Key, std::shared_ptr<QTextLayout>> layouts_;
+
+    // The pixels of cells painted before. A cell is painted over its view's
+    // background, which `view_base` gives when it is one opaque colour.
+    mutable Pixel_Cache pixels_;
+    static bool view_base(const QStyleOptionViewItem &opt, QColor *base);
 
     // A left-to-right cell with nothing but unwrapped, unelided text in it,
     // as these views have it, under the style this painting follows.

@@ -1,6 +1,8 @@
 // The title row of a grid's view.
 #pragma once
 
+#include "gui/grid/pixel_cache.h"
+
 #include <QHeaderView>
 
 namespace mokuji {
@@ -22,6 +24,11 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
+
+private:
+    // The sections painted before: a row change in the procedure list puts
+    // one of a few titles back into the code view.
+    mutable Pixel_Cache pixels_{1 << 17};
 };
 
 } // namespace mokuji

@@ -2,6 +2,7 @@
 
 #include "gui/grid/grid_delegate.h"
 #include "gui/grid/grid_header.h"
+#include "gui/grid/grid_scroll_bar.h"
 
 #include "core/platform/failure.h"
 #include "core/platform/twips.h"
@@ -28,6 +29,62 @@ QString shown_text(const QString &text)
         return text;
     return text.left(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
 }
+
+// The scroll area lays out its children on every relayout of the table and
+// after every range change, raising both scroll bars' containers in turn: the
+// one raised first is then below the other, and raising it again repaints
+// it whole. With both already on top of the others, raising them shows
+// nothing new; only a container moved, resized, shown or hidden repaints.
+class Steady_Scroll_Bars {
+public:
+    explicit Steady_Scroll_Bars(QAbstractScrollArea *area)
+    {
+        QWidget *bars[] = {area->horizontalScrollBar()->parentWidget(),
+                           area->verticalScrollBar()->parentWidget()};
+        if (!bars[0] || !bars[1] || bars[0] == area || bars[1] == area || bars[0] == bars[1])
+            return;
+        // The two must be the last widgets among the area's children.
+        int above = 0;
+        const QObjectList &children = area->children();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (!(*it)->isWidgetType())
+                continue;
+            if (*it != bars[0] && *it != bars[1])
+                return;
+            if (++above == 2)
+                break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            QWidget *bar = bars[k];
+            if (bar->testAttribute(Qt::WA_UpdatesDisabled))
+                continue;
+            held_[count_++] = {bar, bar->geometry(), bar->isVisible()};
+            bar->setAttribute(Qt::WA_UpdatesDisabled, true);
+        }
+    }
+    ~Steady_Scroll_Bars()
+    {
+        for (int k = 0; k < count_; ++k) {
+            const Held &h = held_[k];
+            if (!h.bar)
+                continue;
+            h.bar->setAttribute(Qt::WA_UpdatesDisabled, false);
+            if (h.bar->geometry() != h.geometry || h.bar->isVisible() != h.visible)
+                h.bar->update();
+        }
+    }
+    Steady_Scroll_Bars(const Steady_Scroll_Bars &) = delete;
+    Steady_Scroll_Bars &operator=(const Steady_Scroll_Bars &) = delete;
+
+private:
+    struct Held {
+        QPointer<QWidget> bar;
+        QRect geometry;
+        bool visible = false;
+    };
+    Held held_[2];
+    int count_ = 0;
+};
 
 } // namespace
 
@@ -138,6 +195,8 @@ Grid_View::Grid_View(Grid *grid, QWidget *parent, View_Sync *sync)
     // paintEvent fills them in.
     setGridStyle(Qt::NoPen);
     setHorizontalHeader(new Grid_Header(Qt::Horizontal, this));
+    setHorizontalScrollBar(new Grid_Scroll_Bar(Qt::Horizontal, this));
+    setVerticalScrollBar(new Grid_Scroll_Bar(Qt::Vertical, this));
     setItemDelegate(new Grid_Delegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -176,7 +235,18 @@ bool Grid_View::event(QEvent *event)
     if (sync_)
         sync_->flush();
     catch_up();
+    if (event->type() == QEvent::MetaCall) {
+        // The scroll area's queued showing or hiding of its scroll bars.
+        const Steady_Scroll_Bars steady(this);
+        return QTableView::event(event);
+    }
     return QTableView::event(event);
+}
+
+void Grid_View::updateGeometries()
+{
+    const Steady_Scroll_Bars steady(this);
+    QTableView::updateGeometries();
 }
 
 bool Grid_View::viewportEvent(QEvent *event)
