@@ -59,7 +59,7 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
             // hidden). So the handler would only show or hide the code view,
             // as the moves below do again, and the move to the title row
             // fills the code view afresh whatever the row moved from.
-            grid.setTextMatrix(i, 0, line_number_text(entry.line));
+            grid.setNumberMatrix(i, 0, entry.line);
             grid.setTextMatrix(i, 1, entry.text);
         }
         ++i;
