@@ -38,11 +38,11 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
 
     Grid &grid = *panes.Grid1;
     int i = 1;
-    for (const Source_Entry &entry : std::as_const(index.entries)) {
+    for (Source_Entry &entry : index.entries) {
         if (i < st.Proc_Head.size())
-            st.Proc_Head[i] = entry.head;
+            st.Proc_Head[i] = std::move(entry.head);
         else
-            st.Proc_Head.append(entry.head);
+            st.Proc_Head.append(std::move(entry.head));
         grid.setRows(i + 1);
         if (i == 1) {
             grid.setCol(0);
