@@ -5,14 +5,19 @@
 #include "core/platform/twips.h"
 #include "core/state/grid.h"
 #include "gui/grid/line_control.h"
+#include "gui/services/fonts.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace mokuji;
 using mokuji::test::view_of;
@@ -23,6 +28,25 @@ namespace {
 int on_pixels(int twips)
 {
     return pixels_to_twips(qMax(0, twips_to_pixels(twips, 96)), 96);
+}
+
+// Each character of the text with the face the font draws it in, "?" where
+// that face has no glyph for it.
+QStringList faces_drawn(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (int i = 0; i < text.size(); ++i) {
+        const QList<QGlyphRun> runs = layout.glyphRuns(i, 1);
+        if (runs.size() != 1 || runs.first().glyphIndexes().contains(0))
+            faces.append(QStringLiteral("?"));
+        else
+            faces.append(runs.first().rawFont().familyName());
+    }
+    return faces;
 }
 
 QString menu_tree(test::Window_Under_Test &w)
@@ -112,6 +136,7 @@ private slots:
     void cleanup();
     void controls_as_created();
     void menu_tree_as_created();
+    void menus_draw_japanese_in_the_grids_face();
     void startup_layout_and_menus();
     void resize_rule_data();
     void resize_rule();
@@ -189,6 +214,55 @@ void tst_main_window::menu_tree_as_created()
 {
     test::Window_Fixture f;
     QCOMPARE(menu_tree(f.window()), created_tree);
+}
+
+// The menus' font is the UI font with the grids' face after it: where the
+// UI face lacks kana and kanji (Latin faces do; under a Japanese locale the
+// UI face may have them), the menus draw them in the grids' face, and Latin
+// letters always in the UI face; no glyph is missing.
+void tst_main_window::menus_draw_japanese_in_the_grids_face()
+{
+    test::Window_Fixture f;
+    test::Window_Under_Test &w = f.window();
+    const QFont ui = QApplication::font();
+    const QFont menu_font = with_japanese_fallback(ui);
+    const bool ui_has_japanese =
+        QFontDatabase::writingSystems(ui.family()).contains(QFontDatabase::Japanese);
+    QCOMPARE(menu_font.families(),
+             ui.families() + (ui_has_japanese ? QStringList() : QStringList{ms_pgothic()}));
+    QCOMPARE(w.menuBar()->font().families(), menu_font.families());
+    QStringList captions;
+    for (QAction *top : w.menuBar()->actions()) {
+        QCOMPARE(top->menu()->font().families(), menu_font.families());
+        captions.append(top->text());
+        for (QAction *a : top->menu()->actions()) {
+            if (!a->isSeparator())
+                captions.append(a->text());
+        }
+    }
+    QCOMPARE(captions.size(), 15);
+
+    const QString japanese = QFontInfo(japanese_font(9)).family();
+    QString latin_only; // an installed face without Japanese
+    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin)) {
+        if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)) {
+            latin_only = family;
+            break;
+        }
+    }
+    QVERIFY(!latin_only.isEmpty());
+    QFont latin_font(latin_only);
+    latin_font.setPointSize(9);
+    const QString latin = QFontInfo(latin_font).family();
+    QCOMPARE(latin, latin_only);
+    for (const QString &caption : captions) {
+        const QString text = QString(caption).remove(QLatin1Char('&'));
+        QStringList expected;
+        for (QChar ch : text)
+            expected.append(ch.unicode() < 0x80 ? latin : japanese);
+        QCOMPARE(faces_drawn(text, with_japanese_fallback(latin_font)), expected);
+        QVERIFY2(!faces_drawn(text, menu_font).contains(QStringLiteral("?")), qPrintable(text));
+    }
 }
 
 void tst_main_window::startup_layout_and_menus()

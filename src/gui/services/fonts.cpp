@@ -1,5 +1,7 @@
 #include "gui/services/fonts.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -62,6 +64,44 @@ bool name_first_substitute(const QStringList &substitutes, const QStringList &na
     return false;
 }
 
+// The family of the face fontconfig draws for the name, or an empty name.
+QString installed_family(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return {};
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString name;
+    FcChar8 *value = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+        name = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    if (match)
+        FcPatternDestroy(match);
+    return name;
+}
+
+// The platform's UI font is named by an alias ("Sans Serif") that Qt cannot
+// load by itself: each font made from it first sorts every installed face
+// to find the alias's first fallback, and a font with a second family would
+// take that family for all its text. Naming the face the alias stands for
+// draws the same face without the sort.
+void name_ui_font_face()
+{
+    QFont font = QGuiApplication::font();
+    const QString face = installed_family(font.family());
+    if (face.isEmpty() || face == font.family())
+        return;
+    font.setFamilies({face});
+    QGuiApplication::setFont(font);
+}
+
 } // namespace
 
 // fontconfig's own start-up also parses every file of its folder of
@@ -97,10 +137,31 @@ void install_font_substitutions()
         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
         QStringLiteral("TakaoPGothic"),     QStringLiteral("IPAGothic"),
     };
+    name_ui_font_face();
     if (name_first_substitute(substitutes, {ms_pgothic(), QStringLiteral("MS PGothic")}))
         return;
     QFont::insertSubstitutions(ms_pgothic(), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
+}
+
+// Qt finds a face for the glyphs the font lacks by sorting every installed
+// face for each script of the text, and takes the first with the glyph (a
+// monospaced gothic, another face to load); naming the grids' face first
+// draws Japanese text with the face already loaded. A second family makes Qt
+// sort the faces for each script at once, so a face that has the glyphs
+// itself (the UI face fontconfig picks under a Japanese locale) gets none.
+QFont with_japanese_fallback(const QFont &font)
+{
+    if (QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese))
+        return font;
+    QFont merged = font;
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families = {font.family()};
+    if (!families.contains(ms_pgothic()))
+        families << ms_pgothic();
+    merged.setFamilies(families);
+    return merged;
 }
 
 QFont japanese_font(qreal point_size)

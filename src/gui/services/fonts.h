@@ -15,10 +15,15 @@ inline QString ms_pgothic()
 // start, before anything asks for a font.
 void start_font_configuration();
 
-// Maps the name to its substitute; called at program start, before any
-// text is measured, and by tests.
+// Maps the name to its substitute and the UI font's family to the face it
+// stands for; called at program start, before any text is measured, and by
+// tests.
 void install_font_substitutions();
 
 QFont japanese_font(qreal point_size);
+
+// The font, its Japanese text drawn with the face of japanese_font() where
+// its own face lacks Japanese.
+QFont with_japanese_fallback(const QFont &font);
 
 } // namespace mokuji
