@@ -21,6 +21,11 @@ using namespace mokuji;
 
 namespace {
 
+struct Cell_At {
+    int row;
+    int col;
+};
+
 QString entries_text(const Source_Index &index)
 {
     QStringList out;
@@ -50,6 +55,7 @@ class tst_core : public QObject {
 private slots:
     void grid_cells_and_events_without_a_view();
     void rows_written_from_the_top_as_row_by_row();
+    void cells_written_away_from_the_current_cell();
     void index_source_data();
     void index_source();
     void index_source_refuses_too_many_lines();
@@ -142,6 +148,41 @@ void tst_core::rows_written_from_the_top_as_row_by_row()
             QCOMPARE(seen_at_once, seen_by_row);
         }
     }
+}
+
+// TextMatrix written as Text is, numbers as QString::number writes them,
+// without moving the current cell or raising RowColChange; beside a file's
+// lines, which keep their file while a number cell is there too.
+void tst_core::cells_written_away_from_the_current_cell()
+{
+    Grid grid(QStringLiteral("Grid1"), 4, 2);
+    int changes = 0;
+    connect(&grid, &Grid::RowColChange, &grid, [&] { ++changes; });
+    grid.setTextMatrix(3, 1, QStringLiteral("Private Sub A()"));
+    grid.setNumberMatrix(3, 0, 32766);
+    grid.setNumberMatrix(2, 0, 0);
+    grid.setNumberMatrix(2, 1, 2147483647);
+    grid.setNumberMatrix(0, 1, -12);
+    QCOMPARE(changes, 0);
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.dump(), QStringLiteral("\t-12\n\t\n0\t2147483647\n32766\tPrivate Sub A()"));
+    QCOMPARE(grid.TextMatrix(3, 0), QString::number(32766));
+    for (const Cell_At at : {Cell_At{4, 0}, Cell_At{-1, 0}, Cell_At{0, 2}, Cell_At{0, -1}}) {
+        QVERIFY_THROWS_EXCEPTION(Failure, grid.setTextMatrix(at.row, at.col, QString()));
+        QVERIFY_THROWS_EXCEPTION(Failure, grid.setNumberMatrix(at.row, at.col, 1));
+    }
+    QCOMPARE(changes, 0);
+
+    // The code view's lines written over a number, then another file's.
+    Grid view(QStringLiteral("Grid2"), 4, 1);
+    view.setNumberMatrix(3, 0, 7);
+    const Source_Lines first(QStringLiteral("a\nb"));
+    const Source_Lines second(QStringLiteral("c\nd\ne"));
+    view.write_rows_from_top(first, 1, 2);
+    QCOMPARE(view.dump(), QStringLiteral("a\nb\n\n7"));
+    view.write_rows_from_top(second, 1, 3);
+    QCOMPARE(view.dump(), QStringLiteral("c\nd\ne\n7"));
 }
 
 void tst_core::index_source_data()

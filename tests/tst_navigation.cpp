@@ -74,6 +74,8 @@ private slots:
     void reload_reads_file_again();
     void reload_after_file_lost_lines();
     void file_without_entries_shows_nothing_of_another_file();
+    void enter_again_with_the_lists_shown_data();
+    void enter_again_with_the_lists_shown();
     void vb_commands_data();
     void vb_commands();
     void make_answered_no_or_without_path();
@@ -566,6 +568,76 @@ void tst_navigation::file_without_entries_shows_nothing_of_another_file()
     QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n\t"));
     QCOMPARE(test::shown(w().Grid2), QStringLiteral("\n"));
     QVERIFY(f->processes.entries.isEmpty());
+}
+
+void tst_navigation::enter_again_with_the_lists_shown_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("code_hidden");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("code");
+
+    const QStringList longer = QStringList(main_form) << "Private Sub A()"
+                                                      << "End Sub"
+                                                      << "Private Sub B()"
+                                                      << "End Sub";
+    const QString longer_list = QStringLiteral("行番号\tMAIN.FRM\n"
+                                               "5\tGeneral Declarations\n"
+                                               "7\tPrivate Sub Form_Load()\n"
+                                               "10\tFunction F() As Long\n"
+                                               "13\tPrivate Sub A()\n"
+                                               "15\tPrivate Sub B()");
+    const QString declarations = QStringLiteral("Option Explicit\nDim a ' 変数");
+    QTest::newRow("same file, list on row 1") << 1 << false << main_form
+                                              << QStringLiteral("行番号\tMAIN.FRM\n"
+                                                                "5\tGeneral Declarations\n"
+                                                                "7\tPrivate Sub Form_Load()\n"
+                                                                "10\tFunction F() As Long")
+                                              << declarations;
+    QTest::newRow("more entries, list on row 3")
+        << 3 << false << longer << longer_list << declarations;
+    QTest::newRow("code view hidden") << 2 << true << longer << longer_list << declarations;
+    // The move through the title row fills the code view from the file's
+    // top; a procedure that runs to the end of the file, written over it,
+    // leaves that fill's last row below it.
+    QTest::newRow("unended first procedure")
+        << 2 << false << QStringList{"Private Sub A()", "x = 1"}
+        << QStringLiteral("行番号\tMAIN.FRM\n1\tPrivate Sub A()")
+        << QStringLiteral("Private Sub A()\nx = 1\nx = 1");
+}
+
+void tst_navigation::enter_again_with_the_lists_shown()
+{
+    QFETCH(int, row);
+    QFETCH(bool, code_hidden);
+    QFETCH(QStringList, file);
+    QFETCH(QString, list);
+    QFETCH(QString, code);
+    open_main_form();
+    const QString menus = test::menu_states(w());
+    while (w().Grid1->Row() < row)
+        key(w().Grid1, Qt::Key_Down);
+    if (code_hidden) {
+        key(w().Grid1, Qt::Key_Return);
+        key(w().Grid2, Qt::Key_Escape);
+    }
+    test::write_cp932(project_folder() + QStringLiteral("/Main.frm"), file);
+    // The procedure list stays shown; Enter in the form list reads the form again.
+    view_of(w().Grid_frm)->SetFocus();
+    QVERIFY(w().Grid1->Visible());
+    key(w().Grid_frm, Qt::Key_Return);
+    QCOMPARE(test::dump(w().Grid1), list);
+    QCOMPARE(test::shown(w().Grid1), list);
+    QCOMPARE(w().Grid1->Row(), 1);
+    QCOMPARE(w().Grid1->Col(), 1);
+    QVERIFY(w().Grid2->Visible());
+    QCOMPARE(test::dump(w().Grid2), code);
+    QCOMPARE(test::shown(w().Grid2), code);
+    QCOMPARE(test::menu_states(w()), menus);
+    QVERIFY(view_of(w().Grid1)->hasFocus());
+    QCOMPARE(test::on_screen(&w()), test::painted_afresh(&w()));
+    QVERIFY(f->messages.entries.isEmpty());
 }
 
 void tst_navigation::vb_commands_data()

@@ -154,7 +154,7 @@ qint32 Grid::file_of(const Source_Lines &lines)
     }
     std::vector<bool> shown(files_.size());
     for (const Cell &c : cells_) {
-        if (c.line >= 0)
+        if (c.line >= 0 && c.file >= 0)
             shown[std::size_t(c.file)] = true;
     }
     for (std::size_t k = 0; k < files_.size(); ++k) {
@@ -172,6 +172,39 @@ QString Grid::TextMatrix(int row, int col) const
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
         throw Failure(QStringLiteral("セルがありません: %1, %2").arg(row).arg(col));
     return cell(row, col);
+}
+
+void Grid::setTextMatrix(int row, int col, const QString &text)
+{
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+        throw Failure(QStringLiteral("セルがありません: %1, %2").arg(row).arg(col));
+    cell_to_write(row, col) = Cell{text};
+    tell([&](Grid_Observer &o) { o.grid_text_changed(row, col); });
+}
+
+void Grid::setNumberMatrix(int row, int col, qint32 number)
+{
+    if (number < 0) {
+        setTextMatrix(row, col, QString::number(number));
+        return;
+    }
+    if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+        throw Failure(QStringLiteral("セルがありません: %1, %2").arg(row).arg(col));
+    cell_to_write(row, col) = Cell{QString(), number, -1};
+    tell([&](Grid_Observer &o) { o.grid_text_changed(row, col); });
+}
+
+// What QString::number gives, without its locale machinery.
+QString Grid::number_text(qint32 n)
+{
+    char16_t digits[10];
+    int k = 10;
+    auto u = quint32(n);
+    do {
+        digits[--k] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    return QString(reinterpret_cast<const QChar *>(digits + k), 10 - k);
 }
 
 void Grid::setTopRow(int row)

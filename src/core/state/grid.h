@@ -51,6 +51,12 @@ public:
     QString Text() const { return cell(row_, col_); }
     void setText(const QString &text);
     QString TextMatrix(int row, int col) const;
+    // Writes a cell without moving the current cell, so no RowColChange; a
+    // cell outside the grid is refused with a Failure.
+    void setTextMatrix(int row, int col, const QString &text);
+    // The same with a number's decimal text, kept as the number until the
+    // cell is read: a list of thousands of line numbers makes no string.
+    void setNumberMatrix(int row, int col, qint32 number);
     // The cell without bounds checks, for views that stay inside Rows x Cols.
     QString cell(int row, int col) const
     {
@@ -58,7 +64,9 @@ public:
         if (i >= cells_.size())
             return QString();
         const Cell &c = cells_[i];
-        return c.line < 0 ? c.text : files_[std::size_t(c.file)][c.line];
+        if (c.line < 0)
+            return c.text;
+        return c.file < 0 ? number_text(c.line) : files_[std::size_t(c.file)][c.line];
     }
 
     int TopRow() const { return top_row_; }
@@ -111,13 +119,15 @@ private:
     }
 
     std::size_t index(int row, int col) const { return std::size_t(row) * cols_ + col; }
-    // A text, or line `line` of files_[file].
+    // A text, or line `line` of files_[file], or for file -1 the number
+    // `line` (not below 0).
     struct Cell {
         QString text;
         qint32 line = -1;
         qint32 file = 0;
     };
 
+    static QString number_text(qint32 n);
     Cell &cell_to_write(int row, int col);
     bool rows_listened() const;
     template <typename Row_Cell> void write_rows_quietly(qsizetype count, Row_Cell cell);

@@ -38,18 +38,30 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
 
     Grid &grid = *panes.Grid1;
     int i = 1;
-    for (const Source_Entry &entry : std::as_const(index.entries)) {
+    for (Source_Entry &entry : index.entries) {
         if (i < st.Proc_Head.size())
-            st.Proc_Head[i] = entry.head;
+            st.Proc_Head[i] = std::move(entry.head);
         else
-            st.Proc_Head.append(entry.head);
+            st.Proc_Head.append(std::move(entry.head));
         grid.setRows(i + 1);
-        grid.setCol(0);
-        grid.setRow(i);
-        grid.setText(line_number_text(entry.line));
-        grid.setCol(1);
-        grid.setRow(i);
-        grid.setText(entry.text);
+        if (i == 1) {
+            grid.setCol(0);
+            grid.setRow(i);
+            grid.setText(line_number_text(entry.line));
+            grid.setCol(1);
+            grid.setRow(i);
+            grid.setText(entry.text);
+        } else {
+            // No moves down the list: they were most of a big form's reopen,
+            // and RowColChange would find only the line number just written
+            // or a cell the first setRows cut, never "General Declarations",
+            // while the file is still being read in (Line_Cnt 0, or the list
+            // hidden). So the handler would only show or hide the code view,
+            // as the moves below do again, and the move to the title row
+            // fills the code view afresh whatever the row moved from.
+            grid.setNumberMatrix(i, 0, entry.line);
+            grid.setTextMatrix(i, 1, entry.text);
+        }
         ++i;
     }
     if (index.entries.isEmpty()) {

@@ -8,7 +8,8 @@ struct Main_State;
 struct Panes;
 
 // Reads Open_File into Src_Line and lists its entries in Grid1; failures go
-// to the caller.
+// to the caller. The caller sets Line_Cnt to "0" first or has Grid1 hidden:
+// the rows below the first are then written without moving to them.
 void Frm_Open(Main_State &st, const Panes &panes);
 
 } // namespace mokuji
