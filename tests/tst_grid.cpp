@@ -86,6 +86,8 @@ private slots:
     void grid_lines_paint_as_the_table_paints_them();
     void scroll_bars_on_screen_as_they_are();
     void kept_pixels_follow_texts_fonts_and_colours();
+    void set_up_while_hidden_shows_as_set_up_while_shown_data();
+    void set_up_while_hidden_shows_as_set_up_while_shown();
 
 private:
     QWidget *window = nullptr;
@@ -830,6 +832,78 @@ void tst_grid::kept_pixels_follow_texts_fonts_and_colours()
             break;
     }
     delete fresh;
+}
+
+void tst_grid::set_up_while_hidden_shows_as_set_up_while_shown_data()
+{
+    QTest::addColumn<int>("top_row");
+    QTest::addColumn<bool>("hidden_by_grid");
+    QTest::newRow("not scrolled, window not yet shown") << 0 << false;
+    QTest::newRow("scrolled, window not yet shown") << 120 << false;
+    QTest::newRow("not scrolled, grid hidden") << 0 << true;
+    QTest::newRow("scrolled, grid hidden") << 120 << true;
+}
+
+void tst_grid::set_up_while_hidden_shows_as_set_up_while_shown()
+{
+    // A view not yet shown fits its rows to its font and takes its model
+    // late; once shown it must be what a view set up on screen is.
+    QFETCH(int, top_row);
+    QFETCH(bool, hidden_by_grid);
+    window->hide();
+    // The grids outlive the windows, which delete their views.
+    Grid shown_grid(QStringLiteral("Grid1"), 2, 3);
+    Grid hidden_grid(QStringLiteral("Grid2"), 2, 3);
+    QWidget shown_window;
+    QWidget other_window;
+    for (QWidget *w : {&shown_window, &other_window})
+        w->resize(window->size());
+    Grid_View *shown = new Grid_View(&shown_grid, &shown_window);
+    Grid_View *hidden = new Grid_View(&hidden_grid, &other_window);
+    for (Grid_View *view : {shown, hidden}) {
+        view->setFocusPolicy(Qt::NoFocus);
+        view->Move(0, 0, 6000, 3000);
+    }
+    shown_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown_window));
+    if (hidden_by_grid) {
+        other_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other_window));
+        hidden_grid.setVisible(false);
+        QVERIFY(hidden->isHidden());
+    }
+    for (Grid_View *view : {shown, hidden})
+        view->set_font(japanese_font(12));
+    for (Grid *g : {&shown_grid, &hidden_grid}) {
+        g->setRows(200);
+        for (int r = 0; r < 200; r += 7) {
+            for (int c = 0; c < 3; ++c) {
+                g->setRow(r);
+                g->setCol(c);
+                g->setText(QStringLiteral("行%1 列%2").arg(r).arg(c));
+            }
+        }
+        if (top_row > 0)
+            g->setTopRow(top_row);
+        g->setRow(top_row > 0 ? top_row + 2 : 3);
+        g->setCol(1);
+    }
+    for (int c = 0; c < 3; ++c)
+        hidden->setColWidth(c, shown->ColWidth(c));
+    if (hidden_by_grid)
+        hidden_grid.setVisible(true);
+    other_window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other_window));
+    QCoreApplication::processEvents();
+    QVERIFY(hidden->isVisible());
+    QCOMPARE(hidden->rowHeight(0), shown->rowHeight(0));
+    QCOMPARE(hidden->horizontalHeader()->height(), shown->horizontalHeader()->height());
+    QCOMPARE(hidden->verticalScrollBar()->value(), shown->verticalScrollBar()->value());
+    QCOMPARE(hidden->currentIndex().row(), shown->currentIndex().row());
+    QCOMPARE(hidden->currentIndex().column(), shown->currentIndex().column());
+    QCOMPARE(test::on_screen(hidden->viewport()), test::on_screen(shown->viewport()));
+    QCOMPARE(test::on_screen(hidden->horizontalHeader()),
+             test::on_screen(shown->horizontalHeader()));
 }
 
 QTEST_MAIN(tst_grid)

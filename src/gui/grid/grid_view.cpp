@@ -409,8 +409,10 @@ void Grid_View::catch_up()
 
 void Grid_View::attach_model()
 {
-    if (model() == table_ || !table_)
+    // Setting the model relays out the headers, which may come back here.
+    if (model_attached_ || !table_)
         return;
+    model_attached_ = true;
     setModel(table_);
     set_view_current();
 }
@@ -641,8 +643,10 @@ void Grid_View::fit_rows(const QFont &font)
 
 void Grid_View::fit_rows_if_pending()
 {
-    if (rows_pending_)
+    if (rows_pending_) {
+        rows_pending_ = false;
         fit_rows(rows_font_);
+    }
 }
 
 int Grid_View::ColWidth(int col) const

@@ -137,6 +137,7 @@ private:
     bool syncing_ = false;
     bool visible_pending_ = false;
     bool rows_pending_ = false;
+    bool model_attached_ = false;
     QFont rows_font_; // the font the heights are to follow
 };
 
