@@ -225,15 +225,13 @@ void tst_main_window::menus_draw_japanese_in_the_grids_face()
     test::Window_Fixture f;
     test::Window_Under_Test &w = f.window();
     const QFont ui = QApplication::font();
-    const QFont menu_font = with_japanese_fallback(ui);
-    const bool ui_has_japanese =
-        QFontDatabase::writingSystems(ui.family()).contains(QFontDatabase::Japanese);
-    QCOMPARE(menu_font.families(),
-             ui.families() + (ui_has_japanese ? QStringList() : QStringList{ms_pgothic()}));
-    QCOMPARE(w.menuBar()->font().families(), menu_font.families());
+    const QFont menus = menu_font(ui);
+    QCOMPARE(menus.family(), ms_pgothic());
+    QCOMPARE(menus.pointSizeF(), ui.pointSizeF() > 0 ? ui.pointSizeF() : 9.0);
+    QCOMPARE(w.menuBar()->font(), menus);
     QStringList captions;
     for (QAction *top : w.menuBar()->actions()) {
-        QCOMPARE(top->menu()->font().families(), menu_font.families());
+        QCOMPARE(top->menu()->font(), menus);
         captions.append(top->text());
         for (QAction *a : top->menu()->actions()) {
             if (!a->isSeparator())
@@ -242,26 +240,12 @@ void tst_main_window::menus_draw_japanese_in_the_grids_face()
     }
     QCOMPARE(captions.size(), 15);
 
-    const QString japanese = QFontInfo(japanese_font(9)).family();
-    QString latin_only; // an installed face without Japanese
-    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin)) {
-        if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese)) {
-            latin_only = family;
-            break;
-        }
-    }
-    QVERIFY(!latin_only.isEmpty());
-    QFont latin_font(latin_only);
-    latin_font.setPointSize(9);
-    const QString latin = QFontInfo(latin_font).family();
-    QCOMPARE(latin, latin_only);
+    // Every letter of every caption, Latin ones too, from the form list's face.
+    const QString japanese = faces_drawn(QStringLiteral("行"), japanese_font(9)).first();
+    QVERIFY(japanese != QStringLiteral("?"));
     for (const QString &caption : captions) {
         const QString text = QString(caption).remove(QLatin1Char('&'));
-        QStringList expected;
-        for (QChar ch : text)
-            expected.append(ch.unicode() < 0x80 ? latin : japanese);
-        QCOMPARE(faces_drawn(text, with_japanese_fallback(latin_font)), expected);
-        QVERIFY2(!faces_drawn(text, menu_font).contains(QStringLiteral("?")), qPrintable(text));
+        QCOMPARE(faces_drawn(text, menus), QStringList(text.size(), japanese));
     }
 }
 

@@ -144,30 +144,24 @@ void install_font_substitutions()
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
 }
 
-// Qt finds a face for the glyphs the font lacks by sorting every installed
-// face for each script of the text, and takes the first with the glyph (a
-// monospaced gothic, another face to load); naming the grids' face first
-// draws Japanese text with the face already loaded. A second family makes Qt
-// sort the faces for each script at once, so a face that has the glyphs
-// itself (the UI face fontconfig picks under a Japanese locale) gets none.
-QFont with_japanese_fallback(const QFont &font)
-{
-    if (QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese))
-        return font;
-    QFont merged = font;
-    QStringList families = font.families();
-    if (families.isEmpty())
-        families = {font.family()};
-    if (!families.contains(ms_pgothic()))
-        families << ms_pgothic();
-    merged.setFamilies(families);
-    return merged;
-}
-
 QFont japanese_font(qreal point_size)
 {
     QFont font(ms_pgothic());
     font.setPointSizeF(point_size);
+    return font;
+}
+
+// A Japanese Windows draws its menus in a Japanese face, Latin letters
+// included. Here that face is the form list's, at its size where the UI font
+// is 9 points, so one loaded face serves both and no menu title makes Qt
+// search the installed faces for a fallback.
+QFont menu_font(const QFont &ui)
+{
+    QFont font = japanese_font(9);
+    if (ui.pointSizeF() > 0)
+        font.setPointSizeF(ui.pointSizeF());
+    else if (ui.pixelSize() > 0)
+        font.setPixelSize(ui.pixelSize());
     return font;
 }
 

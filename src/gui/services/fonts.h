@@ -22,8 +22,7 @@ void install_font_substitutions();
 
 QFont japanese_font(qreal point_size);
 
-// The font, its Japanese text drawn with the face of japanese_font() where
-// its own face lacks Japanese.
-QFont with_japanese_fallback(const QFont &font);
+// The menus' font: japanese_font() at the UI font's size.
+QFont menu_font(const QFont &ui);
 
 } // namespace mokuji

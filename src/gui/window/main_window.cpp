@@ -139,15 +139,13 @@ void main::build_menus()
     S *s = search_.get();
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menu_bar"));
-    // The titles' kana and kanji in the grids' face, with no search of the
-    // installed faces before the first paint; the menus are windows of
-    // their own and take no font from the bar.
-    const QFont menu_font = with_japanese_fallback(bar->font());
-    bar->setFont(menu_font);
+    // The menus are windows of their own and take no font from the bar.
+    const QFont menus = menu_font(bar->font());
+    bar->setFont(menus);
 
     Menu_file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     Menu_file->setObjectName(QStringLiteral("Menu_file"));
-    Menu_file->setFont(menu_font);
+    Menu_file->setFont(menus);
     Menu_open =
         action(Menu_file, "Menu_open", QStringLiteral("開く(&O)"), true, p, &P::menu_open_Click);
     Menu_close = action(Menu_file, "Menu_close", QStringLiteral("閉じる(&C)"), true, p,
@@ -161,7 +159,7 @@ void main::build_menus()
 
     menu_go = bar->addMenu(QStringLiteral("実行(&R)"));
     menu_go->setObjectName(QStringLiteral("menu_go"));
-    menu_go->setFont(menu_font);
+    menu_go->setFont(menus);
     menu_compile = action(menu_go, "menu_compile", QStringLiteral("開始(&S)"), true, p,
                           &P::menu_compile_Click);
     menu_step3 = separator(menu_go, "menu_step3");
@@ -170,7 +168,7 @@ void main::build_menus()
 
     menu_tool = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     menu_tool->setObjectName(QStringLiteral("menu_tool"));
-    menu_tool->setFont(menu_font);
+    menu_tool->setFont(menus);
     Menu_op =
         action(menu_tool, "Menu_op", QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"), true, p, &P::Menu_op_Click);
     menu_step5 = separator(menu_tool, "menu_step5");
@@ -183,7 +181,7 @@ void main::build_menus()
 
     hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     hlp->setObjectName(QStringLiteral("hlp"));
-    hlp->setFont(menu_font);
+    hlp->setFont(menus);
     menu_hlp =
         action(hlp, "menu_hlp", QStringLiteral("MOKUJIﾍﾙﾌﾟ(&C)"), true, p, &P::menu_hlp_Click);
     menustep4 = separator(hlp, "menustep4");
