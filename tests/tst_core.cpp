@@ -13,11 +13,17 @@
 #include "core/vb/body_extraction.h"
 #include "core/vb/project_reader.h"
 #include "core/vb/source_indexer.h"
+#include "support/line_table.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace mokuji;
+using mokuji::test::Body;
+using mokuji::test::general_body;
+using mokuji::test::general_range;
+using mokuji::test::procedure_body;
+using mokuji::test::procedure_range;
 
 namespace {
 

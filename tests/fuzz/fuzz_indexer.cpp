@@ -9,8 +9,14 @@
 #include "core/text/line_decoder.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
+#include "support/line_table.h"
 
 using namespace mokuji;
+using mokuji::test::Body;
+using mokuji::test::general_body;
+using mokuji::test::general_range;
+using mokuji::test::procedure_body;
+using mokuji::test::procedure_range;
 
 namespace {
 

@@ -4,15 +4,9 @@
 
 #include "core/vb/source_lines.h"
 
-#include <QString>
-#include <QStringList>
+#include <QStringView>
 
 namespace mokuji {
-
-struct Body {
-    QStringList rows;
-    bool ended = false; // an end line was found
-};
 
 // Where a body is in the line table: its rows are src_line[first] and the
 // count - 1 lines after it.
@@ -22,18 +16,11 @@ struct Body_Range {
     bool ended = false;
 };
 
-Body_Range procedure_range(const QStringList &src_line, const QString &head);
-Body_Range general_range(const QStringList &src_line);
-
-// The same in a file's lines held as one text: what the code view shows.
-Body_Range procedure_range(const Source_Lines &src_line, QStringView head);
-Body_Range general_range(const Source_Lines &src_line);
-
 // From the first line equal to `head` to the first "End Sub" or
 // "End Function" after it, both included.
-Body procedure_body(const QStringList &src_line, const QString &head);
+Body_Range procedure_range(const Source_Lines &src_line, QStringView head);
 
 // From the "Option Explicit" line to the line before the next header.
-Body general_body(const QStringList &src_line);
+Body_Range general_range(const Source_Lines &src_line);
 
 } // namespace mokuji
