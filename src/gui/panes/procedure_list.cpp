@@ -11,22 +11,6 @@ namespace mokuji {
 
 namespace {
 
-// What QString::number gives for a line number, without its locale
-// machinery: a form of 32,766 entries wrote each number the slow way.
-QString line_number_text(int n)
-{
-    char16_t digits[12];
-    int k = 12;
-    unsigned u = n < 0 ? 0u - unsigned(n) : unsigned(n);
-    do {
-        digits[--k] = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (n < 0)
-        digits[--k] = u'-';
-    return QString(reinterpret_cast<const QChar *>(digits + k), 12 - k);
-}
-
 void fill_procedure_list(Main_State &st, const Panes &panes)
 {
     // One read serves both the count and the lines, so a file that changes
@@ -47,7 +31,7 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
         if (i == 1) {
             grid.setCol(0);
             grid.setRow(i);
-            grid.setText(line_number_text(entry.line));
+            grid.setText(QString::number(entry.line));
             grid.setCol(1);
             grid.setRow(i);
             grid.setText(entry.text);
