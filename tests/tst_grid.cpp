@@ -7,6 +7,7 @@
 #include "core/platform/twips.h"
 #include "core/state/grid.h"
 #include "gui/services/fonts.h"
+#include "gui/services/program_style.h"
 #include "gui/services/win_color.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ Cell view_current(Grid *grid)
 class tst_grid : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void rows_and_cols_keep_cell_texts();
@@ -93,6 +95,12 @@ private:
     QWidget *window = nullptr;
     Grid *grid = nullptr;
 };
+
+void tst_grid::initTestCase()
+{
+    // The program's style, under which the views paint as Fusion does.
+    QApplication::setStyle(new Program_Style);
+}
 
 void tst_grid::init()
 {
@@ -574,7 +582,8 @@ void tst_grid::cells_paint_as_the_style_paints_them()
     Grid_View *view = view_of(grid);
     // The views' own painting follows this style; under it, it must be the
     // style's to the pixel.
-    QCOMPARE(view->style()->metaObject()->className(), "QFusionStyle");
+    QVERIFY(qobject_cast<Program_Style *>(view->style()));
+    QCOMPARE(painting_style(view->style())->metaObject()->className(), "QFusionStyle");
     view->set_font(japanese_font(points));
     grid->setBackColor(0);
     grid->setForeColor(65535);

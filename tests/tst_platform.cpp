@@ -12,6 +12,7 @@
 #include "core/text/code_page.h"
 #include "core/text/text_file.h"
 #include "gui/services/fonts.h"
+#include "gui/services/program_style.h"
 #include "gui/services/win_color.h"
 
 #include <QDir>
@@ -20,10 +21,15 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -98,6 +104,7 @@ private slots:
     void windows_color_refuses_data();
     void windows_color_refuses();
     void japanese_font_has_japanese_glyphs();
+    void program_style_icons_are_fusions();
     void resolve_command_data();
     void resolve_command();
     void resolve_command_fails_data();
@@ -503,6 +510,43 @@ void tst_platform::japanese_font_has_japanese_glyphs()
     const QFontMetrics metrics(font);
     for (QChar ch : QStringLiteral("開閉終了ﾌｧｲﾙ"))
         QVERIFY2(metrics.inFont(ch), qPrintable(QFontInfo(font).family()));
+}
+
+void tst_platform::program_style_icons_are_fusions()
+{
+    const Program_Style program;
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(fusion);
+    QCOMPARE(painting_style(&program), program.baseStyle());
+    QCOMPARE(painting_style(fusion.get()), fusion.get());
+    QCOMPARE(program.baseStyle()->metaObject()->className(), "QFusionStyle");
+    // The one made late, and one the style makes at once.
+    for (const auto pixmap :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon ours = program.standardIcon(pixmap);
+        const QIcon theirs = fusion->standardIcon(pixmap);
+        const QIcon copy = ours; // a copy shares the icon, made once
+        QCOMPARE(ours.isNull(), theirs.isNull());
+        for (const auto mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            QCOMPARE(ours.availableSizes(mode), theirs.availableSizes(mode));
+            for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(10, 14)}) {
+                QCOMPARE(ours.actualSize(size, mode), theirs.actualSize(size, mode));
+                QCOMPARE(ours.pixmap(size, mode).toImage(), theirs.pixmap(size, mode).toImage());
+                QCOMPARE(copy.pixmap(size, 2.0, mode).toImage(),
+                         theirs.pixmap(size, 2.0, mode).toImage());
+                const auto painted = [&](const QIcon &icon, qreal ratio) {
+                    QImage image((size + QSize(6, 6)) * ratio, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(Qt::transparent);
+                    QPainter painter(&image);
+                    icon.paint(&painter, QRect(QPoint(3, 3), size), Qt::AlignCenter, mode);
+                    return image;
+                };
+                QCOMPARE(painted(ours, 1.0), painted(theirs, 1.0));
+                QCOMPARE(painted(ours, 2.0), painted(theirs, 2.0));
+            }
+        }
+    }
 }
 
 void tst_platform::resolve_command_data()

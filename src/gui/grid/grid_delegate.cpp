@@ -1,5 +1,7 @@
 #include "gui/grid/grid_delegate.h"
 
+#include "gui/services/program_style.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
@@ -124,7 +126,7 @@ const QTextLayout *Grid_Delegate::laid_out(const QStyleOptionViewItem &opt,
 
 bool Grid_Delegate::plain(const QStyleOptionViewItem &opt, const QStyle *style)
 {
-    if (qstrcmp(style->metaObject()->className(), "QFusionStyle") != 0)
+    if (qstrcmp(painting_style(style)->metaObject()->className(), "QFusionStyle") != 0)
         return false;
     if (opt.features
         & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator

@@ -40,6 +40,10 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
     set_back_color(16777215);
+    // A view measures its headers while it is made, with the font it takes
+    // from its parent: in the form list's face, which the window loads
+    // anyway, rather than in a face no text on the window is drawn in.
+    client_->setFont(japanese_font(9));
 
     // Created in this order: later controls lie on top where they overlap.
     view_sync_ = new View_Sync(this);

@@ -2,16 +2,16 @@
 
 #include "core/platform/translation.h"
 #include "gui/services/fonts.h"
+#include "gui/services/program_style.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 namespace mokuji {
 
 void set_up_application(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("MOKUJI"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Program_Style);
     start_font_configuration();
     install_font_substitutions();
     install_qt_translation(app);
