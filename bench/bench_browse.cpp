@@ -112,7 +112,7 @@ void BM_Memory_OpenForm(benchmark::State &state)
         empty = resident_mb();
         b.open_form();
         // Show the last procedure, the way a user gets there.
-        QTest::keyClick(b.window().Grid1_View, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(b.window().Grid1_View(), Qt::Key_End, Qt::ControlModifier);
         Browser::settle();
         if (b.window().Grid1->Row() != procedure_count + 1 || !b.window().Grid2->Visible())
             qFatal("the last procedure is not shown");
@@ -289,11 +289,11 @@ void row_change_painted(benchmark::State &state)
     b.start_with_project();
     b.open_form();
     Grid &list = *b.window().Grid1;
-    QTableView *view = b.window().Grid1_View;
-    QWidget *code_view = b.window().Grid2_View->viewport();
+    QTableView *view = b.window().Grid1_View();
+    QWidget *code_view = b.window().Grid2_View()->viewport();
     const Paint_Counter paints(code_view);
     const int last = list.Rows() - 1;
-    b.window().Grid1_View->SetFocus();
+    b.window().Grid1_View()->SetFocus();
     list.setRow(last - 1);
     Browser::settle();
     std::vector<double> figure;
@@ -326,7 +326,7 @@ void reopen_all_entries(benchmark::State &state)
 {
     Browser b;
     b.start_with_project(project->all_entries_vbp);
-    QWidget *code_view = b.window().Grid2_View->viewport();
+    QWidget *code_view = b.window().Grid2_View()->viewport();
     const Paint_Counter paints(code_view);
     b.window().Grid_frm_View->SetFocus();
     QTest::keyClick(b.window().Grid_frm_View, Qt::Key_Return);

@@ -4,6 +4,7 @@
 
 #include "core/platform/twips.h"
 #include "core/state/grid.h"
+#include "gui/grid/grid_view.h"
 #include "gui/grid/line_control.h"
 #include "gui/services/fonts.h"
 
@@ -143,6 +144,8 @@ private slots:
     void minimized_changes_nothing_and_restoring_lays_out();
     void maximized_widens();
     void tab_order();
+    void hidden_panes_views_made_when_needed_data();
+    void hidden_panes_views_made_when_needed();
     void close_keeps_everything_but_the_project();
     void exit_ends_the_program_at_once();
 
@@ -369,6 +372,52 @@ void tst_main_window::tab_order()
     QVERIFY(view_of(w.Grid2)->hasFocus());
     QTest::keyClick(view_of(w.Grid2), Qt::Key_Tab);
     QVERIFY(view_of(w.Grid_frm)->hasFocus());
+}
+
+void tst_main_window::hidden_panes_views_made_when_needed_data()
+{
+    QTest::addColumn<bool>("code_view_first");
+    QTest::newRow("a form chosen") << false;
+    QTest::newRow("the code view asked for first") << true;
+}
+
+void tst_main_window::hidden_panes_views_made_when_needed()
+{
+    QFETCH(bool, code_view_first);
+    QDir::setCurrent(test::sample_folder());
+    test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
+    f.start();
+    test::Window_Under_Test &w = f.window();
+    // Started with both panes hidden: neither view is made.
+    QVERIFY(!w.findChild<Grid_View *>(QStringLiteral("Grid1")));
+    QVERIFY(!w.findChild<Grid_View *>(QStringLiteral("Grid2")));
+    resize_outer(w, QSize(600, 466));
+    if (code_view_first) {
+        QVERIFY(w.views().Grid2_View());
+        QVERIFY(!w.findChild<Grid_View *>(QStringLiteral("Grid1")));
+    }
+    test::double_click_row(w.Grid_frm, 1);
+    QVERIFY(w.Grid1->Visible() && w.Grid2->Visible());
+    QTRY_VERIFY(w.Grid1_View()->isVisible() && w.Grid2_View()->isVisible());
+    // Placed for the window's size, and stacked (the line below every
+    // control) and ordered for Tab as when the grids are made together.
+    QCOMPARE(layout(w), QStringLiteral("Grid_frm 0,0 1815x1935 cols 1695 shown\n"
+                                       "Grid1 1800,0 7095x1935 cols 705 6240 shown\n"
+                                       "Grid2 0,1920 8895x4395 cols 8745 shown\n"
+                                       "Line1 0,0 to 9000,0"));
+    QStringList stacked;
+    for (QObject *child : w.client()->children()) {
+        if (child->isWidgetType())
+            stacked.append(child->objectName());
+    }
+    QCOMPARE(stacked, QStringList({"Line1", "Grid_frm", "Grid2", "Grid1"}));
+    w.Grid1_View()->SetFocus();
+    QTest::keyClick(w.Grid1_View(), Qt::Key_Tab);
+    QVERIFY(w.Grid2_View()->hasFocus());
+    QTest::keyClick(w.Grid2_View(), Qt::Key_Tab);
+    QVERIFY(w.Grid_frm_View->hasFocus());
+    QTest::keyClick(w.Grid_frm_View, Qt::Key_Tab);
+    QVERIFY(w.Grid1_View()->hasFocus());
 }
 
 void tst_main_window::close_keeps_everything_but_the_project()

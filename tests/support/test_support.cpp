@@ -29,6 +29,17 @@ Grid_View *view_of(const Grid *grid)
         if (auto *view = qobject_cast<Grid_View *>(widget); view && view->grid() == grid)
             return view;
     }
+    // A main window's pane still to be shown: its view is made when asked for.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<main *>(widget);
+        if (!window)
+            continue;
+        const Panes &panes = window->panes();
+        if (grid == panes.Grid1)
+            return window->views().Grid1_View();
+        if (grid == panes.Grid2)
+            return window->views().Grid2_View();
+    }
     qFatal("no view for grid %s", qPrintable(grid->objectName()));
 }
 
@@ -122,9 +133,7 @@ Window_Under_Test::Window_Under_Test(const Services &services, const QString &co
     : main(services, command_text), Grid_frm(control<Grid>(*this, "Grid_frm")),
       Grid1(control<Grid>(*this, "Grid1")), Grid2(control<Grid>(*this, "Grid2")),
       Grid_frm_View(control<Grid_View>(*this, "Grid_frm")),
-      Grid1_View(control<Grid_View>(*this, "Grid1")),
-      Grid2_View(control<Grid_View>(*this, "Grid2")), Line1(control<Line_Control>(*this, "Line1")),
-      Menu_open(control<QAction>(*this, "Menu_open")),
+      Line1(control<Line_Control>(*this, "Line1")), Menu_open(control<QAction>(*this, "Menu_open")),
       Menu_close(control<QAction>(*this, "Menu_close")),
       Menu_make(control<QAction>(*this, "Menu_make")),
       Menu_Exit(control<QAction>(*this, "Menu_Exit")),

@@ -58,8 +58,9 @@ public:
     Grid *const Grid1;
     Grid *const Grid2;
     Grid_View *const Grid_frm_View;
-    Grid_View *const Grid1_View;
-    Grid_View *const Grid2_View;
+    // Made on first use, as the window makes them.
+    Grid_View *Grid1_View() const { return views().Grid1_View(); }
+    Grid_View *Grid2_View() const { return views().Grid2_View(); }
     Line_Control *const Line1;
     QAction *const Menu_open;
     QAction *const Menu_close;

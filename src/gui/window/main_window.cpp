@@ -45,7 +45,8 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     // anyway, rather than in a face no text on the window is drawn in.
     client_->setFont(japanese_font(9));
 
-    // Created in this order: later controls lie on top where they overlap.
+    // Made in this order, later controls on top where they overlap; the
+    // procedure list's and the code view's views go on top when made.
     view_sync_ = new View_Sync(this);
     Grid_frm = new Grid(QStringLiteral("Grid_frm"), 2, 1, this);
     Grid_frm_View = new Grid_View(Grid_frm, client_, view_sync_);
@@ -58,18 +59,12 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     Grid_frm->setForeColorFixed(0);
 
     Grid2 = new Grid(QStringLiteral("Grid2"), 2, 1, this);
-    Grid2_View = new Grid_View(Grid2, client_, view_sync_);
-    Grid2_View->Move(0, 1920, 8535, 4695);
-    Grid2_View->set_font(japanese_font(12));
     Grid2->setBackColor(16777215);
     Grid2->setForeColor(0);
     Grid2->setBackColorFixed(16761087);
     Grid2->setForeColorFixed(-2147483630);
 
     Grid1 = new Grid(QStringLiteral("Grid1"), 2, 2, this);
-    Grid1_View = new Grid_View(Grid1, client_, view_sync_);
-    Grid1_View->Move(1800, 0, 6720, 1935);
-    Grid1_View->set_font(japanese_font(9.75));
     Grid1->setBackColor(0);
     Grid1->setForeColor(65535);
     Grid1->setBackColorFixed(16777152);
@@ -79,17 +74,18 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setX2(9000);
 
-    QWidget::setTabOrder(Grid1_View, Grid2_View);
-    QWidget::setTabOrder(Grid2_View, Grid_frm_View);
-
     panes_.Grid_frm = Grid_frm;
     panes_.Grid1 = Grid1;
     panes_.Grid2 = Grid2;
     panes_.window = this;
-    const Pane_Views views{Grid_frm_View, Grid1_View, Grid2_View};
-    navigation_ = new Navigation(this, st_, panes_, views, services_);
+    views_ = Pane_Views(
+        Grid_frm_View, [this] { return make_procedure_list(); },
+        [this] { return make_code_view(); });
+    Grid1_shown_ = std::make_unique<View_On_Show>(Grid1, [this] { views_.Grid1_View(); });
+    Grid2_shown_ = std::make_unique<View_On_Show>(Grid2, [this] { views_.Grid2_View(); });
+    navigation_ = new Navigation(this, st_, panes_, views_, services_);
     project_ = std::make_unique<Project_Commands>(this, st_, panes_, Grid_frm_View, services_);
-    search_ = std::make_unique<Search_Commands>(this, st_, panes_, views, services_, *navigation_);
+    search_ = std::make_unique<Search_Commands>(this, st_, panes_, views_, services_, *navigation_);
 
     build_menus();
     connect_grids();
@@ -104,7 +100,69 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     }
 }
 
-main::~main() = default;
+main::~main()
+{
+    views_.stop_making();
+}
+
+// The procedure list and the code view lie above the form list (and the
+// line, which lies below every control), the procedure list above the code
+// view, as when the three are made in that order; whichever is made first.
+// A control made last lies on top.
+Grid_View *main::make_procedure_list()
+{
+    auto *view = new Grid_View(Grid1, client_, view_sync_);
+    view->Move(1800, 0, 6720, 1935);
+    view->set_font(japanese_font(9.75));
+    lay_out_procedure_list(view);
+    order_tabs(view, views_.made_Grid2_View());
+    return view;
+}
+
+Grid_View *main::make_code_view()
+{
+    auto *view = new Grid_View(Grid2, client_, view_sync_);
+    view->Move(0, 1920, 8535, 4695);
+    view->set_font(japanese_font(12));
+    if (Grid_View *above = views_.made_Grid1_View())
+        view->stackUnder(above);
+    lay_out_code_view(view);
+    order_tabs(views_.made_Grid1_View(), view);
+    return view;
+}
+
+// Tab goes from the procedure list to the code view to the form list.
+void main::order_tabs(Grid_View *procedure_list, Grid_View *code_view)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *view : {static_cast<QWidget *>(procedure_list), static_cast<QWidget *>(code_view),
+                          static_cast<QWidget *>(Grid_frm_View)}) {
+        if (!view)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, view);
+        previous = view;
+    }
+}
+
+void main::lay_out_procedure_list(Grid_View *view) const
+{
+    if (!layout_width_)
+        return;
+    view->setWidth(*layout_width_ - 1900);
+    view->setColWidth(0, 700);
+    view->setColWidth(1, view->Width() - 850);
+}
+
+void main::lay_out_code_view(Grid_View *view) const
+{
+    if (!layout_width_)
+        return;
+    view->setWidth(*layout_width_ - 100);
+    view->setColWidth(0, view->Width() - 150);
+    if (layout_height_)
+        view->setHeight(*layout_height_ - 2595);
+}
 
 void main::connect_grids()
 {
@@ -223,11 +281,15 @@ void main::startup_layout()
     Grid_frm_View->setColWidth(0, 1700);
     Grid1->setVisible(false);
     Grid2->setVisible(false);
-    Grid1_View->setWidth(w - 1900);
-    Grid1_View->setColWidth(0, 700);
-    Grid1_View->setColWidth(1, Grid1_View->Width() - 850);
-    Grid2_View->setWidth(w - 100);
-    Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
+    layout_width_ = w;
+    if (Grid_View *view = views_.made_Grid1_View())
+        lay_out_procedure_list(view);
+    if (Grid_View *view = views_.made_Grid2_View()) {
+        // Its height is the resize rule's alone.
+        const std::optional<int> height = std::exchange(layout_height_, std::nullopt);
+        lay_out_code_view(view);
+        layout_height_ = height;
+    }
 }
 
 void main::Form_Load()
@@ -254,12 +316,12 @@ void main::Form_Resize()
     const int w = outer_width();
     const int h = outer_height();
     Grid_frm_View->setColWidth(0, 1700);
-    Grid1_View->setWidth(w - 1900);
-    Grid1_View->setColWidth(0, 700);
-    Grid1_View->setColWidth(1, Grid1_View->Width() - 850);
-    Grid2_View->setWidth(w - 100);
-    Grid2_View->setColWidth(0, Grid2_View->Width() - 150);
-    Grid2_View->setHeight(h - 2595);
+    layout_width_ = w;
+    layout_height_ = h;
+    if (Grid_View *view = views_.made_Grid1_View())
+        lay_out_procedure_list(view);
+    if (Grid_View *view = views_.made_Grid2_View())
+        lay_out_code_view(view);
     Line1->setX2(w);
 }
 

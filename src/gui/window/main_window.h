@@ -5,10 +5,12 @@
 
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
+#include "gui/window/pane_views.h"
 #include "gui/window/services.h"
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -34,6 +36,8 @@ public:
     const Services &services() const { return services_; }
     const Panes &panes() const { return panes_; }
     QWidget *client() const { return client_; }
+    // The procedure list's and the code view's are made on first use.
+    const Pane_Views &views() const { return views_; }
 
     // Start-up, before the window is first shown.
     void Form_Load();
@@ -59,6 +63,11 @@ private:
     qreal dpi() const;
     int outer_width() const;
     int outer_height() const;
+    Grid_View *make_procedure_list();
+    Grid_View *make_code_view();
+    void lay_out_procedure_list(Grid_View *view) const;
+    void lay_out_code_view(Grid_View *view) const;
+    void order_tabs(Grid_View *procedure_list, Grid_View *code_view);
 
     Main_State st_;
     Services services_;
@@ -71,8 +80,9 @@ private:
     Grid *Grid1 = nullptr;
     Grid *Grid2 = nullptr;
     Grid_View *Grid_frm_View = nullptr;
-    Grid_View *Grid1_View = nullptr;
-    Grid_View *Grid2_View = nullptr;
+    Pane_Views views_;
+    std::unique_ptr<View_On_Show> Grid1_shown_;
+    std::unique_ptr<View_On_Show> Grid2_shown_;
     Line_Control *Line1 = nullptr;
 
     QMenu *Menu_file = nullptr;
@@ -101,6 +111,10 @@ private:
     std::unique_ptr<Search_Commands> search_;
     qint32 back_color_ = 16777215;
     QSize laid_out_for_; // the outer size the resize rule last ran for
+    // The outer width and height (twips) the layout last placed the panes
+    // for; a view made later is placed for them.
+    std::optional<int> layout_width_;
+    std::optional<int> layout_height_;
 };
 
 } // namespace mokuji

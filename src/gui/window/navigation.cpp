@@ -37,8 +37,8 @@ private:
 Navigation::Navigation(QWidget *window, Main_State &st, const Panes &panes, const Pane_Views &views,
                        const Services &services)
     : QObject(window), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1), Grid2(panes.Grid2),
-      Grid_frm_View(views.Grid_frm_View), Grid1_View(views.Grid1_View),
-      Grid2_View(views.Grid2_View), window_(window), st_(st), panes_(panes), services_(services)
+      Grid_frm_View(views.Grid_frm_View()), views_(views), window_(window), st_(st), panes_(panes),
+      services_(services)
 {}
 
 void Navigation::code_view_fill()
@@ -111,14 +111,14 @@ void Navigation::Grid_frm_DblClick()
             opened = open_chosen_form();
     }
     if (opened)
-        Grid1_View->SetFocus();
+        Grid1_View()->SetFocus();
 }
 
 void Navigation::Grid_frm_KeyPress(int key_ascii)
 {
     if (key_ascii == 13) {
         if (open_chosen_form())
-            Grid1_View->SetFocus();
+            Grid1_View()->SetFocus();
     } else if (key_ascii == 27) {
         emit close_requested();
     }
@@ -153,7 +153,7 @@ void Navigation::Grid1_KeyPress(int key_ascii)
                 refill_code_view();
                 Grid2->setRow(1);
                 Grid2->setTopRow(1);
-                Grid2_View->SetFocus();
+                Grid2_View()->SetFocus();
             }
             break;
         case 27:
@@ -172,7 +172,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
 {
     try {
         switch (key_ascii) {
-        case 8: Grid1_View->SetFocus(); break;
+        case 8: Grid1_View()->SetFocus(); break;
         case 13: {
             if (st_.Edit_Path.isEmpty() || Grid1->TextMatrix(Grid1->Row(), 0).isEmpty())
                 break;
@@ -186,7 +186,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
         }
         case 27:
             Grid2->setVisible(false);
-            Grid1_View->SetFocus();
+            Grid1_View()->SetFocus();
             break;
         case 82:
         case 114: {
@@ -215,7 +215,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
             if (Grid1->TextMatrix(1, 0).isEmpty()) {
                 // No entries any more: none of the old lines may stay.
                 refill_code_view();
-                Grid2_View->SetFocus();
+                Grid2_View()->SetFocus();
                 break;
             }
             if (Grid1->Row() == b) {
@@ -225,7 +225,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
                 Grid1->setRow(b);
             }
             Grid2->setRow(c);
-            Grid2_View->SetFocus();
+            Grid2_View()->SetFocus();
             break;
         }
         default: break;

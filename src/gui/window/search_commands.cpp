@@ -59,8 +59,7 @@ Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Pa
                                  const Pane_Views &views, const Services &services,
                                  Form_Opener &forms)
     : window_(window), st_(st), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1), Grid2(panes.Grid2),
-      Grid_frm_View(views.Grid_frm_View), Grid1_View(views.Grid1_View),
-      Grid2_View(views.Grid2_View), services_(services), forms_(forms)
+      Grid_frm_View(views.Grid_frm_View()), views_(views), services_(services), forms_(forms)
 {}
 
 Search_Commands::~Search_Commands() = default;
@@ -118,11 +117,11 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
             Grid1->setCol(1);
             if (Grid1->Row() != r)
                 Grid1->setRow(r);
-            Grid1_View->scroll_to_row(r);
+            Grid1_View()->scroll_to_row(r);
             break;
         }
     }
-    Grid1_View->SetFocus();
+    Grid1_View()->SetFocus();
     return true;
 }
 
@@ -146,7 +145,7 @@ void Search_Commands::start_editor_on(const QString &file, int line)
 void Search_Commands::menu_goto_Click()
 {
     QString current_line;
-    if (window_->focusWidget() == Grid2_View && Grid2->Visible())
+    if (window_->focusWidget() == views_.made_Grid2_View() && Grid2->Visible())
         current_line = Grid2->TextMatrix(Grid2->Row(), 0);
     Project_Index &index = project_index();
     Goto_Dialog dialog(window_, index, index.first_definition_name(current_line));

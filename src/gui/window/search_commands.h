@@ -48,8 +48,9 @@ private:
     Grid *Grid1;
     Grid *Grid2;
     Grid_View *Grid_frm_View;
-    Grid_View *Grid1_View;
-    Grid_View *Grid2_View;
+    Pane_Views views_;
+    Grid_View *Grid1_View() const { return views_.Grid1_View(); }
+    Grid_View *Grid2_View() const { return views_.Grid2_View(); }
     Services services_;
     Form_Opener &forms_;
     std::unique_ptr<Project_Index> index_;
