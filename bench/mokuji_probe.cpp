@@ -33,9 +33,6 @@ int main(int argc, char *argv[])
             return;
         }
         auto *form_list = window.findChild<mokuji::Grid_View *>(QStringLiteral("Grid_frm"));
-        auto *code_view = window.findChild<mokuji::Grid_View *>(QStringLiteral("Grid2"));
-        code_view_painted =
-            std::make_unique<After_Paint>(code_view->viewport(), [] { QCoreApplication::quit(); });
         form_list->SetFocus();
         // A key event of our own: the program links no test library, so
         // the probe does not either.
@@ -43,8 +40,14 @@ int main(int argc, char *argv[])
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(form_list, &press);
         QApplication::sendEvent(form_list, &release);
-        if (!window.panes().Grid2->Visible())
+        // Showing the code view made its view; it is painted later.
+        mokuji::Grid_View *code_view = window.views().made_Grid2_View();
+        if (!window.panes().Grid2->Visible() || !code_view) {
             QCoreApplication::exit(1);
+            return;
+        }
+        code_view_painted =
+            std::make_unique<After_Paint>(code_view->viewport(), [] { QCoreApplication::quit(); });
     });
     window.show();
     return app.exec();
