@@ -3,10 +3,16 @@
 #include "support/test_support.h"
 
 #include "gui/dialogs/f_option.h"
+#include "gui/dialogs/info.h"
+#include "gui/services/program_style.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QStyleFactory>
 #include <QTest>
+
+#include <functional>
 
 using namespace mokuji;
 
@@ -15,6 +21,7 @@ class tst_option_frames : public QObject {
 private slots:
     void line_runs_through_the_caption_above_the_rows_data();
     void line_runs_through_the_caption_above_the_rows();
+    void program_style_draws_windows_as_fusion();
 };
 
 void tst_option_frames::line_runs_through_the_caption_above_the_rows_data()
@@ -57,6 +64,40 @@ void tst_option_frames::line_runs_through_the_caption_above_the_rows()
              qPrintable(
                  QStringLiteral("line at %1, caption middle at %2").arg(line).arg(caption_middle)));
     QVERIFY(line + 2 < dialog.L[first_swatch]->y());
+}
+
+// The program's style is Fusion but for an icon made late: the window with a
+// form open and the dialogs, style-sheeted frames included, draw the same.
+void tst_option_frames::program_style_draws_windows_as_fusion()
+{
+    QDir::setCurrent(test::sample_folder());
+    const auto pictures = [] {
+        test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
+        f.start();
+        test::double_click_row(f.window().Grid_frm, 1);
+        QCoreApplication::processEvents();
+        QList<QImage> images{f.window().grab().toImage()};
+        F_option options(&f.window(), f.window().state(), f.window().panes(),
+                         *f.window().services().messages, *f.window().services().colors);
+        info about(&f.window());
+        about.Form_Load();
+        for (QWidget *dialog : {static_cast<QWidget *>(&options), static_cast<QWidget *>(&about)}) {
+            dialog->show();
+            if (!QTest::qWaitForWindowExposed(dialog))
+                return QList<QImage>{};
+            images.append(dialog->grab().toImage());
+        }
+        return images;
+    };
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QList<QImage> fusion = pictures();
+    QApplication::setStyle(new Program_Style);
+    const QList<QImage> program = pictures();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QCOMPARE(fusion.size(), 3);
+    QCOMPARE(program.size(), fusion.size());
+    for (int k = 0; k < fusion.size(); ++k)
+        QVERIFY2(program[k] == fusion[k], qPrintable(QString::number(k)));
 }
 
 QTEST_MAIN(tst_option_frames)
