@@ -146,6 +146,7 @@ private slots:
     void tab_order();
     void hidden_panes_views_made_when_needed_data();
     void hidden_panes_views_made_when_needed();
+    void panes_shown_with_the_window_have_views();
     void close_keeps_everything_but_the_project();
     void exit_ends_the_program_at_once();
 
@@ -379,6 +380,31 @@ void tst_main_window::hidden_panes_views_made_when_needed_data()
     QTest::addColumn<bool>("code_view_first");
     QTest::newRow("a form chosen") << false;
     QTest::newRow("the code view asked for first") << true;
+}
+
+void tst_main_window::panes_shown_with_the_window_have_views()
+{
+    // Shown without start-up, which hides the two panes: as made, all shown.
+    test::Window_Fixture f;
+    test::Window_Under_Test &w = f.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const char *name : {"Grid_frm", "Grid1", "Grid2"}) {
+        auto *view = w.findChild<Grid_View *>(QLatin1String(name));
+        QVERIFY2(view, name);
+        QCOMPARE(view->isVisible(), view->grid()->Visible());
+    }
+    QVERIFY(w.Grid1_View()->isVisible() && w.Grid2_View()->isVisible());
+    // One made once the window is shown shows too.
+    test::Window_Fixture g;
+    test::Window_Under_Test &v = g.window();
+    v.Grid1->setVisible(false);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(!v.findChild<Grid_View *>(QStringLiteral("Grid1")));
+    QVERIFY(v.Grid2_View()->isVisible());
+    v.Grid1->setVisible(true);
+    QTRY_VERIFY(v.Grid1_View()->isVisible());
 }
 
 void tst_main_window::hidden_panes_views_made_when_needed()

@@ -80,6 +80,9 @@ public:
 
     // Shows or hides the widget as the grid is.
     void apply_visible();
+    // The same once the handler running is done, on a shown window with a
+    // sync: as the grid's change of Visible does.
+    void follow_visible() { grid_visible_changed(); }
     // Scrolls the row (grid numbering) into view, as moving to it by keys does.
     void scroll_to_row(int row);
 

@@ -116,6 +116,7 @@ Grid_View *main::make_procedure_list()
     view->set_font(japanese_font(9.75));
     lay_out_procedure_list(view);
     order_tabs(view, views_.made_Grid2_View());
+    show_if_grid_shown(view);
     return view;
 }
 
@@ -128,7 +129,16 @@ Grid_View *main::make_code_view()
         view->stackUnder(above);
     lay_out_code_view(view);
     order_tabs(views_.made_Grid1_View(), view);
+    show_if_grid_shown(view);
     return view;
+}
+
+// A view made after the window is shown is shown only when asked; the grid's
+// state asks as a change of it would.
+void main::show_if_grid_shown(Grid_View *view)
+{
+    if (view->grid()->Visible())
+        view->follow_visible();
 }
 
 // Tab goes from the procedure list to the code view to the form list.
@@ -346,6 +356,16 @@ void main::set_menu_state(Menu_State state)
 void main::set_caption(const QString &caption)
 {
     setWindowTitle(caption);
+}
+
+void main::showEvent(QShowEvent *event)
+{
+    // A pane shown with the window has its view (start-up hides both first).
+    if (Grid1->Visible())
+        views_.Grid1_View();
+    if (Grid2->Visible())
+        views_.Grid2_View();
+    QMainWindow::showEvent(event);
 }
 
 void main::resizeEvent(QResizeEvent *event)

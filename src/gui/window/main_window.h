@@ -53,6 +53,7 @@ public:
     void set_back_color(qint32 value) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -68,6 +69,7 @@ private:
     void lay_out_procedure_list(Grid_View *view) const;
     void lay_out_code_view(Grid_View *view) const;
     void order_tabs(Grid_View *procedure_list, Grid_View *code_view);
+    void show_if_grid_shown(Grid_View *view);
 
     Main_State st_;
     Services services_;

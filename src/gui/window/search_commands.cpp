@@ -145,7 +145,8 @@ void Search_Commands::start_editor_on(const QString &file, int line)
 void Search_Commands::menu_goto_Click()
 {
     QString current_line;
-    if (window_->focusWidget() == views_.made_Grid2_View() && Grid2->Visible())
+    const Grid_View *code_view = views_.made_Grid2_View();
+    if (code_view && window_->focusWidget() == code_view && Grid2->Visible())
         current_line = Grid2->TextMatrix(Grid2->Row(), 0);
     Project_Index &index = project_index();
     Goto_Dialog dialog(window_, index, index.first_definition_name(current_line));
