@@ -127,7 +127,7 @@ Grid_View *main::make_code_view()
     view->set_font(japanese_font(12));
     if (Grid_View *above = views_.made_Grid1_View())
         view->stackUnder(above);
-    lay_out_code_view(view);
+    lay_out_code_view(view, layout_height_);
     order_tabs(views_.made_Grid1_View(), view);
     show_if_grid_shown(view);
     return view;
@@ -164,14 +164,16 @@ void main::lay_out_procedure_list(Grid_View *view) const
     view->setColWidth(1, view->Width() - 850);
 }
 
-void main::lay_out_code_view(Grid_View *view) const
+// Its height is the resize rule's alone: `height` is the outer height that
+// rule last ran for, or none.
+void main::lay_out_code_view(Grid_View *view, std::optional<int> height) const
 {
     if (!layout_width_)
         return;
     view->setWidth(*layout_width_ - 100);
     view->setColWidth(0, view->Width() - 150);
-    if (layout_height_)
-        view->setHeight(*layout_height_ - 2595);
+    if (height)
+        view->setHeight(*height - 2595);
 }
 
 void main::connect_grids()
@@ -294,12 +296,8 @@ void main::startup_layout()
     layout_width_ = w;
     if (Grid_View *view = views_.made_Grid1_View())
         lay_out_procedure_list(view);
-    if (Grid_View *view = views_.made_Grid2_View()) {
-        // Its height is the resize rule's alone.
-        const std::optional<int> height = std::exchange(layout_height_, std::nullopt);
-        lay_out_code_view(view);
-        layout_height_ = height;
-    }
+    if (Grid_View *view = views_.made_Grid2_View())
+        lay_out_code_view(view, std::nullopt);
 }
 
 void main::Form_Load()
@@ -331,7 +329,7 @@ void main::Form_Resize()
     if (Grid_View *view = views_.made_Grid1_View())
         lay_out_procedure_list(view);
     if (Grid_View *view = views_.made_Grid2_View())
-        lay_out_code_view(view);
+        lay_out_code_view(view, layout_height_);
     Line1->setX2(w);
 }
 

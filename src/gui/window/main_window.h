@@ -67,7 +67,7 @@ private:
     Grid_View *make_procedure_list();
     Grid_View *make_code_view();
     void lay_out_procedure_list(Grid_View *view) const;
-    void lay_out_code_view(Grid_View *view) const;
+    void lay_out_code_view(Grid_View *view, std::optional<int> height) const;
     void order_tabs(Grid_View *procedure_list, Grid_View *code_view);
     void show_if_grid_shown(Grid_View *view);
 
