@@ -8,6 +8,14 @@
 #include <cstdio>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// windows.h first
+#include <shellapi.h>
+#endif
+
 namespace {
 
 bool japanese_name(const QByteArray &name)
@@ -50,8 +58,22 @@ int main(int argc, char *argv[])
         return mokuji::install_tool_translation(*app);
     };
     QStringList arguments;
+#ifdef Q_OS_WIN
+    // The wide command line: a name the ANSI code page cannot hold stays whole.
+    int count = 0;
+    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int k = 0; k < count; ++k)
+            arguments.append(QString::fromWCharArray(wide[k]));
+        LocalFree(wide);
+    }
+    // The tags go out byte for byte, LF ends kept; the messages are UTF-8.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+#else
     for (int k = 0; k < argc; ++k)
         arguments.append(QString::fromLocal8Bit(argv[k]));
+#endif
     QFile out;
     QFile err;
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);

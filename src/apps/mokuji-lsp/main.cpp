@@ -36,8 +36,10 @@ int main(int argc, char *argv[])
     // grown in large steps, not by a system call every few pages.
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 #endif
+#ifdef SIGPIPE
     // A client gone is the end of the input, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     mokuji::lsp::Stream_Transport transport(0, 1);
     mokuji::lsp::Server server(transport, mokuji::ansi_code_page());
     const int status = server.run();

@@ -3,9 +3,14 @@
 #include <QList>
 
 #include <cerrno>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#endif
 
 namespace mokuji::lsp {
 
@@ -36,6 +41,60 @@ qint64 content_length(const QByteArray &header)
     return length;
 }
 
+#ifdef Q_OS_WIN
+
+// The descriptors' handles are read and written as they are: no text mode
+// turns "\n" into "\r\n" in a frame.
+HANDLE handle_of(int fd)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+qint64 read_some(int fd, char *bytes, qint64 size)
+{
+    DWORD n = 0;
+    if (!ReadFile(handle_of(fd), bytes, DWORD(size), &n, nullptr))
+        return -1; // a broken pipe is the end
+    return qint64(n);
+}
+
+// A pipe says how much has arrived; anything else (a file) never waits.
+bool input_waiting(int fd)
+{
+    DWORD available = 0;
+    if (!PeekNamedPipe(handle_of(fd), nullptr, 0, nullptr, &available, nullptr))
+        return GetFileType(handle_of(fd)) != FILE_TYPE_PIPE;
+    return available > 0;
+}
+
+bool write_all(int fd, const char *bytes, qint64 size)
+{
+    while (size > 0) {
+        DWORD done = 0;
+        const DWORD take = DWORD(std::min<qint64>(size, 1 << 30));
+        if (!WriteFile(handle_of(fd), bytes, take, &done, nullptr) || done == 0)
+            return false;
+        bytes += done;
+        size -= done;
+    }
+    return true;
+}
+
+#else
+
+qint64 read_some(int fd, char *bytes, qint64 size)
+{
+    return qint64(::read(fd, bytes, size_t(size)));
+}
+
+bool input_waiting(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+#endif
+
 } // namespace
 
 Stream_Transport::Stream_Transport(int in, int out) : in_(in), out_(out) {}
@@ -46,7 +105,7 @@ bool Stream_Transport::fill()
         return false;
     char bytes[chunk];
     for (;;) {
-        const ssize_t n = ::read(in_, bytes, sizeof bytes);
+        const qint64 n = read_some(in_, bytes, sizeof bytes);
         if (n > 0) {
             buffer_.append(bytes, n);
             return true;
@@ -62,8 +121,7 @@ bool Stream_Transport::fill_if_ready()
 {
     if (ended_)
         return false;
-    pollfd p{in_, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0)
+    if (!input_waiting(in_))
         return false;
     fill();
     return true;
@@ -149,8 +207,12 @@ Incoming Stream_Transport::read()
 
 bool Stream_Transport::write(const QByteArray &body)
 {
-    // The header and the body in one call, the body not copied.
     const QByteArray header = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+#ifdef Q_OS_WIN
+    return write_all(out_, header.constData(), header.size())
+           && write_all(out_, body.constData(), body.size());
+#else
+    // The header and the body in one call, the body not copied.
     const char *parts[] = {header.constData(), body.constData()};
     qsizetype left[] = {header.size(), body.size()};
     int part = 0;
@@ -179,6 +241,7 @@ bool Stream_Transport::write(const QByteArray &body)
         }
     }
     return true;
+#endif
 }
 
 } // namespace mokuji::lsp

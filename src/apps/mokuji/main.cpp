@@ -1,4 +1,7 @@
 // MOKUJI: reads the source of Visual Basic 5 projects.
+// Qt's Windows entry point would rename every `main` to qMain, the window
+// class included; the C runtime calls this main() in a GUI program too.
+#undef QT_NEEDS_QMAIN
 #include "core/state/command_line.h"
 #include "gui/window/main_window.h"
 #include "gui/window/program.h"

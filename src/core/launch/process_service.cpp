@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace mokuji {
 
 namespace {
@@ -153,6 +157,47 @@ Launch_Target resolve_command(const Command_Line &command)
     return target;
 }
 
+QString windows_command_line(const Command_Line &command)
+{
+    QStringList texts;
+    bool have_program = false;
+    for (const Command_Line::Part &part : command.parts) {
+        QString text = part.text;
+        if (part.kind == Command_Line::Kind::Program)
+            have_program = have_program || !text.trimmed().isEmpty();
+        if (part.kind == Command_Line::Kind::File) {
+            text = QDir::toNativeSeparators(absolute_file(part.text, part.written));
+            if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+                text = QLatin1Char('"') + text + QLatin1Char('"');
+        }
+        texts.append(text);
+    }
+    if (!have_program)
+        throw Failure(QStringLiteral("起動するプログラムがありません。"));
+    return texts.join(QLatin1Char(' '));
+}
+
+#ifdef Q_OS_WIN
+
+void Detached_Process_Service::start(const Command_Line &command)
+{
+    QString line = windows_command_line(command);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = command.show_state == 2 ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    PROCESS_INFORMATION started{};
+    // CreateProcessW may write into the command line it is given.
+    if (!CreateProcessW(nullptr, reinterpret_cast<wchar_t *>(line.data()), nullptr, nullptr, FALSE,
+                        CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &started))
+        throw Failure(QStringLiteral("%1 を起動できません。").arg(line));
+    // Not waited for, not tracked.
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+}
+
+#else
+
 void Detached_Process_Service::start(const Command_Line &command)
 {
     const Launch_Target target = resolve_command(command);
@@ -160,5 +205,7 @@ void Detached_Process_Service::start(const Command_Line &command)
     if (!QProcess::startDetached(target.program, target.arguments))
         throw Failure(QStringLiteral("%1 を起動できません。").arg(target.program));
 }
+
+#endif
 
 } // namespace mokuji

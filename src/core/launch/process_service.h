@@ -44,6 +44,12 @@ QStringList split_arguments(const QString &text);
 // Throws Failure when the program part names nothing that can be started.
 Launch_Target resolve_command(const Command_Line &command);
 
+// The command line Windows is handed (CreateProcessW): the parts joined with
+// blanks as written, the file made absolute and put in double quotes when it
+// holds a blank. Windows itself finds the program in it, as in a command
+// prompt; nothing here splits it. Throws Failure when it names no program.
+QString windows_command_line(const Command_Line &command);
+
 class Process_Service {
 public:
     virtual ~Process_Service() = default;

@@ -11,9 +11,10 @@ namespace mokuji {
 QString windows_directory()
 {
 #ifdef Q_OS_WIN
-    char buffer[260] = {};
-    GetWindowsDirectoryA(buffer, sizeof buffer);
-    return QString::fromLocal8Bit(buffer);
+    // The wide call: a folder name the ANSI code page cannot hold stays whole.
+    wchar_t buffer[MAX_PATH + 1] = {};
+    GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+    return QString::fromWCharArray(buffer);
 #else
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     // A relative value is ignored, as the XDG rules say: it would follow the

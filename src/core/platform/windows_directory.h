@@ -6,7 +6,7 @@
 
 namespace mokuji {
 
-// On Windows GetWindowsDirectoryA; elsewhere $XDG_CONFIG_HOME/mokuji
+// On Windows GetWindowsDirectoryW; elsewhere $XDG_CONFIG_HOME/mokuji
 // (~/.config/mokuji), made when missing.
 QString windows_directory();
 

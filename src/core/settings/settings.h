@@ -9,6 +9,9 @@ namespace mokuji {
 
 struct Settings {
     QString ini_File; // the settings file itself
+    // Read instead while ini_File does not exist: the Windows directory's
+    // file, where the user's own lives elsewhere (empty otherwise).
+    QString ini_Shared_File;
     QString Start_dir;
     QString Vb_path;
     QString Vb_op;

@@ -117,19 +117,22 @@ bool Ini_Read(Settings &st, Message_Service &messages, QObject *owner)
 {
     // Nothing at that name, or nothing a file can be read from (a folder, a
     // pipe): the first start.
-    if (!QFileInfo(resolve_path(st.ini_File)).isFile()) {
+    QString file = st.ini_File;
+    if (!QFileInfo(resolve_path(file)).isFile() && !st.ini_Shared_File.isEmpty())
+        file = st.ini_Shared_File;
+    if (!QFileInfo(resolve_path(file)).isFile()) {
         Ini_Create(st, messages, owner);
         return false;
     }
     QStringList lines;
     try {
-        lines = read_text_lines(st.ini_File, ansi_code_page());
+        lines = read_text_lines(file, ansi_code_page());
     } catch (const Failure &) {
         // A file that is there but cannot be read is kept as it is, not
         // replaced by the defaults.
         messages.show_message(
             owner, app_title(),
-            QStringLiteral("%1 を読めません。既定の設定で起動します。").arg(st.ini_File));
+            QStringLiteral("%1 を読めません。既定の設定で起動します。").arg(file));
         for (int k = 1; k <= 13; ++k)
             st.color_slot(k) = QString::number(default_colors()[k - 1]);
         return false;
@@ -142,8 +145,10 @@ void Ini_Create(Settings &st, Message_Service &messages, QObject *owner)
 {
     messages.show_message(owner, QStringLiteral("mokuji.ini 作成"),
                           QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
+    // The folder of the file made: the Windows directory, or the user's own.
+    const QString folder = st.ini_File.left(st.ini_File.lastIndexOf(path_separator()));
     messages.show_message(owner, app_title(),
-                          Win_Dir() + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+                          folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     try {
         write_text_lines(st.ini_File, default_file_lines(), ansi_code_page());
     } catch (const Failure &) {

@@ -9,9 +9,34 @@
 #include <algorithm>
 #include <map>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace mokuji {
 
 namespace {
+
+bool lone_surrogate_in(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Whether the bytes read back as the text. A converter may map a character
+// one way only: windows-31j writes U+F86F as 87 82, which reads back as
+// U+2116, so that character is not held.
+bool reads_back(Ansi_Decoder &reader, const QByteArray &bytes, QStringView text)
+{
+    return reader.decode(bytes) == text;
+}
+
+#ifndef Q_OS_WIN
 
 // Control bytes are single-byte characters in every ANSI code page, never
 // trail bytes, and Windows maps them to themselves. ICU's windows-31j swaps
@@ -34,17 +59,6 @@ QString decode_run(QStringDecoder &decoder, QByteArrayView run)
     return text;
 }
 
-bool lone_surrogate_in(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 // What the converter cannot map comes out as a NUL byte, told apart from a
 // real U+0000 below.
 QStringEncoder ansi_encoder(int code_page)
@@ -55,14 +69,6 @@ QStringEncoder ansi_encoder(int code_page)
         encoder =
             QStringEncoder(QStringConverter::Latin1, QStringConverter::Flag::ConvertInvalidToNull);
     return encoder;
-}
-
-// Whether the bytes read back as the text. A converter may map a character
-// one way only: windows-31j writes U+F86F as 87 82, which reads back as
-// U+2116, so that character is not held.
-bool reads_back(Ansi_Decoder &reader, const QByteArray &bytes, QStringView text)
-{
-    return reader.decode(bytes) == text;
 }
 
 // Encodes a run without swapped control characters; a character the code
@@ -93,6 +99,81 @@ QByteArray encode_run(QStringEncoder &encoder, Ansi_Decoder &reader, QStringView
     return out;
 }
 
+#else
+
+// The system's converter, bytes to text; false when a byte does not decode.
+bool system_decode(int code_page, QByteArrayView bytes, QString &text)
+{
+    text.clear();
+    if (bytes.isEmpty())
+        return true;
+    const int size = int(bytes.size());
+    const int n =
+        MultiByteToWideChar(UINT(code_page), MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (n <= 0)
+        return false;
+    text.resize(n);
+    MultiByteToWideChar(UINT(code_page), MB_ERR_INVALID_CHARS, bytes.data(), size,
+                        reinterpret_cast<wchar_t *>(text.data()), n);
+    return true;
+}
+
+// A byte that may follow a lead byte in the double-byte code pages; a lead
+// byte before any other starts nothing, and that byte is read afresh.
+bool may_trail(uchar b)
+{
+    return b >= 0x40 && b != 0x7F && b != 0xFF;
+}
+
+// What the system's converter cannot map becomes U+FFFD, one for a lead
+// byte and the trail byte it takes, as the table of code page 932 has it.
+QString system_decode_each(int code_page, QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    QString piece;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar b = uchar(bytes[i]);
+        if (IsDBCSLeadByteEx(UINT(code_page), b)) {
+            if (i + 1 < bytes.size() && system_decode(code_page, bytes.sliced(i, 2), piece)) {
+                out += piece;
+                i += 2;
+                continue;
+            }
+            out += QChar(0xFFFD);
+            i += i + 1 < bytes.size() && may_trail(uchar(bytes[i + 1])) ? 2 : 1;
+            continue;
+        }
+        out += system_decode(code_page, bytes.sliced(i, 1), piece) ? piece : QString(QChar(0xFFFD));
+        ++i;
+    }
+    return out;
+}
+
+// The system's converter, text to bytes, with no best-fit character; false
+// when a character has no bytes of its own.
+bool system_encode(int code_page, QStringView text, QByteArray &bytes)
+{
+    bytes.clear();
+    if (text.isEmpty())
+        return true;
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int size = int(text.size());
+    // UTF-7 and UTF-8 take no flags and no default character.
+    const bool plain = code_page == CP_UTF7 || code_page == CP_UTF8;
+    const DWORD flags = plain ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL defaulted = FALSE;
+    const int n = WideCharToMultiByte(UINT(code_page), flags, wide, size, nullptr, 0, nullptr,
+                                      plain ? nullptr : &defaulted);
+    if (n <= 0 || defaulted)
+        return false;
+    bytes.resize(n);
+    WideCharToMultiByte(UINT(code_page), flags, wide, size, bytes.data(), n, nullptr, nullptr);
+    return true;
+}
+
+#endif
+
 } // namespace
 
 int code_page_for_locale(const QString &locale_name)
@@ -122,12 +203,16 @@ int code_page_for_locale(const QString &locale_name)
 
 int ansi_code_page()
 {
+#ifdef Q_OS_WIN
+    return int(GetACP());
+#else
     for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const QString value = qEnvironmentVariable(var);
         if (!value.isEmpty())
             return code_page_for_locale(value);
     }
     return 932;
+#endif
 }
 
 QByteArray code_page_name(int code_page)
@@ -141,6 +226,53 @@ QByteArray code_page_name(int code_page)
     default: return "windows-" + QByteArray::number(code_page);
     }
 }
+
+#ifdef Q_OS_WIN
+
+Ansi_Decoder::Ansi_Decoder(int code_page)
+    : code_page_(IsValidCodePage(UINT(code_page)) ? code_page : 1252)
+{}
+
+QString Ansi_Decoder::decode(const QByteArray &bytes)
+{
+    return failing_on_bad_alloc([this, &bytes] { return decode_line(bytes); });
+}
+
+QString Ansi_Decoder::decode_line(const QByteArray &bytes)
+{
+    QString text;
+    if (system_decode(code_page_, bytes, text))
+        return text;
+    return system_decode_each(code_page_, bytes);
+}
+
+Ansi_Encoder::Ansi_Encoder(int code_page)
+    : code_page_(IsValidCodePage(UINT(code_page)) ? code_page : 1252), reader_(code_page_)
+{}
+
+QByteArray Ansi_Encoder::encode(QStringView text)
+{
+    QByteArray out;
+    if (!lone_surrogate_in(text) && system_encode(code_page_, text, out)
+        && reads_back(reader_, out, text))
+        return out;
+    // One character (or surrogate pair) at a time: what the code page cannot
+    // hold, or would read back as another, becomes "?".
+    out.clear();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QStringView one = text.sliced(i, pair ? 2 : 1);
+        i += one.size();
+        const bool held = !(one[0].isSurrogate() && !pair) && system_encode(code_page_, one, bytes)
+                          && reads_back(reader_, bytes, one);
+        out += held ? bytes : QByteArray("?");
+    }
+    return out;
+}
+
+#else
 
 Ansi_Decoder::Ansi_Decoder(int code_page) : decoder_(code_page_name(code_page).constData())
 {
@@ -171,11 +303,6 @@ QString Ansi_Decoder::decode_line(const QByteArray &bytes)
     return out;
 }
 
-QString decode_ansi(const QByteArray &bytes, int code_page)
-{
-    return Ansi_Decoder(code_page).decode(bytes);
-}
-
 Ansi_Encoder::Ansi_Encoder(int code_page)
     : code_page_(code_page), encoder_(ansi_encoder(code_page)), reader_(code_page)
 {}
@@ -198,6 +325,13 @@ QByteArray Ansi_Encoder::encode(QStringView text)
     }
     out += encode_run(encoder_, reader_, text.sliced(start));
     return out;
+}
+
+#endif
+
+QString decode_ansi(const QByteArray &bytes, int code_page)
+{
+    return Ansi_Decoder(code_page).decode(bytes);
 }
 
 bool encodable(const QString &text, int code_page)

@@ -13,14 +13,16 @@ namespace mokuji {
 // name carries no language ("", "C", "POSIX").
 int code_page_for_locale(const QString &locale_name);
 
-// Code page of this process: LC_ALL, else LC_CTYPE, else LANG.
+// Code page of this process: on Windows GetACP(); elsewhere from LC_ALL,
+// else LC_CTYPE, else LANG.
 int ansi_code_page();
 
 // Converter name of a Windows code page ("windows-31j" for 932).
 QByteArray code_page_name(int code_page);
 
 // Decodes line after line with one converter; looking the converter up costs
-// more than a short line. Bytes that do not decode become U+FFFD.
+// more than a short line. Bytes that do not decode become U+FFFD. On Windows
+// the converter is the system's (MultiByteToWideChar).
 class Ansi_Decoder {
 public:
     explicit Ansi_Decoder(int code_page);
@@ -28,11 +30,16 @@ public:
 
 private:
     QString decode_line(const QByteArray &bytes);
+#ifdef Q_OS_WIN
+    int code_page_;
+#else
     QStringDecoder decoder_;
+#endif
 };
 
 // Encodes text after text with one converter; an unmappable character, or
-// one that would read back as another, becomes "?".
+// one that would read back as another, becomes "?". On Windows the
+// converter is the system's (WideCharToMultiByte, no best-fit characters).
 class Ansi_Encoder {
 public:
     explicit Ansi_Encoder(int code_page);
@@ -40,7 +47,9 @@ public:
 
 private:
     int code_page_;
+#ifndef Q_OS_WIN
     QStringEncoder encoder_;
+#endif
     Ansi_Decoder reader_; // what is written must read back as it was
 };
 

@@ -4,9 +4,13 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#ifndef Q_OS_WIN
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace mokuji {
+
+#ifndef Q_OS_WIN
 
 namespace {
 
@@ -143,6 +147,27 @@ void install_font_substitutions()
     QFont::insertSubstitutions(ms_pgothic(), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
 }
+
+#else
+
+// Windows' own font database knows every installed face by its Japanese and
+// its English name.
+void start_font_configuration() {}
+
+// A Windows without "ＭＳ Ｐゴシック" (not a Japanese one) has the UI faces
+// that came with its Japanese support, or faces Wine finds on Linux.
+void install_font_substitutions()
+{
+    const QStringList substitutes = {
+        QStringLiteral("MS UI Gothic"),     QStringLiteral("Meiryo"),
+        QStringLiteral("Yu Gothic"),        QStringLiteral("IPAPGothic"),
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+    };
+    QFont::insertSubstitutions(ms_pgothic(), substitutes);
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
+}
+
+#endif
 
 QFont japanese_font(qreal point_size)
 {

@@ -303,7 +303,13 @@ void main::startup_layout()
 void main::Form_Load()
 {
     const QString argument = command_text_;
-    st_.ini_File = Win_Dir() + path_separator() + QStringLiteral("mokuji.ini");
+    const Settings_Place place =
+        services_.settings_folder.isEmpty()
+            ? settings_place()
+            : Settings_Place{
+                services_.settings_folder + path_separator() + QStringLiteral("mokuji.ini"), {}};
+    st_.ini_File = place.file;
+    st_.ini_Shared_File = place.shared_file;
     startup_layout();
     set_menu_state(Menu_State::Startup);
 

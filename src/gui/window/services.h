@@ -2,6 +2,8 @@
 // the machine; tests replace them with recorders.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace mokuji {
@@ -18,6 +20,9 @@ struct Services {
     Help_Service *help = nullptr;
     // Ends the program at once.
     std::function<void()> end_program;
+    // The folder of mokuji.ini; empty for the program's own place
+    // (settings_place()).
+    QString settings_folder = {};
 };
 
 } // namespace mokuji
