@@ -18,6 +18,9 @@ set(MOKUJI_MINGW_RUNTIME
 find_program(MOKUJI_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(MOKUJI_WINE NAMES wine64 wine NO_CMAKE_FIND_ROOT_PATH)
 set(MOKUJI_WINEPREFIX "$ENV{HOME}/.cache/mokuji-windows/wine" CACHE PATH "Wine prefix of the tests")
+# The offscreen tests' faces (fonts-ipafont-gothic).
+set(MOKUJI_WINE_FONTDIR /usr/share/fonts/opentype/ipafont-gothic)
+
 # Wine sees the Linux root as drive Z:.
 set(MOKUJI_WINEPATH "Z:${MOKUJI_WINDOWS_QT}/bin;Z:${MOKUJI_MINGW_RUNTIME_DIR};Z:${MOKUJI_WINPTHREAD_DIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY

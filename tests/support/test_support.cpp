@@ -153,6 +153,11 @@ Window_Fixture::Window_Fixture(const QString &command_text,
     if (settings_lines && !settings_lines->isEmpty())
         write_cp932(ini_path(), *settings_lines);
     Services services{&messages, &processes, &colors, &help, [this] { ++end_program_calls; }};
+#ifdef Q_OS_WIN
+    // The Windows directory is the machine's: each test keeps its own folder.
+    QDir().mkpath(config_folder());
+    services.settings_folder = QDir::toNativeSeparators(config_folder());
+#endif
     window_ = std::make_unique<Window_Under_Test>(services, command_text);
 }
 
