@@ -7,8 +7,13 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build-windows"
 "$ROOT/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64 wine64 \
-  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools cmake ninja-build dpkg-dev file
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools cmake ninja-build dpkg-dev file \
+  fonts-ipafont-gothic
 QT="$("$ROOT/scripts/windows-qt.sh" | tail -n1)"
+# Qt's own Japanese texts, where the Windows Qt looks for its translations.
+"$ROOT/scripts/ensure-packages.sh" qt6-translations-l10n
+mkdir -p "$QT/translations"
+cp -u /usr/share/qt6/translations/qtbase_ja.qm "$QT/translations/"
 if [ ! -f "$BUILD/CMakeCache.txt" ] || ! grep -q "^MOKUJI_WINDOWS_QT:PATH=$QT\$" "$BUILD/CMakeCache.txt"; then
   rm -rf "$BUILD"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
