@@ -22,4 +22,6 @@ if [ ! -f "$BUILD/CMakeCache.txt" ] || ! grep -q "^MOKUJI_WINDOWS_QT:PATH=$QT\$"
 elif [ $# -gt 0 ]; then
   cmake "$BUILD" "$@"
 fi
-cmake --build "$BUILD" --parallel ${JOBS:-} ${TARGET:+--target "$TARGET"}
+# TARGET may name several targets, separated by blanks.
+# shellcheck disable=SC2086
+cmake --build "$BUILD" --parallel ${JOBS:-} ${TARGET:+--target $TARGET}

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QThread>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
@@ -30,6 +31,7 @@
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 using namespace mokuji;
 
@@ -55,8 +57,12 @@ Result run(const QStringList &args, const QString &folder,
     env.remove(QStringLiteral("LANGUAGE"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
+#ifndef Q_OS_WIN
     if (in_child)
         p.setChildProcessModifier(in_child);
+#else
+    Q_UNUSED(in_child);
+#endif
     p.start(executable, args);
     Result r;
     if (!p.waitForFinished(60000)) {
@@ -81,6 +87,7 @@ void write_bytes(const QString &path, const QByteArray &bytes)
 
 // Permissions bind root only as another user: a run as root drops to
 // "nobody" in the child, in a folder every user may enter.
+#ifndef Q_OS_WIN
 void run_unprivileged()
 {
     if (geteuid() != 0)
@@ -111,6 +118,7 @@ Result run_as_nobody(const QStringList &args, const QString &folder)
                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
     return run(args, folder, run_unprivileged, executable);
 }
+#endif
 
 QByteArray read_bytes(const QString &path)
 {
@@ -558,13 +566,19 @@ void tst_index::errors()
     QFETCH(QStringList, named);
     QFETCH(QByteArray, tags);
 
+#ifdef Q_OS_WIN
+    if (args.contains("pipe.vbp") || named.contains("fifo.bas"))
+        QSKIP("FIFOs (mkfifo) do not exist on Windows");
+#endif
     QTemporaryDir dir;
     const QString d = dir.path();
     QDir().mkpath(d + "/folder.vbp");
     QDir().mkpath(d + "/dir.bas");
     QDir().mkpath(d + "/outdir");
+#ifndef Q_OS_WIN
     QCOMPARE(mkfifo(QFile::encodeName(d + "/pipe.vbp").constData(), 0600), 0);
     QCOMPARE(mkfifo(QFile::encodeName(d + "/fifo.bas").constData(), 0600), 0);
+#endif
     write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
     write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
     write_bytes(d + "/Ok.vbp.txt", "Module=M; ok.bas\r\n");
@@ -745,6 +759,9 @@ void tst_index::messages_in_the_users_language()
 
 void tst_index::unreadable_files()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX permissions and a run as \"nobody\" (setuid) do not exist on Windows");
+#else
     QTemporaryDir dir;
     open_to_all(dir.path());
     write_bytes(dir.filePath("U.vbp"), "Module=L; locked.bas\r\nModule=M; ok.bas\r\n");
@@ -760,6 +777,7 @@ void tst_index::unreadable_files()
     QVERIFY2(lines[0].contains("locked.bas"), qPrintable(lines[0]));
     QVERIFY2(lines[1].contains("Locked.vbp"), qPrintable(lines[1]));
     QCOMPARE(names_paths_lines(r.out), QByteArray("OK1 ok.bas 1;\""));
+#endif
 }
 
 void tst_index::huge_file_refused()
@@ -797,6 +815,9 @@ void tst_index::huge_file_refused()
 
 void tst_index::failed_write_keeps_old_file()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the file-size limit (RLIMIT_FSIZE) does not exist on Windows");
+#else
     QTemporaryDir dir;
     QStringList module{"Attribute VB_Name = \"Big\""};
     for (int i = 0; i < 2000; ++i)
@@ -824,10 +845,14 @@ void tst_index::failed_write_keeps_old_file()
     QCOMPARE(ok.status, 0);
     QCOMPARE(tag_lines(read_bytes(dir.filePath("tags"))).size(), 2000);
     QCOMPARE(entries_of(dir.path()), before);
+#endif
 }
 
 void tst_index::read_only_folder_keeps_old_file()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX folder permissions and a run as \"nobody\" (setuid) do not exist on Windows");
+#else
     QTemporaryDir dir;
     open_to_all(dir.path());
     QDir().mkpath(dir.filePath("out"));
@@ -846,6 +871,7 @@ void tst_index::read_only_folder_keeps_old_file()
     QVERIFY2(r.err.contains("out/tags"), r.err.constData());
     QCOMPARE(read_bytes(dir.filePath("out/tags")), QByteArray("OLD\n"));
     QCOMPARE(entries_of(dir.filePath("out")), QStringList{"tags"});
+#endif
 }
 
 void tst_index::output_written_never_replaced_data()
@@ -861,6 +887,9 @@ void tst_index::output_written_never_replaced_data()
 void tst_index::output_written_never_replaced()
 {
     QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    QSKIP("FIFOs (mkfifo), device nodes (mknod) and symbolic links (::symlink) are POSIX");
+#else
     QTemporaryDir dir;
     const QString d = dir.path();
     write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
@@ -903,12 +932,17 @@ void tst_index::output_written_never_replaced()
         QCOMPARE(names_paths_lines(read_bytes(d + "/elsewhere/tags")),
                  QByteArray("OK1 ../ok.bas 1;\""));
     }
+#endif
 }
 
 // A run killed between writing and renaming leaves its whole temporary
 // file; the next run into that folder removes it.
 void tst_index::killed_run_leftover_removed()
 {
+#ifdef Q_OS_WIN
+    QSKIP("leftovers are told from a running writer's file by flock, and Windows writes "
+          "through QSaveFile");
+#else
     QTemporaryDir dir;
     const QString d = dir.path();
     write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
@@ -933,6 +967,7 @@ void tst_index::killed_run_leftover_removed()
     QCOMPARE(r.status, 0);
     QCOMPARE(entries_of(d), (QStringList{".tags.mokuji-5eed0002.tmp", "Ok.vbp", "ok.bas", "tags"}));
     QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), QByteArray("OK1 ok.bas 1;\""));
+#endif
 }
 
 // Real kills at moments spread over a run: the tags file is always the old
@@ -940,6 +975,10 @@ void tst_index::killed_run_leftover_removed()
 // and the next run into the folder removes it.
 void tst_index::killed_runs_leave_old_or_new_file()
 {
+#ifdef Q_OS_WIN
+    QSKIP("what a killed run leaves is removed by the next run through flock, and Windows "
+          "writes through QSaveFile");
+#else
     QTemporaryDir dir;
     const QString d = dir.path();
     QStringList module{"Attribute VB_Name = \"Big\""};
@@ -983,6 +1022,7 @@ void tst_index::killed_runs_leave_old_or_new_file()
     QCOMPARE(run({"Big.vbp"}, d).status, 0);
     QCOMPARE(read_bytes(d + "/tags"), whole);
     QCOMPARE(entries_of(d), before);
+#endif
 }
 
 void tst_index::read_project_sources_collects_failures()
@@ -1135,6 +1175,10 @@ void tst_index::threads_read_the_same_sources()
 // read and written once, at its first listing.
 void tst_index::file_listed_twice_read_once()
 {
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links: QFile::link makes a shortcut (.lnk) on Windows, which no file "
+          "system call follows");
+#endif
     QTemporaryDir dir;
     write_bytes(dir.filePath("a.bas"), "Sub Once()\r\nEnd Sub\r\n");
     write_bytes(dir.filePath("b.bas"), "Sub Other()\r\nEnd Sub\r\n");
@@ -1160,6 +1204,9 @@ void tst_index::file_listed_twice_read_once()
 
 void tst_index::readtags_round_trip()
 {
+#ifdef Q_OS_WIN
+    QSKIP("readtags is a Linux program, which a Windows process under Wine cannot start");
+#endif
     const QString readtags = tool("readtags");
     QVERIFY2(!readtags.isEmpty(), "readtags is not installed (scripts/test.sh installs it)");
     QTemporaryDir dir;
@@ -1232,6 +1279,9 @@ void tst_index::editors_find_every_name()
     QFETCH(QString, encoding);
     QFETCH(QStringList, names);
     QFETCH(bool, sorted);
+#ifdef Q_OS_WIN
+    QSKIP("Vim and readtags are Linux programs, which a Windows process under Wine cannot start");
+#endif
     QVERIFY2(!tool("vim").isEmpty() && !tool("readtags").isEmpty(),
              "vim and readtags are not installed (scripts/test.sh installs them)");
     const bool ansi = encoding == "ansi";

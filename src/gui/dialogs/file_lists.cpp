@@ -11,22 +11,51 @@ namespace mokuji {
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QChar separator = QLatin1Char('\\');
+#else
+const QChar separator = QLatin1Char('/');
+#endif
+
+// Paths as the platform writes them: the lists show and hand out these.
 QString absolute_folder(const QString &path)
 {
-    return QDir::cleanPath(
-        QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath());
+    return QDir::toNativeSeparators(QDir::cleanPath(
+        QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath()));
 }
 
 QString child_path(const QString &folder, const QString &name)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    return folder.endsWith(separator) ? folder + name : folder + separator + name;
+}
+
+// The top of the folder's tree: "/", or on Windows its drive's "C:\" or its
+// share's "\\server\share\".
+QString root_of(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    if (folder.startsWith(QLatin1String("\\\\"))) {
+        const qsizetype share = folder.indexOf(separator, 2);
+        const qsizetype end = share < 0 ? -1 : folder.indexOf(separator, share + 1);
+        return end < 0 ? folder + separator : folder.left(end + 1);
+    }
+    return folder.left(3);
+#else
+    Q_UNUSED(folder);
+    return QStringLiteral("/");
+#endif
 }
 
 bool lies_on(const QString &path, const QString &root)
 {
+#ifdef Q_OS_WIN
+    // A drive holds the paths that start with its letter and colon, "C:".
+    return root.size() >= 2 && path.left(2).compare(root.left(2), Qt::CaseInsensitive) == 0;
+#else
     if (root == QLatin1String("/"))
         return path.startsWith(QLatin1Char('/'));
     return path == root || path.startsWith(root + QLatin1Char('/'));
+#endif
 }
 
 // The key's character code, as a key press reports it; 0 for keys without one.
@@ -40,6 +69,13 @@ int key_ascii(const QKeyEvent *event)
 
 QStringList mounted_roots()
 {
+#ifdef Q_OS_WIN
+    // The drives as Windows lists them, "C:\\" first.
+    QStringList drives;
+    for (const QFileInfo &drive : QDir::drives())
+        drives.append(QDir::toNativeSeparators(drive.absoluteFilePath()));
+    return drives;
+#else
     // Kernel and memory file systems, and read-only images such as snaps,
     // hold no projects worth a drive of their own.
     static const QSet<QByteArray> skipped = {
@@ -68,6 +104,7 @@ QStringList mounted_roots()
     }
     others.sort();
     return QStringList{QStringLiteral("/")} + others;
+#endif
 }
 
 // ---- drives ----
@@ -115,7 +152,7 @@ QString Drive_List::current_folder() const
     const QStorageInfo volume(root);
     const bool ready = !root.isEmpty() && QFileInfo(root).isDir() && QDir(root).isReadable()
                        && volume.isValid() && volume.isReady()
-                       && QDir::cleanPath(volume.rootPath()) == root;
+                       && absolute_folder(volume.rootPath()) == root;
     if (!ready)
         throw Drive_Not_Ready(QStringLiteral("%1 の準備ができていません。").arg(root));
     const QString current = absolute_folder(QDir::currentPath());
@@ -140,13 +177,13 @@ void Dir_List::setPath(const QString &path)
     clear();
     const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QStringList chain = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString so_far = QStringLiteral("/");
+    QString so_far = root_of(folder);
+    const QStringList chain = folder.mid(so_far.size()).split(separator, Qt::SkipEmptyParts);
     auto add = [this](const QIcon &icon, int level, const QString &name, const QString &full) {
         auto *item = new QListWidgetItem(icon, QString(level * 2, QLatin1Char(' ')) + name, this);
         item->setData(Qt::UserRole, full);
     };
-    add(open_icon, 0, QStringLiteral("/"), so_far);
+    add(open_icon, 0, so_far, so_far);
     for (int level = 0; level < chain.size(); ++level) {
         so_far = child_path(so_far, chain[level]);
         add(open_icon, level + 1, chain[level], so_far);

@@ -1,5 +1,5 @@
-// The drive list, folder list and file list of the open dialog, where the
-// platform has one tree: the drives are the mounted volumes' root folders.
+// The drive list, folder list and file list of the open dialog. Where the
+// platform has one tree, the drives are the mounted volumes' root folders.
 #pragma once
 
 #include "core/platform/failure.h"
@@ -21,7 +21,8 @@ public:
     using Failure::Failure;
 };
 
-// The root folders of the mounted volumes that hold files, "/" first.
+// The root folders of the mounted volumes that hold files, "/" first; on
+// Windows the drives, "C:\" and so on.
 QStringList mounted_roots();
 
 class Drive_List : public QComboBox {
@@ -33,7 +34,8 @@ public:
 
     // The selected drive's root; empty while none is selected.
     QString Drive() const;
-    // Selects the drive that holds the folder `path`; raises Change when the
+    // Selects the drive that holds the folder `path` (on Windows the drive
+    // its first two characters name, "C:"); raises Change when the
     // selection changes.
     void setDrive(const QString &path);
 
