@@ -2,6 +2,7 @@
 // drive, folder and file lists, by mouse and by keys.
 #include "support/test_support.h"
 
+#include "core/platform/win_path.h"
 #include "core/state/grid.h"
 #include "gui/dialogs/file_lists.h"
 #include "gui/dialogs/filer.h"
@@ -68,11 +69,28 @@ void touch(const QString &path)
     test::write_bytes(path, "Type=Exe\r\n");
 }
 
+// The path as the dialog shows it: with "\" on Windows.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 // The listed volume that holds the folder: "/" unless it has one of its own.
 QString drive_of(const QString &folder)
 {
-    const QString root = QStorageInfo(folder).rootPath();
+    const QString root = shown(QStorageInfo(folder).rootPath());
     return mounted_roots().contains(root) ? root : QStringLiteral("/");
+}
+
+// The top of the folder's tree: "/", or on Windows its drive's root.
+QString root_of(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return shown(folder.left(3));
+#else
+    Q_UNUSED(folder);
+    return QStringLiteral("/");
+#endif
 }
 
 QString title_cell(test::Window_Fixture &f)
@@ -134,12 +152,12 @@ void tst_filer::choice_sets_paths()
         // No project can be put into "/" here: the folder list goes to the
         // root and the file list shows a project elsewhere; the paths come
         // from the folder list.
-        dialog.Dir->setPath(QStringLiteral("/"));
+        dialog.Dir->setPath(root_of(src));
         dialog.File->setPath(src);
     }
     click_file(dialog, QStringLiteral("PRJ.VBP"));
 
-    const QString expected_path = root ? QStringLiteral("/") : src + QLatin1Char('/');
+    const QString expected_path = root ? root_of(src) : shown(src) + path_separator();
     QCOMPARE(s.f.st().vbp_file, expected_path + QStringLiteral("PRJ.VBP"));
     QCOMPARE(s.f.st().File_path, expected_path);
     QCOMPARE(dialog.L_filename->text(), s.f.st().vbp_file);
@@ -162,12 +180,13 @@ void tst_filer::second_choice_wins()
     click_file(dialog, QStringLiteral("second.vbp"));
     QTest::mouseClick(dialog.cmd_open, Qt::LeftButton);
 
+    const QString second = shown(src + QStringLiteral("/second.vbp"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(s.f.st().vbp_file, src + QStringLiteral("/second.vbp"));
-    QCOMPARE(s.f.st().File_path, src + QLatin1Char('/'));
-    QCOMPARE(dialog.L_filename->text(), src + QStringLiteral("/second.vbp"));
+    QCOMPARE(s.f.st().vbp_file, second);
+    QCOMPARE(s.f.st().File_path, shown(src) + path_separator());
+    QCOMPARE(dialog.L_filename->text(), second);
     QCOMPARE(title_cell(s.f), QStringLiteral("second.vbp"));
-    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), src + QStringLiteral("/second.vbp"));
+    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), second);
 }
 
 void tst_filer::ok_without_selection_data()
@@ -199,7 +218,8 @@ void tst_filer::ok_without_selection()
     QVERIFY(dialog.isVisible());
     QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), QString());
     // A choice stays as it was made; only OK asks again.
-    QCOMPARE(s.f.st().vbp_file, chosen_then_moved ? src + QStringLiteral("/prj.vbp") : QString());
+    QCOMPARE(s.f.st().vbp_file,
+             chosen_then_moved ? shown(src + QStringLiteral("/prj.vbp")) : QString());
     QCOMPARE(title_cell(s.f), chosen_then_moved ? QStringLiteral("prj.vbp") : QString());
 }
 
@@ -232,9 +252,9 @@ void tst_filer::enter_in_file_list()
 
     QVERIFY(s.f.messages.entries.isEmpty());
     QCOMPARE(dialog.isVisible(), !selected);
-    QCOMPARE(s.f.st().vbp_file, selected ? src + QStringLiteral("/prj.vbp") : QString());
-    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0),
-             selected ? src + QStringLiteral("/prj.vbp") : QString());
+    const QString prj = shown(src + QStringLiteral("/prj.vbp"));
+    QCOMPARE(s.f.st().vbp_file, selected ? prj : QString());
+    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), selected ? prj : QString());
 }
 
 void tst_filer::start_folder_data()
@@ -260,7 +280,7 @@ void tst_filer::start_folder()
     filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
                  *s.f.window().services().messages);
 
-    const QString expected = start.isEmpty() || !found ? QDir::currentPath() : start;
+    const QString expected = shown(start.isEmpty() || !found ? QDir::currentPath() : start);
     QCOMPARE(s.f.messages.texts(),
              found ? QStringList()
                    : QStringList{QStringLiteral("スタートディレクトリが、見つかりません。")});
@@ -300,8 +320,8 @@ void tst_filer::folder_list_opens_entries()
 {
     QFETCH(bool, by_keys);
     Started s;
-    const QString top = make_folder(s.f.temp_path(QStringLiteral("top")));
-    const QString inner = make_folder(top + QStringLiteral("/inner"));
+    const QString top = shown(make_folder(s.f.temp_path(QStringLiteral("top"))));
+    const QString inner = shown(make_folder(top + QStringLiteral("/inner")));
     make_folder(top + QStringLiteral("/other"));
     touch(inner + QStringLiteral("/in.vbp"));
     s.f.st().Start_dir = top;
@@ -341,22 +361,44 @@ void tst_filer::folder_list_opens_entries()
 void tst_filer::drive_not_ready()
 {
     Started s;
+#ifdef Q_OS_WIN
+    // A drive letter no volume has is not ready. The program's drive, where
+    // the dialog goes back to, is listed after it.
+    const QString here = drive_of(QDir::currentPath());
+    const QString program_drive = drive_of(program_folder());
+    QString gone;
+    for (char letter = 'Y'; letter > 'C' && gone.isEmpty(); --letter) {
+        const QString root = QStringLiteral("%1:\\").arg(QLatin1Char(letter));
+        if (!mounted_roots().contains(root))
+            gone = root;
+    }
+    QStringList volumes{here, gone};
+    if (program_drive != here)
+        volumes.append(program_drive);
+    // Each drive but the current folder's opens at its root.
+    const QString back_path = program_drive == here ? shown(QDir::currentPath()) : program_drive;
+#else
+    const QString here = QStringLiteral("/");
+    const QString program_drive = here;
     const QString gone = s.f.temp_path(QStringLiteral("unmounted"));
+    const QStringList volumes{here, gone};
+    const QString back_path = QDir::currentPath();
+#endif
     filer dialog(&s.f.window(), s.f.window().state(), *s.f.window().Grid_frm,
                  *s.f.window().services().messages);
     dialog.show();
-    dialog.Drive->set_volumes({QStringLiteral("/"), gone});
+    dialog.Drive->set_volumes(volumes);
     dialog.Drive->setDrive(QDir::currentPath());
-    QCOMPARE(dialog.Drive->Drive(), QStringLiteral("/"));
+    QCOMPARE(dialog.Drive->Drive(), here);
 
     QTest::keyClick(dialog.Drive, Qt::Key_Down);
 
     QCOMPARE(s.f.messages.texts(), QStringList{QStringLiteral("ドライブの準備ができてません。")});
     QCOMPARE(s.f.messages.entries.first().title, QStringLiteral("MOKUJI"));
     // Back on the drive of the program's folder, at its current folder.
-    QCOMPARE(dialog.Drive->Drive(), QStringLiteral("/"));
-    QCOMPARE(dialog.Dir->Path(), QDir::currentPath());
-    QCOMPARE(dialog.L_filename->text(), QDir::currentPath());
+    QCOMPARE(dialog.Drive->Drive(), program_drive);
+    QCOMPARE(dialog.Dir->Path(), back_path);
+    QCOMPARE(dialog.L_filename->text(), back_path);
 }
 
 void tst_filer::open_command_data()
@@ -395,7 +437,7 @@ void tst_filer::open_command()
 
     QVERIFY(s.f.messages.entries.isEmpty());
     QCOMPARE(title_cell(s.f), QStringLiteral("Prj.vbp"));
-    const QString vbp = src + QStringLiteral("/Prj.vbp");
+    const QString vbp = shown(src + QStringLiteral("/Prj.vbp"));
     if (opens) {
         QCOMPARE(s.f.st().vbp_file, vbp);
         QCOMPARE(s.f.window().windowTitle(), vbp.toUpper());
@@ -420,8 +462,8 @@ void tst_filer::open_command_failure()
 {
     Started s;
     const QString src = s.f.temp_path(QStringLiteral("prj"));
-    const QString vbp =
-        test::write_project(src, QStringLiteral("Prj.vbp"), {QStringLiteral("Form=Main.frm")}, {});
+    const QString vbp = shown(
+        test::write_project(src, QStringLiteral("Prj.vbp"), {QStringLiteral("Form=Main.frm")}, {}));
     s.f.st().Start_dir = src;
     test::Window_Under_Test &window = s.f.window();
 

@@ -94,7 +94,8 @@ void tst_help_about::help()
     if (!shown.isEmpty()) {
         QVERIFY(f.messages.entries.isEmpty());
         QCOMPARE(f.help.entries.size(), 1);
-        QCOMPARE(f.help.entries.first().path, QDir::cleanPath(program.filePath(shown)));
+        QCOMPARE(f.help.entries.first().path,
+                 QDir::toNativeSeparators(QDir::cleanPath(program.filePath(shown))));
         QCOMPARE(f.help.entries.first().command, 3);
     } else {
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("ﾍﾙﾌﾟﾌｧｲﾙが見つかりません。")});

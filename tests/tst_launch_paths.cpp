@@ -2,16 +2,42 @@
 // name beginning with "-" or "+" never reaches it as an option.
 #include "support/test_support.h"
 
+#include "core/launch/process_service.h"
+#include "core/launch/vb_commands.h"
+#include "core/platform/failure.h"
+#include "core/platform/win_path.h"
 #include "core/state/grid.h"
+#include "core/state/main_state.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace mokuji;
 using mokuji::test::view_of;
+
+namespace {
+
+// A file part as Windows is handed it: "\" and, with a blank, in double quotes.
+QString windows_file(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    return native.contains(QLatin1Char(' ')) ? QLatin1Char('"') + native + QLatin1Char('"')
+                                             : native;
+}
+
+// Windows removes no folder that is current: the folder current before is
+// made current again before the temporary folder goes.
+struct Back_To_Current_Folder {
+    const QString folder = QDir::currentPath();
+    ~Back_To_Current_Folder() { QDir::setCurrent(folder); }
+};
+
+} // namespace
 
 class tst_launch_paths : public QObject {
     Q_OBJECT
@@ -25,6 +51,9 @@ private slots:
     void names_that_differ_only_in_case();
     void command_lines_written_as_on_windows_data();
     void command_lines_written_as_on_windows();
+    void windows_command_lines_data();
+    void windows_command_lines();
+    void started_program_gets_the_command_line();
 
 private:
     QString start_folder_;
@@ -42,6 +71,7 @@ void tst_launch_paths::editor_gets_the_form_file_as_an_absolute_path()
 {
     QFETCH(QString, form);
     QTemporaryDir dir;
+    const Back_To_Current_Folder back;
     const QString editor = test::make_executable(dir.filePath(QStringLiteral("bin/ed")));
     const QString folder = dir.filePath(QStringLiteral("proj"));
     test::write_project(folder, QStringLiteral("Project.vbp"), {QStringLiteral("Form=") + form},
@@ -51,6 +81,10 @@ void tst_launch_paths::editor_gets_the_form_file_as_an_absolute_path()
     QDir::setCurrent(folder);
     test::Window_Fixture f(QStringLiteral("Project.vbp"),
                            QStringList{QStringLiteral("editor=") + editor});
+#ifdef Q_OS_WIN
+    // Windows finds the program itself; nothing here reads executable bits.
+    f.processes.resolve = false;
+#endif
     f.start();
     f.st().File_path.clear();
 
@@ -63,20 +97,31 @@ void tst_launch_paths::editor_gets_the_form_file_as_an_absolute_path()
     const auto &started = f.processes.entries.first();
     // The command line as the program builds it stays as it was.
     QCOMPARE(started.text, editor + QLatin1Char(' ') + form.toUpper() + QStringLiteral("  1"));
+#ifdef Q_OS_WIN
+    // The name as the project writes it.
+    QCOMPARE(windows_command_line(started.command),
+             editor + QLatin1Char(' ') + windows_file(folder + QLatin1Char('/') + form)
+                 + QStringLiteral("  1"));
+#else
     QCOMPARE(started.target.program, editor);
     QCOMPARE(started.target.arguments,
              (QStringList{folder + QLatin1Char('/') + form, QStringLiteral("1")}));
+#endif
 }
 
 void tst_launch_paths::vb_gets_the_project_as_an_absolute_path()
 {
     QTemporaryDir dir;
+    const Back_To_Current_Folder back;
     const QString vb = test::make_executable(dir.filePath(QStringLiteral("vb/VB5.EXE")));
     const QString folder = dir.filePath(QStringLiteral("proj"));
     test::write_project(folder, QStringLiteral("-Project.vbp"), {QStringLiteral("Type=Exe")}, {});
     QDir::setCurrent(folder);
     test::Window_Fixture f(QStringLiteral("-Project.vbp"),
                            QStringList{QStringLiteral("vb_path=") + vb});
+#ifdef Q_OS_WIN
+    f.processes.resolve = false;
+#endif
     f.start();
     // As it was when a bare name on the command line stayed relative.
     f.st().vbp_file = QStringLiteral("-Project.vbp");
@@ -85,8 +130,13 @@ void tst_launch_paths::vb_gets_the_project_as_an_absolute_path()
 
     QCOMPARE(f.processes.entries.size(), 1);
     QCOMPARE(f.processes.entries.first().text, vb + QStringLiteral(" -Project.vbp"));
+#ifdef Q_OS_WIN
+    QCOMPARE(windows_command_line(f.processes.entries.first().command),
+             vb + QLatin1Char(' ') + windows_file(folder + QStringLiteral("/-Project.vbp")));
+#else
     QCOMPARE(f.processes.entries.first().target.arguments,
              QStringList{folder + QStringLiteral("/-Project.vbp")});
+#endif
 }
 
 void tst_launch_paths::names_that_differ_only_in_case_data()
@@ -108,7 +158,11 @@ void tst_launch_paths::names_that_differ_only_in_case()
 {
     QFETCH(QStringList, forms);
     QFETCH(QStringList, opened);
+#ifdef Q_OS_WIN
+    QSKIP("Main.frm and main.frm cannot be two files in one folder: Windows ignores case in names");
+#endif
     QTemporaryDir dir;
+    const Back_To_Current_Folder back;
     const QString editor = test::make_executable(dir.filePath(QStringLiteral("bin/ed")));
     const QString folder = dir.filePath(QStringLiteral("proj"));
     // Each file has one procedure named after its path.
@@ -195,6 +249,7 @@ void tst_launch_paths::command_lines_written_as_on_windows()
     QFETCH(QStringList, leading);
     QFETCH(QStringList, options);
     QTemporaryDir dir;
+    const Back_To_Current_Folder back;
     const QString programs = dir.filePath(QStringLiteral("my programs"));
     test::make_executable(programs + QStringLiteral("/ed"));
     test::make_executable(programs + QStringLiteral("/VB6.EXE"));
@@ -207,6 +262,9 @@ void tst_launch_paths::command_lines_written_as_on_windows()
     test::Window_Fixture f(vbp, QStringList{QStringLiteral("editor=") + editor,
                                             QStringLiteral("option=") + option,
                                             QStringLiteral("vb_path=") + vb});
+#ifdef Q_OS_WIN
+    f.processes.resolve = false;
+#endif
     f.start();
 
     // The editor from the line number of the declarations.
@@ -222,14 +280,180 @@ void tst_launch_paths::command_lines_written_as_on_windows()
     // The command line as the program builds it stays as it was.
     QCOMPARE(edit.text, editor + QStringLiteral(" ") + folder + QStringLiteral("/MAIN.FRM ")
                             + option + QStringLiteral(" 1"));
+    const auto &open = f.processes.entries[1];
+    QCOMPARE(open.text, vb + QLatin1Char(' ') + vbp);
+#ifdef Q_OS_WIN
+    // Handed over as written: Windows splits it, not this program.
+    QCOMPARE(windows_command_line(edit.command),
+             editor + QLatin1Char(' ') + windows_file(folder + QStringLiteral("/Main.frm")) + ' '
+                 + option + QStringLiteral(" 1"));
+    QCOMPARE(windows_command_line(open.command), vb + QLatin1Char(' ') + windows_file(vbp));
+#else
     QCOMPARE(edit.target.program, programs + QStringLiteral("/ed"));
     QCOMPARE(edit.target.arguments, leading + QStringList{folder + QStringLiteral("/Main.frm")}
                                         + options + QStringList{QStringLiteral("1")});
-    const auto &open = f.processes.entries[1];
-    QCOMPARE(open.text, vb + QLatin1Char(' ') + vbp);
     QCOMPARE(open.target.program, programs + QStringLiteral("/VB6.EXE"));
     QCOMPARE(open.target.arguments.last(), vbp);
     QCOMPARE(open.target.arguments.size(), vb.contains(QLatin1String("/q")) ? 2 : 1);
+#endif
+}
+
+void tst_launch_paths::windows_command_lines_data()
+{
+    // "@" stands for the folder of the programs, which has a blank, "#" for
+    // the project's folder; an empty line is a Failure. The lines are the
+    // same on Linux but for the file part's separator.
+    QTest::addColumn<QString>("command"); // edit, run, make or open
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("vb");
+    QTest::addColumn<QString>("project"); // the project's folder
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("editor path with blanks, in double quotes")
+        << "edit"
+        << "\"@\\ed.exe\""
+        << "-c \"set ro\""
+        << ""
+        << "proj"
+        << "MAIN.FRM"
+        << "\"@\\ed.exe\" #\\MAIN.FRM -c \"set ro\" 1";
+    QTest::newRow("form file path with a blank, quoted") << "edit"
+                                                         << "\"@\\ed.exe\""
+                                                         << "-l"
+                                                         << ""
+                                                         << "proj"
+                                                         << "MY FORM.FRM"
+                                                         << "\"@\\ed.exe\" \"#\\MY FORM.FRM\" -l 1";
+    QTest::newRow("empty option: two blanks") << "edit"
+                                              << "\"@\\ed.exe\""
+                                              << ""
+                                              << ""
+                                              << "proj"
+                                              << "MAIN.FRM"
+                                              << "\"@\\ed.exe\" #\\MAIN.FRM  1";
+    QTest::newRow("/runexit, project path with a blank")
+        << "run"
+        << ""
+        << ""
+        << "\"@\\VB6.EXE\""
+        << "my proj"
+        << "MAIN.FRM"
+        << "\"@\\VB6.EXE\" /runexit \"#\\App.vbp\"";
+    QTest::newRow("/make") << "make"
+                           << ""
+                           << ""
+                           << "\"@\\VB6.EXE\""
+                           << "proj"
+                           << "MAIN.FRM"
+                           << "\"@\\VB6.EXE\" /make #\\App.vbp";
+    QTest::newRow("empty Vb_path: no program") << "open"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "proj"
+                                               << "MAIN.FRM"
+                                               << "";
+}
+
+void tst_launch_paths::windows_command_lines()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, editor);
+    QFETCH(QString, option);
+    QFETCH(QString, vb);
+    QFETCH(QString, project);
+    QFETCH(QString, form);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString programs = QDir::toNativeSeparators(dir.filePath(QStringLiteral("my programs")));
+    const QString folder = dir.filePath(project);
+    editor.replace(QLatin1Char('@'), programs);
+    vb.replace(QLatin1Char('@'), programs);
+    // The "\" after "#" is the platform's separator; the program part stays
+    // as written.
+    line.replace(QLatin1Char('@'), programs)
+        .replace(QStringLiteral("#\\"), QDir::toNativeSeparators(folder) + path_separator());
+    const QString vbp =
+        test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=") + form},
+                            {{form, {QStringLiteral("Option Explicit")}}});
+    test::Window_Fixture f(vbp, QStringList{QStringLiteral("editor=") + editor,
+                                            QStringLiteral("option=") + option,
+                                            QStringLiteral("vb_path=") + vb});
+    // Only the line Windows would be handed is looked at; the programs need
+    // not be there.
+    f.processes.resolve = false;
+    f.messages.answers = {true};
+    f.start();
+
+    if (command == QLatin1String("edit")) {
+        QTest::keyClick(view_of(f.window().Grid_frm), Qt::Key_Return);
+        QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Left);
+        QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Return);
+    } else if (command == QLatin1String("run")) {
+        test::trigger(f.window(), "menu_compile");
+    } else if (command == QLatin1String("make")) {
+        test::trigger(f.window(), "Menu_make");
+    } else {
+        test::trigger(f.window(), "menu_vb_go");
+    }
+    QDir::setCurrent(start_folder_);
+
+    // Make asks first; nothing else shows a box.
+    for (const auto &entry : f.messages.entries)
+        QVERIFY2(entry.yes_no && command == QLatin1String("make"), qPrintable(entry.text));
+    QCOMPARE(f.processes.entries.size(), 1);
+    const Command_Line &started = f.processes.entries.first().command;
+    if (line.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(Failure, windows_command_line(started));
+    } else {
+        QCOMPARE(windows_command_line(started), line);
+        QCOMPARE(started.show_state, command == QLatin1String("open") ? 1 : 2);
+    }
+}
+
+void tst_launch_paths::started_program_gets_the_command_line()
+{
+    // A program whose path and project have blanks and Japanese names, run
+    // by the Run command through the service that really starts programs.
+    QTemporaryDir dir;
+    const QString programs = dir.filePath(QStringLiteral("my programs 日本語"));
+    QVERIFY(QDir().mkpath(programs));
+#ifdef Q_OS_WIN
+    const QString program = programs + QStringLiteral("/echo line.exe");
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath()
+                            + QStringLiteral("/command_line_echo.exe"),
+                        program));
+#else
+    // It keeps its arguments, one a line, beside itself.
+    const QString program = test::make_executable(programs + QStringLiteral("/echo line"));
+    test::write_bytes(
+        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.txt\"\n");
+#endif
+    const QString folder = dir.filePath(QStringLiteral("プロジェクト 1"));
+    const QString vbp =
+        test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Type=Exe")}, {});
+    Main_State st;
+    st.Vb_path = QLatin1Char('"') + QDir::toNativeSeparators(program) + QLatin1Char('"');
+    st.vbp_file = QDir::toNativeSeparators(vbp);
+    st.File_path = QDir::toNativeSeparators(folder);
+    Recording_Message_Service messages;
+    Detached_Process_Service processes;
+
+    vb_start(Vb_Command::Run, st, processes, messages, nullptr);
+    QDir::setCurrent(start_folder_);
+
+    QVERIFY(messages.entries.isEmpty());
+    QFile kept(program + QStringLiteral(".txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(kept.exists(), 30000);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+#ifdef Q_OS_WIN
+    QCOMPARE(QString::fromUtf8(kept.readAll()),
+             st.Vb_path + QStringLiteral(" /runexit \"") + st.vbp_file + QLatin1Char('"'));
+#else
+    QCOMPARE(QString::fromUtf8(kept.readAll()),
+             QStringLiteral("/runexit\n") + vbp + QLatin1Char('\n'));
+#endif
 }
 
 QTEST_MAIN(tst_launch_paths)

@@ -91,6 +91,13 @@ void tst_names::listed_form_opens()
     QFETCH(int, code_page);
     QFETCH(QString, form);
     QFETCH(QString, shown);
+#ifdef Q_OS_WIN
+    Q_UNUSED(locale);
+    Q_UNUSED(code_page);
+    Q_UNUSED(form);
+    Q_UNUSED(shown);
+    QSKIP("The ANSI code page is the system's (GetACP): LC_ALL cannot make it 1252 or 1254");
+#else
     qputenv("LC_ALL", locale);
     QCOMPARE(ansi_code_page(), code_page);
     QTemporaryDir dir;
@@ -113,6 +120,7 @@ void tst_names::listed_form_opens()
     QCOMPARE(test::dump(f.window().Grid1),
              shown.prepend(QStringLiteral("行番号\t"))
                  + QStringLiteral("\n1\tGeneral Declarations\n2\tPrivate Sub Form_Load()"));
+#endif
 }
 
 void tst_names::project_in_a_folder_with_a_backslash_data()
@@ -129,6 +137,9 @@ void tst_names::project_in_a_folder_with_a_backslash()
 {
     QFETCH(QString, form);
     QFETCH(QString, on_disk);
+#ifdef Q_OS_WIN
+    QSKIP("No folder name holds a backslash on Windows: it is the path separator");
+#endif
     QTemporaryDir dir;
     // A real folder name on Linux, not two folders.
     const QString folder = dir.filePath(QStringLiteral("old\\vb"));

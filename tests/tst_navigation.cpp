@@ -40,6 +40,16 @@ const QStringList other_form = {
     "End Sub",                   // 3
 };
 
+// Windows starts a file as a program by its ending, not by its mode.
+QString program_file(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path + QStringLiteral(".exe");
+#else
+    return path;
+#endif
+}
+
 void key(Grid *grid, Qt::Key k, const QString &text = QString())
 {
     if (text.isEmpty())
@@ -98,7 +108,7 @@ void tst_navigation::init()
 {
     start_folder = QDir::currentPath();
     dir = std::make_unique<QTemporaryDir>();
-    editor = test::make_executable(dir->filePath(QStringLiteral("My Editor/ed")));
+    editor = test::make_executable(program_file(dir->filePath(QStringLiteral("My Editor/ed"))));
     vb = test::make_executable(dir->filePath(QStringLiteral("vb/VB5.EXE")));
     const QString vbp = test::write_project(
         project_folder(), QStringLiteral("My App.vbp"),
@@ -237,6 +247,11 @@ void tst_navigation::editor_command_lines()
         arguments << option;
     arguments << line;
     QCOMPARE(started.target.arguments, arguments);
+#ifdef Q_OS_WIN
+    // What Windows is handed: the file absolute, with its own separators.
+    QCOMPARE(windows_command_line(started.command),
+             editor + " " + QDir::toNativeSeparators(arguments[0]) + " " + option + " " + line);
+#endif
     QVERIFY(f->messages.entries.isEmpty());
     // The code view still shows the procedure it showed.
     QVERIFY(w().Grid2->Visible());

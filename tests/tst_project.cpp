@@ -227,7 +227,12 @@ void tst_project::opening_sets_caption_folder_and_menus()
     QCOMPARE(f->window().windowTitle(), vbp.toUpper());
     QCOMPARE(QDir::currentPath(), folder);
     QCOMPARE(f->st().File_path, folder + QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    // The drive's root, as the project's path writes it.
+    QCOMPARE(f->st().Cur_drive, vbp.left(3));
+#else
     QCOMPARE(f->st().Cur_drive, QStringLiteral("/"));
+#endif
     QVERIFY(grid->Visible());
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->TopRow(), 1);
@@ -362,7 +367,8 @@ void tst_project::odd_form_names_open_from_the_list_data()
     QTest::newRow("Japanese name, UTF-8 on disk") << "Form=画面表示.frm" << true;
     QTest::newRow("subfolder in other case") << "Form=FORMS\\FRMEDIT.FRM" << true;
     QTest::newRow("out of the project folder") << "Form=..\\Shared\\COMMON.frm" << true;
-    QTest::newRow("nothing but NUL bytes") << "Form=nul.frm" << true;
+    // Not "nul.frm": Windows reads that name as its null device.
+    QTest::newRow("nothing but NUL bytes") << "Form=zeros.frm" << true;
     QTest::newRow("LF only, Ctrl-Z and CP1252 bytes") << "Form=odd.frm" << true;
     QTest::newRow("missing file") << "Form=missing.frm" << false;
 }
@@ -378,7 +384,7 @@ void tst_project::odd_form_names_open_from_the_list()
     test::write_cp932(folder + QStringLiteral("/画面表示.frm"), form);
     test::write_cp932(folder + QStringLiteral("/Forms/frmEdit.frm"), form);
     test::write_cp932(dir->filePath(QStringLiteral("shared/Common.frm")), form);
-    test::write_bytes(folder + QStringLiteral("/nul.frm"), QByteArray(4096, '\0'));
+    test::write_bytes(folder + QStringLiteral("/zeros.frm"), QByteArray(4096, '\0'));
     test::write_bytes(folder + QStringLiteral("/odd.frm"),
                       "Option Explicit\n' Caf\xe9 \x1a\x01\nPrivate Sub A()\nEnd Sub\n");
     const QString vbp = folder + QStringLiteral("/prj.vbp");

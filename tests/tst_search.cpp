@@ -72,6 +72,16 @@ QString rows(const QTableView *list)
     return out.join(QLatin1Char('\n'));
 }
 
+// Windows starts a file as a program by its ending, not by its mode.
+QString program_file(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path + QStringLiteral(".exe");
+#else
+    return path;
+#endif
+}
+
 void key(Grid *grid, Qt::Key k)
 {
     QTest::keyClick(view_of(grid), k);
@@ -127,7 +137,7 @@ void tst_search::init()
 {
     start_folder = QDir::currentPath();
     dir = std::make_unique<QTemporaryDir>();
-    editor = test::make_executable(dir->filePath(QStringLiteral("ed")));
+    editor = test::make_executable(program_file(dir->filePath(QStringLiteral("ed"))));
     const QString vbp = test::write_project(
         folder(), QStringLiteral("App.vbp"),
         {"Type=Exe", "Form=Main.frm", "Module=Mod; Mod.bas", "Form=Sub\\Other.frm"},

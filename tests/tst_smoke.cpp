@@ -18,9 +18,11 @@ void tst_smoke::sample_opens()
     QDir::setCurrent(test::sample_folder());
     test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("[vb]")});
     f.start();
-    // A bare name is made absolute against the current folder.
-    QCOMPARE(f.window().windowTitle(),
-             (QDir::currentPath() + QStringLiteral("/Sample.vbp")).toUpper());
+    // A bare name is made absolute against the current folder, with the
+    // platform's separators.
+    QCOMPARE(
+        f.window().windowTitle(),
+        QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/Sample.vbp")).toUpper());
     QVERIFY(f.window().Grid_frm->Visible());
     QCOMPARE(
         test::dump(f.window().Grid_frm),

@@ -29,7 +29,7 @@ void Recording_Process_Service::start(const Command_Line &command)
 {
     if (fail)
         throw Failure(QStringLiteral("起動できません。"));
-    Entry entry{command.text(), command.show_state, {}, current_folder()};
+    Entry entry{command.text(), command.show_state, {}, current_folder(), command};
     if (resolve)
         entry.target = resolve_command(command);
     entries.append(entry);

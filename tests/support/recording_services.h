@@ -35,6 +35,8 @@ public:
         int show_state;
         Launch_Target target;
         QString current_folder;
+        // As it was handed over, for windows_command_line.
+        Command_Line command = {};
     };
     QList<Entry> entries;
     bool resolve = true;

@@ -20,8 +20,8 @@ const QChar separator = QLatin1Char('/');
 // Paths as the platform writes them: the lists show and hand out these.
 QString absolute_folder(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(
-        QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath()));
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath()));
 }
 
 QString child_path(const QString &folder, const QString &name)
