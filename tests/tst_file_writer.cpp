@@ -11,16 +11,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
+
+#ifndef S_IFLNK
+// mingw's sys/stat.h knows no links; the rows that make one are skipped there.
+#define S_IFLNK 0120000
+#endif
 
 using namespace mokuji;
 
@@ -31,6 +41,26 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
+#ifdef Q_OS_WIN
+// What lstat would say of what these tests make on Windows: a file or a folder.
+mode_t type_of(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() ? 0 : info.isDir() ? S_IFDIR : S_IFREG;
+}
+
+// Closed when the row ends, a failed one too.
+struct Held_File {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ~Held_File() { close(); }
+    void close()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+};
+#else
 mode_t type_of(const QString &path)
 {
     struct stat st;
@@ -38,6 +68,7 @@ mode_t type_of(const QString &path)
         return 0;
     return st.st_mode & S_IFMT;
 }
+#endif
 
 QStringList entries_of(const QString &folder)
 {
@@ -45,6 +76,7 @@ QStringList entries_of(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+#ifndef Q_OS_WIN
 // Sets the file's times `seconds` into the past, without following a link.
 void age(const QString &path, int seconds)
 {
@@ -54,6 +86,7 @@ void age(const QString &path, int seconds)
     times[1] = times[0];
     QCOMPARE(::lutimes(native(path).constData(), times), 0);
 }
+#endif
 
 const QByteArray new_bytes = "new contents\n";
 
@@ -85,12 +118,24 @@ void tst_file_writer::what_the_path_names_data()
     QTest::newRow("folder") << "folder" << false;
     QTest::newRow("FIFO without a reader") << "fifo" << false;
     QTest::newRow("folder that does not exist") << "nofolder" << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("read-only file") << "readonly" << false;
+    // As the VB environment or an editor may hold a tags or settings file.
+    QTest::newRow("file held open without sharing") << "held" << false;
+#endif
 }
 
 void tst_file_writer::what_the_path_names()
 {
     QFETCH(QString, kind);
     QFETCH(bool, written);
+#ifdef Q_OS_WIN
+    if (kind == QLatin1String("link") || kind == QLatin1String("chain")
+        || kind == QLatin1String("dangling") || kind == QLatin1String("loop"))
+        QSKIP("::symlink: Windows makes no symbolic links without privileges");
+    if (kind == QLatin1String("fifo"))
+        QSKIP("mkfifo: Windows has no FIFOs in the file system");
+#endif
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
     const QString other = dir.filePath(QStringLiteral("other"));
@@ -103,6 +148,13 @@ void tst_file_writer::what_the_path_names()
         test::write_bytes(path, "old\n");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                         | QFileDevice::ReadGroup);
+#ifdef Q_OS_WIN
+    } else if (kind == QLatin1String("readonly") || kind == QLatin1String("held")) {
+        test::write_bytes(path, "old\n");
+        if (kind == QLatin1String("readonly"))
+            QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                       FILE_ATTRIBUTE_READONLY));
+#else
     } else if (kind == QLatin1String("link") || kind == QLatin1String("chain")
                || kind == QLatin1String("dangling")) {
         target = other + QStringLiteral("/real");
@@ -118,12 +170,15 @@ void tst_file_writer::what_the_path_names()
     } else if (kind == QLatin1String("loop")) {
         QCOMPARE(::symlink("tags", native(path).constData()), 0);
         type = S_IFLNK;
+#endif
     } else if (kind == QLatin1String("folder")) {
         QDir().mkpath(path);
         type = S_IFDIR;
+#ifndef Q_OS_WIN
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(native(path).constData(), 0600), 0);
         type = S_IFIFO;
+#endif
     } else if (kind == QLatin1String("nofolder")) {
         path = target = out + QStringLiteral("/none/tags");
         type = 0;
@@ -132,6 +187,15 @@ void tst_file_writer::what_the_path_names()
     const QStringList other_before = entries_of(other);
     const bool regular = type == S_IFREG || type == S_IFLNK;
     const QByteArray old = regular ? test::read_bytes(target) : QByteArray();
+#ifdef Q_OS_WIN
+    Held_File held;
+    if (kind == QLatin1String("held")) {
+        held.handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(held.handle != INVALID_HANDLE_VALUE);
+    }
+#endif
 
     bool threw = false;
     try {
@@ -140,15 +204,23 @@ void tst_file_writer::what_the_path_names()
         threw = true;
         QVERIFY2(f.text().contains(path), qPrintable(f.text()));
     }
+#ifdef Q_OS_WIN
+    held.close();
+    if (kind == QLatin1String("readonly"))
+        QVERIFY(GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()))
+                & FILE_ATTRIBUTE_READONLY);
+#endif
     QCOMPARE(!threw, written);
     QCOMPARE(type_of(path), type);
     if (written) {
         QCOMPARE(test::read_bytes(target), new_bytes);
+#ifndef Q_OS_WIN
         if (kind == QLatin1String("file")) {
             struct stat st;
             QCOMPARE(::stat(native(path).constData(), &st), 0);
             QCOMPARE(st.st_mode & 07777, mode_t(0640));
         }
+#endif
     } else if (regular) {
         QCOMPARE(test::read_bytes(target), old);
     }
@@ -158,10 +230,17 @@ void tst_file_writer::what_the_path_names()
         expected = QStringList{QStringLiteral("tags")};
     QCOMPARE(entries_of(out), expected);
     QCOMPARE(entries_of(other), target == path ? other_before : QStringList{"real"});
+#ifdef Q_OS_WIN
+    if (kind == QLatin1String("file"))
+        QSKIP("POSIX permissions: a Windows file has no mode to keep (its bytes were checked)");
+#endif
 }
 
 void tst_file_writer::fifo_is_written_to()
 {
+#ifdef Q_OS_WIN
+    QSKIP("mkfifo: Windows has no FIFOs in the file system");
+#else
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     QCOMPARE(::mkfifo(native(fifo).constData(), 0600), 0);
@@ -175,11 +254,15 @@ void tst_file_writer::fifo_is_written_to()
     QCOMPARE(got.left(n), new_bytes);
     QCOMPARE(type_of(fifo), mode_t(S_IFIFO));
     QCOMPARE(entries_of(dir.path()), QStringList{QStringLiteral("pipe")});
+#endif
 }
 
 // Made in the test's own folder, never the real /dev/null.
 void tst_file_writer::devices_are_written_to()
 {
+#ifdef Q_OS_WIN
+    QSKIP("mknod: Windows has no device files in the file system");
+#else
     QTemporaryDir dir;
     const QString null_device = dir.filePath(QStringLiteral("null"));
     const QString full_device = dir.filePath(QStringLiteral("full"));
@@ -192,12 +275,16 @@ void tst_file_writer::devices_are_written_to()
     QVERIFY_THROWS_EXCEPTION(Failure, write_file_bytes(full_device, new_bytes));
     QCOMPARE(type_of(full_device), mode_t(S_IFCHR));
     QCOMPARE(entries_of(dir.path()), (QStringList{"full", "null"}));
+#endif
 }
 
 void tst_file_writer::settings_file_through_a_link()
 {
     // A settings file kept elsewhere (a dotfiles folder) and linked: the
     // link stays, the file it points to gets the new lines.
+#ifdef Q_OS_WIN
+    QSKIP("::symlink: Windows makes no symbolic links without privileges");
+#else
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("dotfiles")));
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
@@ -210,10 +297,15 @@ void tst_file_writer::settings_file_through_a_link()
     QCOMPARE(test::read_bytes(real), QByteArray("[editor]\r\neditor=\x95\x5C\r\n"));
     QCOMPARE(entries_of(dir.filePath(QStringLiteral("dotfiles"))),
              QStringList{QStringLiteral("mokuji.ini")});
+#endif
 }
 
 void tst_file_writer::stale_leftovers_removed()
 {
+#ifdef Q_OS_WIN
+    QSKIP("flock, ::symlink, chown and lutimes: the leftovers are the POSIX writer's; on Windows "
+          "QSaveFile names and removes its own temporary file");
+#else
     QTemporaryDir dir;
     const QString d = dir.path() + QLatin1Char('/');
     const QByteArray whole = "a whole tags file\n";
@@ -269,6 +361,7 @@ void tst_file_writer::stale_leftovers_removed()
     now.sort();
     QCOMPARE(now, expected);
     QCOMPARE(test::read_bytes(d + "tags"), new_bytes);
+#endif
 }
 
 void tst_file_writer::temporary_names()

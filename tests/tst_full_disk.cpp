@@ -13,13 +13,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace mokuji;
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Lowers the soft file-size limit for its life; the signal that would end the
 // process is ignored, so the write fails with EFBIG instead.
 class File_Size_Limit {
@@ -49,6 +52,7 @@ QStringList settings_lines()
     return {QStringLiteral("[editor]"), QStringLiteral("editor=/usr/bin/vi"),
             QStringLiteral("1=255")};
 }
+#endif
 
 } // namespace
 
@@ -70,6 +74,9 @@ void tst_full_disk::write_fails_and_keeps_the_old_file_data()
 
 void tst_full_disk::write_fails_and_keeps_the_old_file()
 {
+#ifdef Q_OS_WIN
+    QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk does");
+#else
     QFETCH(int, limit);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mokuji.ini"));
@@ -82,10 +89,14 @@ void tst_full_disk::write_fails_and_keeps_the_old_file()
     QCOMPARE(test::read_bytes(path), QByteArray("old=1\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mokuji.ini")});
+#endif
 }
 
 void tst_full_disk::options_ok_keeps_the_old_file()
 {
+#ifdef Q_OS_WIN
+    QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk does");
+#else
     test::Window_Fixture f(QString(), settings_lines());
     f.start();
     const QByteArray before = test::read_bytes(f.ini_path());
@@ -105,10 +116,14 @@ void tst_full_disk::options_ok_keeps_the_old_file()
     QCOMPARE(f.messages.entries.size(), 1);
     QVERIFY(f.messages.entries.first().text.contains(f.st().ini_File));
     QCOMPARE(f.st().Edit_Path, QStringLiteral("/usr/bin/vi"));
+#endif
 }
 
 void tst_full_disk::first_start_leaves_no_empty_file()
 {
+#ifdef Q_OS_WIN
+    QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk does");
+#else
     test::Window_Fixture f;
     {
         File_Size_Limit full(0);
@@ -119,6 +134,7 @@ void tst_full_disk::first_start_leaves_no_empty_file()
     QVERIFY(f.messages.entries.last().text.contains(f.st().ini_File));
     QVERIFY(!QFileInfo::exists(f.ini_path()));
     QCOMPARE(f.st().c4, QStringLiteral("16744576"));
+#endif
 }
 
 QTEST_MAIN(tst_full_disk)

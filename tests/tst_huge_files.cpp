@@ -12,9 +12,11 @@
 #include <QTableView>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace mokuji;
 using mokuji::test::view_of;
@@ -30,6 +32,16 @@ void write_sparse(const QString &path, qint64 size)
     if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
         qFatal("cannot make %s", qPrintable(path));
 }
+
+// Windows removes no folder that is current, and the window makes the
+// project's folder current: the test's folder is left before it goes.
+class Current_Folder_Back {
+public:
+    ~Current_Folder_Back() { QDir::setCurrent(folder_); }
+
+private:
+    QString folder_ = QDir::currentPath();
+};
 
 } // namespace
 
@@ -79,6 +91,7 @@ void tst_huge_files::read_refuses_a_file_over_64_mib()
 void tst_huge_files::huge_form_file_gives_one_message()
 {
     QTemporaryDir dir;
+    const Current_Folder_Back back;
     const QString folder = dir.filePath(QStringLiteral("proj"));
     const QString vbp = test::write_project(folder, QStringLiteral("app.vbp"),
                                             {QStringLiteral("Form=big.frm")}, {});
@@ -101,6 +114,7 @@ void tst_huge_files::huge_form_file_gives_one_message()
 void tst_huge_files::form_file_grown_huge_is_not_reloaded()
 {
     QTemporaryDir dir;
+    const Current_Folder_Back back;
     const QString folder = dir.filePath(QStringLiteral("proj"));
     const QString vbp =
         test::write_project(folder, QStringLiteral("app.vbp"), {QStringLiteral("Form=Main.frm")},
@@ -125,6 +139,9 @@ void tst_huge_files::form_file_grown_huge_is_not_reloaded()
 
 void tst_huge_files::allocation_failure_is_a_failure()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("fork and RLIMIT_AS: Windows has neither to limit a child's memory");
+#else
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer needs more address space than the limit leaves");
 #endif
@@ -158,6 +175,7 @@ void tst_huge_files::allocation_failure_is_a_failure()
     QVERIFY(WIFEXITED(status));
     // 1: read without running out, 2: std::bad_alloc got out.
     QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 QTEST_MAIN(tst_huge_files)

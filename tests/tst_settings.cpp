@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace mokuji;
 using mokuji::test::view_of;
@@ -83,6 +87,24 @@ const QByteArray default_file_bytes =
     "1=16777215\r\n2=12648447\r\n3=0\r\n4=16744576\r\n5=16777215\r\n6=16777152\r\n7=0\r\n"
     "8=0\r\n9=65535\r\n10=16761087\r\n11=-2147483630\r\n12=16777215\r\n13=0\r\n\r\n";
 
+#ifdef Q_OS_WIN
+const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+// A drive letter with nothing behind it, "Q:" when that one is free.
+QString missing_drive()
+{
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y'; ++letter) {
+        if (!(drives & (DWORD(1) << (letter - 'A'))))
+            return QLatin1Char(letter) + QStringLiteral(":");
+    }
+    return {};
+}
+#endif
+
 } // namespace
 
 class tst_settings : public QObject {
@@ -101,6 +123,11 @@ private slots:
     void color_from_text();
     void color_set_applies_the_thirteen_slots();
     void color_set_keeps_missing_or_refused_colours();
+#ifdef Q_OS_WIN
+    void settings_place_data();
+    void settings_place();
+    void ini_read_reads_the_shared_file();
+#endif
 
 private:
     QTemporaryDir dir;
@@ -108,6 +135,16 @@ private:
 
 void tst_settings::win_dir_is_the_configuration_folder()
 {
+#ifdef Q_OS_WIN
+    // The Windows directory, whatever XDG_CONFIG_HOME says.
+    Env_Var config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
+    wchar_t windows[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    QVERIFY(length > 0 && length < MAX_PATH);
+    QCOMPARE(Win_Dir(), QString::fromWCharArray(windows, int(length)));
+    QVERIFY(QFileInfo(Win_Dir()).isDir());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("xdg"))));
+#else
     {
         Env_Var config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
         QCOMPARE(Win_Dir(), dir.filePath(QStringLiteral("xdg/mokuji")));
@@ -119,6 +156,7 @@ void tst_settings::win_dir_is_the_configuration_folder()
         QCOMPARE(Win_Dir(), dir.filePath(QStringLiteral("home/.config/mokuji")));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("home/.config/mokuji"))).isDir());
     }
+#endif
 }
 
 void tst_settings::ini_read_keys_data()
@@ -196,9 +234,18 @@ void tst_settings::ini_read_keys()
 void tst_settings::first_start_writes_the_default_file()
 {
     Env_Var config("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("first")).toUtf8());
+#ifdef Q_OS_WIN
+    // The machine's Windows directory stays untouched: a folder of the test's,
+    // as the window's settings folder.
+    const QString folder = QDir::toNativeSeparators(dir.filePath(QStringLiteral("first/mokuji")));
+    QVERIFY(QDir().mkpath(folder));
+    Main_State st;
+    st.ini_File = folder + QStringLiteral("\\mokuji.ini");
+#else
     const QString folder = dir.filePath(QStringLiteral("first/mokuji"));
     Main_State st;
     st.ini_File = Win_Dir() + QStringLiteral("/mokuji.ini");
+#endif
     for (int i = 0; i < 18; ++i)
         field(st, i) = QStringLiteral("(old)");
     Recording_Message_Service messages;
@@ -236,7 +283,11 @@ void tst_settings::first_start_when_the_file_cannot_be_created()
     test::write_bytes(blocker, "not a folder");
     Env_Var config("XDG_CONFIG_HOME", blocker.toUtf8());
     Main_State st;
+#ifdef Q_OS_WIN
+    st.ini_File = QDir::toNativeSeparators(blocker) + QStringLiteral("\\mokuji.ini");
+#else
     st.ini_File = Win_Dir() + QStringLiteral("/mokuji.ini");
+#endif
     Recording_Message_Service messages;
     QVERIFY(!Ini_Read(st, messages));
     QCOMPARE(messages.entries.size(), 3);
@@ -277,8 +328,12 @@ void tst_settings::ini_write_replaces_the_file_atomically()
     const QString path = dir.filePath(QStringLiteral("atomic/mokuji.ini"));
     const QString old_link = dir.filePath(QStringLiteral("atomic/old.ini"));
     test::write_bytes(path, default_file_bytes);
+#ifdef Q_OS_WIN
+    QVERIFY(CreateHardLinkW(wide(old_link), wide(path), nullptr));
+#else
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(old_link).constData()),
              0);
+#endif
     Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
               default_colors());
     QCOMPARE(test::read_bytes(old_link), default_file_bytes);
@@ -401,6 +456,73 @@ void tst_settings::color_set_keeps_missing_or_refused_colours()
     QCOMPARE(w.Grid2->BackColor(), 16777215);
     QCOMPARE(w.Grid2->ForeColor(), -2147483640);
 }
+
+#ifdef Q_OS_WIN
+void tst_settings::settings_place_data()
+{
+    QTest::addColumn<bool>("writable");
+    // A normal user cannot make files in the Windows directory; a folder on
+    // a drive that is not there cannot take one either.
+    QTest::newRow("Windows folder on a drive that does not exist") << false;
+    QTest::newRow("writable Windows folder") << true;
+}
+
+void tst_settings::settings_place()
+{
+    QFETCH(bool, writable);
+    QString windows_folder;
+    if (writable) {
+        windows_folder = QDir::toNativeSeparators(dir.filePath(QStringLiteral("place/windows")));
+        QVERIFY(QDir().mkpath(windows_folder));
+    } else {
+        const QString drive = missing_drive();
+        QVERIFY2(!drive.isEmpty(), "every drive letter from Q: on is taken");
+        windows_folder = drive + QStringLiteral("\\WINDOWS");
+    }
+    const QString user_folder =
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("place/appdata/MOKUJI")));
+    QDir(user_folder).removeRecursively();
+
+    const Settings_Place place = mokuji::settings_place(windows_folder, user_folder);
+    if (writable) {
+        QCOMPARE(place.file, windows_folder + QStringLiteral("\\mokuji.ini"));
+        QCOMPARE(place.shared_file, QString());
+        // Trying the folder leaves nothing in it.
+        QCOMPARE(
+            QDir(windows_folder)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+        QVERIFY(!QFileInfo::exists(user_folder));
+    } else {
+        QCOMPARE(place.file, user_folder + QStringLiteral("\\mokuji.ini"));
+        QCOMPARE(place.shared_file, windows_folder + QStringLiteral("\\mokuji.ini"));
+        QVERIFY(QFileInfo(user_folder).isDir());
+    }
+}
+
+void tst_settings::ini_read_reads_the_shared_file()
+{
+    // The machine's file is read until the user has one of their own.
+    const QString shared =
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("shared/mokuji.ini")));
+    const QString own = QDir::toNativeSeparators(dir.filePath(QStringLiteral("own/mokuji.ini")));
+    QDir().mkpath(dir.filePath(QStringLiteral("own")));
+    const QByteArray bytes = "[editor]\r\neditor=C:\\ed.exe\r\noption=-n\r\n[Color]\r\n4=255\r\n";
+    test::write_bytes(shared, bytes);
+    Main_State st;
+    st.ini_File = own;
+    st.ini_Shared_File = shared;
+    for (int i = 0; i < 18; ++i)
+        field(st, i) = QStringLiteral("(old)");
+    Recording_Message_Service messages;
+    QVERIFY(Ini_Read(st, messages));
+    QCOMPARE(fields(st), fields_with(QStringLiteral("(old)"),
+                                     {{"editor", "C:\\ed.exe"}, {"option", "-n"}, {"4", "255"}}));
+    QVERIFY(messages.entries.isEmpty());
+    QVERIFY(!QFileInfo::exists(own));
+    QCOMPARE(test::read_bytes(shared), bytes);
+}
+#endif
 
 QTEST_MAIN(tst_settings)
 #include "tst_settings.moc"
