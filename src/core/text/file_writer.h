@@ -15,6 +15,9 @@
 // into a folder removes such leftovers there first, when they are ours (our
 // name, a regular file of our user) and stale (held by no running writer,
 // untouched for a while).
+// On Windows the file is replaced through QSaveFile (a temporary file beside
+// it, then a rename); a read-only file, or one another program holds open
+// without sharing, is refused and kept as it was.
 #pragma once
 
 #include <QByteArray>
