@@ -480,9 +480,16 @@ void tst_index::paths_as_on_disk()
     const Result r = run({"-o", "-", "prj/case.VBP"}, dir.path());
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.status, 0);
+#ifdef Q_OS_WIN
+    // The file system ignores case: each path is the one the project writes.
+    QCOMPARE(names_paths_lines(r.out),
+             QByteArray("Form_Load prj/FORMS/MAIN.FRM 2;\"\nK prj/frm List.cls 2;\"\n"
+                        "U prj/sub/UTIL.BAS 2;\""));
+#else
     QCOMPARE(names_paths_lines(r.out),
              QByteArray("Form_Load prj/Forms/Main.frm 2;\"\nK prj/frm List.cls 2;\"\n"
                         "U prj/Sub/Util.bas 2;\""));
+#endif
 }
 
 void tst_index::paths_relative_to_output()
@@ -585,12 +592,13 @@ void tst_index::errors()
     write_bytes(d + "/Empty.vbp", "");
     write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=F; fifo.bas\r\n"
                                 "Module=M; ok.bas\r\n");
-    write_bytes(d + "/nul.frm", QByteArray(100000, '\0'));
+    // Not "nul.frm": NUL is a device on Windows, whatever the extension.
+    write_bytes(d + "/zeros.frm", QByteArray(100000, '\0'));
     QByteArray binary;
     for (int i = 0; i < 300000; ++i)
         binary += char((unsigned(i) * 7919u + unsigned(i >> 3)) & 0xFFu);
     write_bytes(d + "/binary.bas", binary);
-    write_bytes(d + "/Junk.vbp", "Form=nul.frm\r\nModule=B; binary.bas\r\nModule=M; ok.bas\r\n");
+    write_bytes(d + "/Junk.vbp", "Form=zeros.frm\r\nModule=B; binary.bas\r\nModule=M; ok.bas\r\n");
     write_bytes(d + "/tags", "OLD\n");
     const QStringList before = entries_of(d);
 
@@ -711,6 +719,11 @@ void tst_index::language_from_the_environment()
 {
     QFETCH(QStringList, environment);
     QFETCH(bool, japanese);
+#ifdef Q_OS_WIN
+    if (!japanese)
+        QSKIP("a Windows program's language is the user's, which the child's environment does "
+              "not change (under Wine, the Unix locale the tests start in)");
+#endif
     QProcess p;
     p.setEnvironment(environment);
     p.start(program, {"--help"});
@@ -730,6 +743,13 @@ void tst_index::messages_in_the_users_language()
     QFETCH(int, status);
     QFETCH(QStringList, out);
     QFETCH(QStringList, err);
+#ifdef Q_OS_WIN
+    if (args.contains("Tab.vbp"))
+        QSKIP("a file name cannot hold a TAB on Windows");
+    if (!locale.startsWith("ja"))
+        QSKIP("a Windows program's language is the user's, which the child's LC_ALL and LANG "
+              "do not change (under Wine, the Unix locale the tests start in)");
+#endif
     QTemporaryDir dir;
     const QString d = dir.path();
     QDir().mkpath(d + "/outdir");
@@ -737,7 +757,9 @@ void tst_index::messages_in_the_users_language()
     write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
     write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
     write_bytes(d + "/Bad.vbp", "Form=missing.frm\r\nModule=D; dir.bas\r\nModule=M; ok.bas\r\n");
+#ifndef Q_OS_WIN
     write_bytes(d + "/t\tab.bas", "Sub InTab()\r\nEnd Sub\r\n");
+#endif
     write_bytes(d + "/Tab.vbp", "Module=T; t\tab.bas\r\n");
     const Result r = run(args, d, {}, program, locale);
     QCOMPARE(r.status, status);
@@ -1034,13 +1056,22 @@ void tst_index::read_project_sources_collects_failures()
                 cp932_lines({"Attribute VB_Name = \"表示\"", "Sub 表()", "End Sub"}));
     write_bytes(dir.filePath("k.cls"), "");
     const Project_Contents c = read_project_sources(dir.filePath("r.vbp"), 932);
+#ifdef Q_OS_WIN
+    // The file system ignores case: a path keeps the case it is given in.
+    QCOMPARE(c.project, dir.filePath("r.vbp"));
+#else
     QCOMPARE(c.project, dir.filePath("R.vbp"));
+#endif
     QCOMPARE(c.failures.size(), 1);
     QCOMPARE(c.failures[0].path, dir.filePath("missing.frm"));
     QVERIFY(c.failures[0].message.contains("missing.frm"));
     QCOMPARE(c.files.size(), 2);
     QCOMPARE(c.files[0].written, QStringLiteral("M.BAS"));
+#ifdef Q_OS_WIN
+    QCOMPARE(c.files[0].path, dir.filePath("M.BAS"));
+#else
     QCOMPARE(c.files[0].path, dir.filePath("m.bas"));
+#endif
     QCOMPARE(c.files[0].module, QStringLiteral("表示"));
     QCOMPARE(c.files[0].definitions.size(), 1);
     QCOMPARE(c.files[0].definitions[0].name, QStringLiteral("表"));

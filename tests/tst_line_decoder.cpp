@@ -3,6 +3,7 @@
 // what decoding the whole file at once and splitting the text gives; the one
 // reader of a file into its lines, and its failures.
 #include "core/text/code_page.h"
+#include "core/text/cp932_table.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
 #include "core/vb/source_indexer.h"
@@ -11,7 +12,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 using namespace mokuji;
 
@@ -142,6 +151,10 @@ private slots:
     void text_in_pieces();
     void lines_as_read_data();
     void lines_as_read();
+#ifdef Q_OS_WIN
+    void cp932_as_the_system_decodes();
+    void cp932_written_table_as_the_system_decodes();
+#endif
 };
 
 void tst_line_decoder::few_lines_same_with_and_without_the_table()
@@ -295,7 +308,11 @@ void tst_line_decoder::reader()
     if (make == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (make == QLatin1String("pipe")) {
+#ifdef Q_OS_WIN
+        QSKIP("mkfifo: Windows has no FIFOs in the file system");
+#else
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (make == QLatin1String("huge")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -414,5 +431,129 @@ void tst_line_decoder::lines_as_read()
     QVERIFY_THROWS_EXCEPTION(
         Failure, read_file_lines(dir.filePath("none.bas"), code_page, [](QStringView) {}));
 }
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+// What MultiByteToWideChar gives for the bytes, refusing what does not
+// decode; false when it refuses.
+bool system_decodes(const QByteArray &bytes, QString &text)
+{
+    const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.constData(),
+                                      int(bytes.size()), nullptr, 0);
+    if (n <= 0)
+        return false;
+    text.resize(n);
+    MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.constData(), int(bytes.size()),
+                        reinterpret_cast<wchar_t *>(text.data()), n);
+    return true;
+}
+
+// The program's lines of the bytes, joined by LF.
+QString program_decodes(const QByteArray &bytes)
+{
+    return decode_lines(bytes, 932).join(QLatin1Char('\n'));
+}
+
+// The bytes looked up in the written table of code page 932 (cp932_table.cpp)
+// as the decoder looks them up, line ends included.
+QString written_table_decodes(const QByteArray &bytes)
+{
+    QString out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = uchar(bytes[i]);
+        const auto *lead = std::find(cp932_leads, cp932_leads + cp932_lead_count, b);
+        const int at = i + 1 < bytes.size() ? uchar(bytes[i + 1]) - cp932_first_trail : -1;
+        if (lead != cp932_leads + cp932_lead_count && at >= 0 && at < cp932_trail_count
+            && cp932_pairs[lead - cp932_leads][at]) {
+            out += QChar(cp932_pairs[lead - cp932_leads][at]);
+            ++i;
+        } else {
+            out += QChar(cp932_single[b]);
+        }
+    }
+    return out;
+}
+
+// Where the system decodes the bytes, `decoded` is what it gives; where it
+// refuses them, U+FFFD for the first byte, then the rest as `decode` gives
+// it alone, or nothing when the first byte took it along.
+bool as_the_system_decodes(const QByteArray &bytes, const QString &decoded,
+                           const std::function<QString(const QByteArray &)> &decode)
+{
+    QString system;
+    if (system_decodes(bytes, system))
+        return decoded == system;
+    return decoded.startsWith(QChar(0xFFFD))
+           && (decoded.size() == 1 || decoded.mid(1) == decode(bytes.mid(1)));
+}
+
+QString system_text(const QByteArray &bytes)
+{
+    QString system;
+    return system_decodes(bytes, system) ? code_points(system) : QStringLiteral("refused");
+}
+
+// Each pair of a lead byte and any byte, then each byte alone.
+QList<QByteArray> cp932_byte_runs()
+{
+    QList<QByteArray> runs;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0; trail < 256; ++trail)
+            runs << QByteArray(1, char(lead)) + char(trail);
+    }
+    for (int b = 0; b < 256; ++b)
+        runs << QByteArray(1, char(b));
+    return runs;
+}
+
+} // namespace
+
+// Every lead byte before every byte, and every byte alone, decode as
+// Windows decodes them; a line end ends the line.
+void tst_line_decoder::cp932_as_the_system_decodes()
+{
+    QStringList differences;
+    for (const QByteArray &bytes : cp932_byte_runs()) {
+        const QString ours = program_decodes(bytes);
+        const bool same =
+            bytes == "\r" || bytes == "\n"
+                ? system_text(bytes) == code_points(QString::fromLatin1(bytes)) && ours.isEmpty()
+                : as_the_system_decodes(bytes, ours, program_decodes);
+        if (!same)
+            differences << QStringLiteral("%1: system %2, program %3")
+                               .arg(hex(bytes), system_text(bytes), code_points(ours));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+// The written table was made from ICU's windows-31j on Linux. It differs
+// from Windows in these bytes alone; there Windows is right for Windows
+// users, whose files were written by its converter.
+void tst_line_decoder::cp932_written_table_as_the_system_decodes()
+{
+    const std::map<QByteArray, QString> known = {
+        // Windows keeps the byte as the C1 control; ICU has no mapping.
+        {QByteArray("\x80"), QStringLiteral("0080")},
+    };
+    QStringList differences;
+    for (const QByteArray &bytes : cp932_byte_runs()) {
+        const QString ours = written_table_decodes(bytes);
+        if (as_the_system_decodes(bytes, ours, written_table_decodes))
+            continue;
+        const auto exception = known.find(bytes);
+        if (exception != known.end() && system_text(bytes) == exception->second
+            && ours == QChar(0xFFFD))
+            continue;
+        differences << QStringLiteral("%1: system %2, written table %3")
+                           .arg(hex(bytes), system_text(bytes), code_points(ours));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+#endif
 
 #include "tst_line_decoder.moc"

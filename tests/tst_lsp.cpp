@@ -5,6 +5,7 @@
 // client drives it too, where Neovim is installed.
 #include "support/core_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -303,6 +304,10 @@ private slots:
     void failures_in_english();
     void bad_input_data();
     void bad_input();
+#ifdef Q_OS_WIN
+    void windows_file_uris_data();
+    void windows_file_uris();
+#endif
     void neovim_client();
 
 private:
@@ -785,10 +790,140 @@ void tst_lsp::bad_input()
     QCOMPARE(lsp.finish(), 0);
 }
 
+#ifdef Q_OS_WIN
+
+namespace {
+
+// A path's file: URI as VS Code writes it: the drive letter in lower case,
+// its colon percent-encoded, UTF-8 percent-encoded past ASCII.
+QString vs_code_uri(const QString &path)
+{
+    const QString p = QDir::fromNativeSeparators(path);
+    return "file:///" + p.left(1).toLower() + "%3A"
+           + QString::fromLatin1(QUrl::toPercentEncoding(p.mid(2), "/"));
+}
+
+// The document a file: URI names as a client tells its documents apart: by
+// the path, the drive letter in either case.
+QString client_document(const QString &uri)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("file"))
+        return "(not a file: URI) " + uri;
+    QString path = url.path(QUrl::FullyDecoded);
+    if (path.size() >= 3 && path[0] == '/' && path[2] == ':')
+        path.remove(0, 1);
+    return path.left(1).toLower() + path.mid(1);
+}
+
+} // namespace
+
+void tst_lsp::windows_file_uris_data()
+{
+    QTest::addColumn<bool>("vs_code");
+    QTest::addColumn<bool>("beside_program"); // else in the temporary folder
+    QTest::newRow("VS Code's file:///c%3A/, temporary folder") << true << false;
+    QTest::newRow("VS Code's file:///c%3A/, program's drive") << true << true;
+    QTest::newRow("file:///Z:/ as written, program's drive") << false << true;
+}
+
+// A Windows client's URIs: the drive letter as VS Code or others write it,
+// the class file under the case the disk has (the project writes it in
+// upper case). The answers name the files as the client does, Japanese
+// names whole, and the client's unsaved text is the project's file.
+void tst_lsp::windows_file_uris()
+{
+    QFETCH(bool, vs_code);
+    QFETCH(bool, beside_program);
+    QTemporaryDir other(beside_program ? QCoreApplication::applicationDirPath() + "/lsp-XXXXXX"
+                                       : QString());
+    QVERIFY(other.isValid());
+    const QString folder = other.filePath("業務");
+    write_cp932(folder + "/業務.vbp", {"Type=Exe", "Module=共通; 共通.bas", "Form=画面.frm",
+                                       "Class=顧客; CLASSES\\顧客.CLS", "Module=帳票; 帳票.bas"});
+    write_cp932(folder + "/共通.bas", common_lines);
+    write_cp932(folder + "/画面.frm", form_lines);
+    write_cp932(folder + "/Classes/顧客.cls", class_lines);
+    write_cp932(folder + "/帳票.bas", report_lines);
+    const auto uri_of = [&](const QString &name) {
+        const QString path = name.isEmpty() ? folder : folder + '/' + name;
+        return vs_code ? vs_code_uri(path) : Lsp::uri(path);
+    };
+    const QString form_uri = uri_of("画面.frm");
+    const QString class_uri = uri_of("Classes/顧客.cls");
+    if (vs_code)
+        QVERIFY2(form_uri.contains("%3A/"), qPrintable(form_uri));
+    else
+        QVERIFY2(form_uri.startsWith("file:///" + folder.left(2) + '/'), qPrintable(form_uri));
+
+    Lsp lsp;
+    lsp.call("initialize", {{"processId", QJsonValue()},
+                            {"capabilities", QJsonObject()},
+                            {"rootUri", uri_of(QString())},
+                            {"workspaceFolders", QJsonArray{QJsonObject{{"uri", uri_of(QString())},
+                                                                        {"name", "業務"}}}}});
+    lsp.notify("initialized");
+    const auto position = [](const QString &uri, int line, int character) {
+        return QJsonObject{{"textDocument", QJsonObject{{"uri", uri}}},
+                           {"position", QJsonObject{{"line", line}, {"character", character}}}};
+    };
+    // "file line:start-end" of each location, the file as the client knows it.
+    const auto found = [&](const QJsonValue &locations) {
+        QStringList out;
+        for (const QJsonValue &v : locations.toArray()) {
+            const QJsonObject l = v.toObject();
+            const QJsonObject start = l["range"]["start"].toObject();
+            out << QStringLiteral("%1 %2:%3-%4")
+                       .arg(client_document(l["uri"].toString()))
+                       .arg(start["line"].toInt() + 1)
+                       .arg(start["character"].toInt())
+                       .arg(l["range"]["end"]["character"].toInt());
+        }
+        return out.join(QLatin1Char('|'));
+    };
+    const QString common = client_document(uri_of("共通.bas"));
+    const QString form = client_document(form_uri);
+    const QString klass = client_document(class_uri);
+    const QString report = client_document(uri_of("帳票.bas"));
+    QVERIFY2(common.endsWith("/業務/共通.bas"), qPrintable(common));
+
+    QCOMPARE(found(lsp.call("textDocument/definition", position(form_uri, 5, 6))),
+             common + " 11:11-15");
+    QJsonObject references = position(class_uri, 5, 12);
+    references.insert("context", QJsonObject{{"includeDeclaration", true}});
+    QCOMPARE(found(lsp.call("textDocument/references", references)),
+             form + " 11:10-12|" + klass + " 6:11-13|" + report + " 2:11-13");
+
+    // The client's unsaved class, under its URI: the project's file.
+    QStringList edited = class_lines;
+    edited.insert(7, "Public Sub 追加印刷()");
+    edited.insert(8, "End Sub");
+    lsp.notify("textDocument/didOpen",
+               {{"textDocument", QJsonObject{{"uri", class_uri},
+                                             {"languageId", "vb"},
+                                             {"version", 1},
+                                             {"text", edited.join("\r\n")}}}});
+    const QJsonArray symbols = lsp.call("workspace/symbol", {{"query", "追加印刷"}}).toArray();
+    QCOMPARE(symbols.size(), 1);
+    QCOMPARE(symbols[0]["name"].toString(), QString("追加印刷"));
+    QCOMPARE(symbols[0]["containerName"].toString(), QString("顧客"));
+    QCOMPARE(found(QJsonArray{symbols[0]["location"]}), klass + " 8:11-15");
+    QCOMPARE(found(lsp.call("textDocument/definition", position(class_uri, 7, 12))),
+             klass + " 8:11-15");
+    lsp.notify("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", class_uri}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "追加印刷"}}).toArray().size(), 0);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+#endif
+
 // Neovim's built-in client, headless: it starts the server, opens the form
 // as CP932, asks for the definition under the cursor and writes what it got.
 void tst_lsp::neovim_client()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Neovim is a Linux program, which a Windows process under Wine cannot start");
+#endif
     const QString nvim = QStandardPaths::findExecutable("nvim");
     if (nvim.isEmpty())
         QSKIP("Neovim is not installed (scripts/test.sh installs the neovim package)");

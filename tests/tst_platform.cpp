@@ -10,6 +10,7 @@
 #include "core/platform/twips.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
+#include "core/text/file_writer.h"
 #include "core/text/text_file.h"
 #include "gui/services/fonts.h"
 #include "gui/services/program_style.h"
@@ -30,8 +31,13 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 using namespace mokuji;
 
@@ -74,6 +80,19 @@ QString code_points(const QString &text)
     return out.join(QLatin1Char(' '));
 }
 
+#ifdef Q_OS_WIN
+// Whether two paths name the same entry: both missing, or both there alike,
+// a file with the same bytes.
+bool same_entry(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() != second.exists() || first.isDir() != second.isDir())
+        return false;
+    return !first.isFile() || test::read_bytes(a) == test::read_bytes(b);
+}
+#endif
+
 } // namespace
 
 class tst_platform : public QObject {
@@ -111,6 +130,12 @@ private slots:
     void resolve_command_fails();
     void split_arguments_data();
     void split_arguments();
+#ifdef Q_OS_WIN
+    void windows_paths_data();
+    void windows_paths();
+    void path_longer_than_260_characters();
+    void a_drive_that_does_not_exist_fails();
+#endif
 
 private:
     QTemporaryDir dir;
@@ -192,6 +217,13 @@ void tst_platform::ansi_code_page_follows_lc_all_then_lc_ctype_then_lang()
     QFETCH(QByteArray, lang);
     QFETCH(int, code_page);
     Locale_Env env(lc_all, lc_ctype, lang);
+#ifdef Q_OS_WIN
+    // The system's code page, whatever the variables say.
+    QCOMPARE(ansi_code_page(), int(GetACP()));
+    if (code_page != int(GetACP()))
+        QSKIP("Windows takes the ANSI code page from the system (GetACP), not from LC_ALL, "
+              "LC_CTYPE or LANG");
+#endif
     QCOMPARE(ansi_code_page(), code_page);
 }
 
@@ -304,8 +336,14 @@ void tst_platform::read_cp1252_file_under_western_locale()
     const QString path = dir.filePath(QStringLiteral("western.frm"));
     test::write_bytes(path, "' Caf\xe9 f\xfcr \x80 5\r\nPrivate Sub Gr\xfc\xdf"
                             "e()\n");
+#ifdef Q_OS_WIN
+    // The system's code page is not the locale's there: it is handed over.
+    const int code_page = 1252;
+#else
+    const int code_page = ansi_code_page();
+#endif
     QCOMPARE(
-        read_text_lines(path, ansi_code_page()),
+        read_text_lines(path, code_page),
         (QStringList{QStringLiteral("' Café für € 5"), QStringLiteral("Private Sub Grüße()")}));
 }
 
@@ -329,10 +367,14 @@ void tst_platform::reading_a_missing_file_a_folder_or_a_pipe_fails()
     QVERIFY_THROWS_EXCEPTION(Failure, write_text_lines(dir.filePath(QStringLiteral("folder.vbp")),
                                                        {QStringLiteral("x")}, 932));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.vbp"))).isDir());
+#ifdef Q_OS_WIN
+    QSKIP("mkfifo: Windows has no FIFOs in the file system (the rest was checked)");
+#else
     // A pipe with no writer would block the read for ever.
     const QString pipe = dir.filePath(QStringLiteral("pipe.vbp"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QVERIFY_THROWS_EXCEPTION(Failure, read_file_bytes(pipe));
+#endif
 }
 
 void tst_platform::resolve_path_data()
@@ -369,6 +411,18 @@ void tst_platform::resolve_path()
     test::write_bytes(base + QStringLiteral("/フォーム/日本語.frm"), "jp");
     QDir().mkpath(base + QStringLiteral("/prj"));
 
+#ifdef Q_OS_WIN
+    // The file system ignores case: the path stays as written and names what
+    // the resolved one names.
+    QCOMPARE(mokuji::resolve_path(base + QLatin1Char('/') + written),
+             base + QLatin1Char('/') + written);
+    QVERIFY(same_entry(base + QLatin1Char('/') + written, base + QLatin1Char('/') + resolved));
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(base);
+    QCOMPARE(mokuji::resolve_path(written), written);
+    QVERIFY(same_entry(written, resolved));
+    QDir::setCurrent(old);
+#else
     QCOMPARE(mokuji::resolve_path(base + QLatin1Char('/') + written),
              base + QLatin1Char('/') + resolved);
     // Relative names are found from the current folder.
@@ -376,6 +430,7 @@ void tst_platform::resolve_path()
     QDir::setCurrent(base);
     QCOMPARE(mokuji::resolve_path(written), resolved);
     QDir::setCurrent(old);
+#endif
 }
 
 void tst_platform::resolve_path_with_kept_folders_data()
@@ -399,12 +454,25 @@ void tst_platform::resolve_path_with_kept_folders()
 
     mokuji::Folder_Names names;
     for (int pass = 0; pass < 2; ++pass) {
+#ifdef Q_OS_WIN
+        // No two names there differ only in case: the second write went to
+        // the first file, and every path stays as written.
+        QCOMPARE(mokuji::resolve_path(base + QLatin1Char('/') + written, names),
+                 base + QLatin1Char('/') + written);
+        QVERIFY(same_entry(base + QLatin1Char('/') + written, base + QLatin1Char('/') + resolved));
+        QCOMPARE(mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS"), names),
+                 mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS")));
+        QCOMPARE(mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS"), names),
+                 base + QStringLiteral("/TWICE.BAS"));
+        QCOMPARE(test::read_bytes(base + QStringLiteral("/TWICE.BAS")), QByteArray("2"));
+#else
         QCOMPARE(mokuji::resolve_path(base + QLatin1Char('/') + written, names),
                  base + QLatin1Char('/') + resolved);
         QCOMPARE(mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS"), names),
                  mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS")));
         QCOMPARE(mokuji::resolve_path(base + QStringLiteral("/TWICE.BAS"), names),
                  base + QStringLiteral("/Twice.bas"));
+#endif
     }
 }
 
@@ -623,6 +691,10 @@ void tst_platform::resolve_command()
     QFETCH(QList<Command_Line::Part>, parts);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
+#ifdef Q_OS_WIN
+    QSKIP("POSIX execute permission and sh on PATH: resolve_command is how Linux starts a "
+          "program; Windows hands windows_command_line() to CreateProcessW");
+#endif
     const QString base = dir.filePath(QStringLiteral("cmd"));
     test::make_executable(base + QStringLiteral("/My Editor/ed"));
     test::make_executable(base + QStringLiteral("/short/My Editor/ed"));
@@ -698,6 +770,164 @@ void tst_platform::split_arguments()
     QFETCH(QStringList, arguments);
     QCOMPARE(mokuji::split_arguments(text), arguments);
 }
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+const QByteArray project_bytes = "Type=Exe\r\nForm=Forms\\Main.frm\r\n";
+const QStringList project_lines = {QStringLiteral("Type=Exe"),
+                                   QStringLiteral("Form=Forms\\Main.frm")};
+const QByteArray form_bytes =
+    "Attribute VB_Name = \"Main\"\r\n' \x93\xfa\x96\x7b\x8c\xea\r\nPrivate Sub A()\r\n";
+const QStringList form_lines = {QStringLiteral("Attribute VB_Name = \"Main\""),
+                                QStringLiteral("' 日本語"), QStringLiteral("Private Sub A()")};
+const QByteArray tags_bytes = "A\tForms\\Main.frm\t/^Private Sub A()$/;\"\tf\r\n";
+
+// The project and its form read through the program's reader from `folder`
+// (as the row writes it), a tags file written there beside them; `real` is
+// that folder as Qt writes it.
+void verify_project_folder(const QString &folder, const QString &real, QChar separator)
+{
+    test::write_bytes(real + QStringLiteral("/App.vbp"), project_bytes);
+    test::write_bytes(real + QStringLiteral("/Forms/Main.frm"), form_bytes);
+    const QString vbp = folder + separator + QStringLiteral("App.vbp");
+    const QString form =
+        folder + separator + QStringLiteral("Forms") + separator + QStringLiteral("MAIN.FRM");
+    QCOMPARE(mokuji::resolve_path(vbp), vbp);
+    QCOMPARE(read_text_lines(vbp, 932), project_lines);
+    QCOMPARE(read_text_lines(form, 932, Tabs::Blanks_In_Front), form_lines);
+    QStringList read;
+    read_file_lines(form, 932, [&read](QStringView line) { read << line.toString(); });
+    QCOMPARE(read, form_lines);
+    // Written anew, then over the file it made.
+    const QString tags = folder + separator + QStringLiteral("tags");
+    write_file_bytes(tags, "old\r\n");
+    write_file_bytes(tags, tags_bytes);
+    QCOMPARE(test::read_bytes(real + QStringLiteral("/tags")), tags_bytes);
+    QCOMPARE(
+        QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{QStringLiteral("App.vbp"), QStringLiteral("Forms"), QStringLiteral("tags")}));
+}
+
+// Whether the system reaches the folder through that path.
+bool system_reaches(const QString &path)
+{
+    return GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()))
+           != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+void tst_platform::windows_paths_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("below"); // the folder below the test folder
+    QTest::newRow("drive letter, backslashes") << "backslashes"
+                                               << "paths 1";
+    QTest::newRow("drive letter, slashes") << "slashes"
+                                           << "paths 2";
+    QTest::newRow("both separators") << "both"
+                                     << "paths 3";
+    QTest::newRow("Z: drive") << "Z:"
+                              << "";
+    QTest::newRow("UNC, \\\\localhost\\C$") << "localhost"
+                                            << "paths 5";
+    QTest::newRow("UNC, \\\\?\\UNC\\localhost\\C$") << "?\\UNC"
+                                                    << "paths 6";
+}
+
+// Paths as Windows users write them: a drive letter, "\" or "/" or both,
+// the Linux root that Wine makes drive Z:, a share of the machine itself.
+void tst_platform::windows_paths()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, below);
+    std::optional<QTemporaryDir> z_dir;
+    QString real;
+    if (kind == QLatin1String("Z:")) {
+        z_dir.emplace(QStringLiteral("Z:/tmp/tst_platform-XXXXXX"));
+        if (!z_dir->isValid())
+            QSKIP("No drive Z: with a folder \\tmp: Wine's Linux root is not there");
+        real = z_dir->filePath(QStringLiteral("Proj Dir"));
+    } else {
+        real = dir.filePath(below + QStringLiteral("/Proj Dir"));
+    }
+    QVERIFY(QDir().mkpath(real));
+    const QString native = QDir::toNativeSeparators(real);
+    QCOMPARE(native.mid(1, 2), QStringLiteral(":\\"));
+    QCOMPARE(native.at(0) == QLatin1Char('Z'), kind == QLatin1String("Z:"));
+    QString folder = native;
+    QChar separator = QLatin1Char('\\');
+    if (kind == QLatin1String("slashes")) {
+        folder = QDir::fromNativeSeparators(native);
+        separator = QLatin1Char('/');
+    } else if (kind == QLatin1String("both")) {
+        folder = QDir::toNativeSeparators(dir.path()) + QLatin1Char('/') + below
+                 + QStringLiteral("\\Proj Dir");
+        separator = QLatin1Char('/');
+    } else if (kind == QLatin1String("localhost") || kind == QLatin1String("?\\UNC")) {
+        folder = QStringLiteral("\\\\")
+                 + (kind == QLatin1String("localhost") ? QString() : QStringLiteral("?\\UNC\\"))
+                 + QStringLiteral("localhost\\") + native.at(0) + QLatin1Char('$') + native.mid(2);
+        if (!system_reaches(folder))
+            QSKIP(qPrintable(QStringLiteral("The system does not reach %1: Wine has no shares of "
+                                            "the machine itself (\\\\localhost\\C$)")
+                                 .arg(folder)));
+    }
+    QVERIFY(system_reaches(folder));
+    verify_project_folder(folder, real, separator);
+}
+
+// A folder chain past MAX_PATH (260 characters), which the program reads
+// and writes as any other.
+void tst_platform::path_longer_than_260_characters()
+{
+    QString real = dir.filePath(QStringLiteral("long"));
+    for (int k = 1; real.size() < 300; ++k)
+        real += QStringLiteral("/folder %1 with a long name").arg(k);
+    QVERIFY(QDir().mkpath(real));
+    const QString folder = QDir::toNativeSeparators(real);
+    QVERIFY(folder.size() + QStringLiteral("\\Forms\\MAIN.FRM").size() > MAX_PATH);
+    verify_project_folder(folder, real, QLatin1Char('\\'));
+    // The system sees the file there, through the long-path prefix.
+    QVERIFY(system_reaches(QStringLiteral("\\\\?\\") + folder + QStringLiteral("\\tags")));
+    QVERIFY(QFileInfo(real + QStringLiteral("/Forms/Main.frm")).isFile());
+}
+
+// A drive that is not there fails as a missing file does, naming the path.
+void tst_platform::a_drive_that_does_not_exist_fails()
+{
+    QChar letter;
+    for (char c = 'Q'; c <= 'Y' && letter.isNull(); ++c) {
+        if (!(GetLogicalDrives() & (1u << (c - 'A'))))
+            letter = QLatin1Char(c);
+    }
+    QVERIFY(!letter.isNull());
+    const QString drive = letter + QStringLiteral(":");
+    const QString vbp = drive + QStringLiteral("\\x.vbp");
+    try {
+        read_text_lines(vbp, 932);
+        QFAIL("read");
+    } catch (const Failure &f) {
+        QCOMPARE(f.text(), vbp + QStringLiteral(" が見つかりません。"));
+    }
+    try {
+        write_file_bytes(drive + QStringLiteral("\\tags"), tags_bytes);
+        QFAIL("written");
+    } catch (const Failure &f) {
+        QCOMPARE(f.text(), drive + QStringLiteral("\\tags に書き込めません。"));
+    }
+    try {
+        make_drive_current(drive);
+        QFAIL("made current");
+    } catch (const Failure &f) {
+        QCOMPARE(f.text(), drive + QStringLiteral(" に移れません。"));
+    }
+    QVERIFY_THROWS_EXCEPTION(Failure, make_folder_current(drive + QStringLiteral("\\src")));
+}
+
+#endif
 
 QTEST_MAIN(tst_platform)
 #include "tst_platform.moc"

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace mokuji;
 using mokuji::test::view_of;
@@ -64,6 +66,30 @@ void verify_no_project(test::Window_Fixture &f)
     QVERIFY(!w.Grid1->Visible());
     QVERIFY(!w.Grid2->Visible());
 }
+
+// Paths as the program shows them: "\" on Windows.
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The drive part of a path as the program splits it: up to the first
+// separator, that one included.
+QString drive_of(const QString &path)
+{
+    const QString shown = native(path);
+    return shown.left(shown.indexOf(QDir::separator()) + 1);
+}
+
+// Puts the current folder back before the folders of a test go: Windows
+// removes no folder that is current.
+class Current_Folder_Back {
+public:
+    ~Current_Folder_Back() { QDir::setCurrent(old_); }
+
+private:
+    QString old_ = QDir::currentPath();
+};
 
 } // namespace
 
@@ -180,7 +206,7 @@ void tst_startup::normal_start_reads_and_applies_the_settings()
     const QByteArray before = test::read_bytes(f.ini_path());
     f.start();
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(f.st().ini_File, f.config_folder() + QStringLiteral("/mokuji.ini"));
+    QCOMPARE(f.st().ini_File, native(f.config_folder() + QStringLiteral("/mokuji.ini")));
     QCOMPARE(f.st().Vb_path, QStringLiteral("wine C:\\VB5\\VB5.EXE"));
     QCOMPARE(f.st().Vb_op, QStringLiteral("/x"));
     QCOMPARE(f.st().Edit_Path, QStringLiteral("/opt/エディタ/ed"));
@@ -200,6 +226,7 @@ void tst_startup::start_with_a_project_on_the_command_line()
 {
     // A relative path, so a clone in a folder with a "." still passes.
     QTemporaryDir dir;
+    const Current_Folder_Back current_back;
     const QString copy = dir.filePath(QStringLiteral("copy"));
     QDir().mkpath(copy + QStringLiteral("/Forms"));
     const QDir sample(test::sample_folder());
@@ -214,10 +241,10 @@ void tst_startup::start_with_a_project_on_the_command_line()
     test::Window_Under_Test &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
     // The relative path is made absolute before anything uses it.
-    QCOMPARE(f.st().vbp_file, copy + QStringLiteral("/Sample.vbp"));
-    QCOMPARE(w.windowTitle(), (copy + QStringLiteral("/Sample.vbp")).toUpper());
-    QCOMPARE(f.st().File_path, copy + QStringLiteral("/"));
-    QCOMPARE(f.st().Cur_drive, QStringLiteral("/"));
+    QCOMPARE(f.st().vbp_file, native(copy + QStringLiteral("/Sample.vbp")));
+    QCOMPARE(w.windowTitle(), native(copy + QStringLiteral("/Sample.vbp")).toUpper());
+    QCOMPARE(f.st().File_path, native(copy + QStringLiteral("/")));
+    QCOMPARE(f.st().Cur_drive, drive_of(copy));
     QCOMPARE(QDir::currentPath(), copy);
     QCOMPARE(
         test::dump(w.Grid_frm),
@@ -233,7 +260,7 @@ void tst_startup::start_with_a_project_on_the_command_line()
     // Every form of it opens.
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(f.st().Open_File, copy + QStringLiteral("/FRMMAIN.FRM"));
+    QCOMPARE(f.st().Open_File, native(copy + QStringLiteral("/FRMMAIN.FRM")));
     QVERIFY(w.Grid1->Visible());
     QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("General Declarations"));
 }
@@ -248,9 +275,10 @@ void tst_startup::a_project_in_dotted_folders_data()
 
 void tst_startup::a_project_in_dotted_folders()
 {
-    // One absolute path, as a file manager hands it over.
+    // One absolute path, as a file manager hands it over ("\" on Windows).
     QFETCH(QString, relative);
     QTemporaryDir dir;
+    const Current_Folder_Back current_back;
     const QString vbp = dir.filePath(relative);
     const QString folder = QFileInfo(vbp).path();
     test::write_project(folder, QFileInfo(vbp).fileName(),
@@ -261,13 +289,13 @@ void tst_startup::a_project_in_dotted_folders()
                            QStringLiteral("End Sub")}},
                          {QStringLiteral("Forms/Sub.frm"),
                           {QStringLiteral("Private Sub B()"), QStringLiteral("End Sub")}}});
-    test::Window_Fixture f(vbp, QStringList{QStringLiteral("[vb]")});
+    test::Window_Fixture f(native(vbp), QStringList{QStringLiteral("[vb]")});
     f.start();
     test::Window_Under_Test &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(f.st().vbp_file, vbp);
-    QCOMPARE(w.windowTitle(), vbp.toUpper());
-    QCOMPARE(f.st().File_path, folder + QStringLiteral("/"));
+    QCOMPARE(f.st().vbp_file, native(vbp));
+    QCOMPARE(w.windowTitle(), native(vbp).toUpper());
+    QCOMPARE(f.st().File_path, native(folder + QStringLiteral("/")));
     QCOMPARE(QDir::currentPath(), folder);
     QCOMPARE(test::dump(w.Grid_frm),
              QFileInfo(vbp).fileName() + QStringLiteral("\nMAIN.FRM\nFORMS\\SUB.FRM"));
@@ -276,7 +304,7 @@ void tst_startup::a_project_in_dotted_folders()
     // Both forms open, the one in the subfolder too.
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(f.st().Open_File, folder + QStringLiteral("/MAIN.FRM"));
+    QCOMPARE(f.st().Open_File, native(folder + QStringLiteral("/MAIN.FRM")));
     QCOMPARE(w.Grid1->TextMatrix(2, 1), QStringLiteral("Private Sub A()"));
     QTest::keyClick(view_of(w.Grid1), Qt::Key_Escape);
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Down);
@@ -302,6 +330,7 @@ void tst_startup::a_project_path_written_with_backslashes()
     QFETCH(QString, argument);
     QFETCH(QString, folder);
     QTemporaryDir dir;
+    const Current_Folder_Back current_back;
     const QString real_folder = dir.filePath(QStringLiteral("sub/deeper"));
     test::write_project(dir.filePath(QStringLiteral("sub")), QStringLiteral("App.vbp"),
                         {QStringLiteral("Form=Main.frm")},
@@ -316,13 +345,13 @@ void tst_startup::a_project_path_written_with_backslashes()
     f.start();
     test::Window_Under_Test &w = f.window();
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(f.st().vbp_file, base + argument);
-    QCOMPARE(f.st().File_path, base + folder);
+    QCOMPARE(f.st().vbp_file, native(base + argument));
+    QCOMPARE(f.st().File_path, native(base + folder));
     QCOMPARE(test::dump(w.Grid_frm), QStringLiteral("App.vbp\nMAIN.FRM"));
 
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
     QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
-    QCOMPARE(f.st().Open_File, base + folder + QStringLiteral("MAIN.FRM"));
+    QCOMPARE(f.st().Open_File, native(base + folder + QStringLiteral("MAIN.FRM")));
     QVERIFY(w.Grid1->Visible());
     QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("Private Sub A()"));
 }
@@ -330,6 +359,7 @@ void tst_startup::a_project_path_written_with_backslashes()
 void tst_startup::an_argument_the_rule_refuses_is_ignored()
 {
     QTemporaryDir dir;
+    const Current_Folder_Back current_back;
     test::write_cp932(dir.filePath(QStringLiteral("app.vbp.bak")), {QStringLiteral("Form=a.frm")});
     QDir::setCurrent(dir.path());
     test::Window_Fixture f(QStringLiteral("app.vbp.bak"), QStringList{QStringLiteral("[vb]")});
@@ -350,7 +380,7 @@ void tst_startup::first_start_with_a_project_on_the_command_line()
     QCOMPARE(f.messages.entries[0].text, first_text);
     QCOMPARE(f.messages.entries[1].title, QStringLiteral("MOKUJI"));
     QCOMPARE(f.messages.entries[1].text,
-             f.config_folder() + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+             native(f.config_folder()) + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     QCOMPARE(test::read_bytes(f.ini_path()), default_file_bytes);
     verify_no_project(f);
     QCOMPARE(test::dump(f.window().Grid_frm), QStringLiteral("\n"));
@@ -427,33 +457,48 @@ void tst_startup::settings_file_that_cannot_be_read()
     if (kind == QLatin1String("folder")) {
         QDir().mkpath(f.ini_path());
     } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_WIN
+        QSKIP("mkfifo: Windows has no FIFOs in the file system");
+#else
         QDir().mkpath(folder);
         QCOMPARE(::mkfifo(QFile::encodeName(f.ini_path()).constData(), 0600), 0);
+#endif
     } else {
+#ifdef Q_OS_WIN
+        // The window's settings folder is the fixture's: a file in its way.
+        const QString blocker = f.temp_path(QStringLiteral("config"));
+        QVERIFY(QDir(blocker).removeRecursively());
+        test::write_bytes(blocker, "x");
+#else
         const QString blocker = f.temp_path(QStringLiteral("blocker"));
         test::write_bytes(blocker, "x");
         qputenv("XDG_CONFIG_HOME", blocker.toUtf8());
         folder = blocker + QStringLiteral("/mokuji");
+#endif
     }
     f.start();
     QVERIFY(f.messages.entries.size() >= 2);
     QCOMPARE(f.messages.entries[0].text, first_text);
     QCOMPARE(f.messages.entries[1].text,
-             folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+             native(folder) + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
     if (kind == QLatin1String("pipe")) {
         // The pipe is written to, never replaced; with no reader nothing is
         // written and the user is told.
         QCOMPARE(f.messages.entries.size(), 3);
-        QVERIFY2(f.messages.entries[2].text.contains(folder + QStringLiteral("/mokuji.ini")),
-                 qPrintable(f.messages.entries[2].text));
+        QVERIFY2(
+            f.messages.entries[2].text.contains(native(folder + QStringLiteral("/mokuji.ini"))),
+            qPrintable(f.messages.entries[2].text));
+#ifndef Q_OS_WIN
         struct stat st;
         QCOMPARE(::lstat(QFile::encodeName(f.ini_path()).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
+#endif
     } else {
         QCOMPARE(f.messages.entries.size(), 3);
         QCOMPARE(f.messages.entries[2].title, QStringLiteral("MOKUJI"));
-        QVERIFY2(f.messages.entries[2].text.contains(folder + QStringLiteral("/mokuji.ini")),
-                 qPrintable(f.messages.entries[2].text));
+        QVERIFY2(
+            f.messages.entries[2].text.contains(native(folder + QStringLiteral("/mokuji.ini"))),
+            qPrintable(f.messages.entries[2].text));
     }
     if (kind == QLatin1String("folder"))
         QVERIFY(QFileInfo(f.ini_path()).isDir());
@@ -482,12 +527,17 @@ void tst_startup::project_that_cannot_be_opened()
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QTemporaryDir dir;
+    const Current_Folder_Back current_back;
     const QString path = dir.filePath(QStringLiteral("prj/") + name);
     QDir().mkpath(dir.filePath(QStringLiteral("prj")));
     if (kind == QLatin1String("folder")) {
         QDir().mkpath(path);
     } else if (kind == QLatin1String("pipe")) {
+#ifdef Q_OS_WIN
+        QSKIP("mkfifo: Windows has no FIFOs in the file system");
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (kind == QLatin1String("big")) {
         QByteArray bytes;
         for (int k = 1; k <= 40000; ++k)

@@ -21,8 +21,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 using namespace mokuji;
 
@@ -74,8 +80,8 @@ QByteArray framed(const QByteArray &body)
 // project's folder.
 QByteArray confined(const QByteArray &input)
 {
-    const QByteArray root =
-        "file://" + QUrl::fromLocalFile(project_folder()).toEncoded(QUrl::RemoveScheme) + '/';
+    // "file:///C:/..." on Windows: the drive follows the third slash.
+    const QByteArray root = QUrl::fromLocalFile(project_folder()).toEncoded() + '/';
     QByteArray out;
     qsizetype i = 0;
     for (;;) {
@@ -113,7 +119,18 @@ private:
 
 int memory_file(const QByteArray &bytes)
 {
+#ifdef Q_OS_WIN
+    // No memfd: a file of its own that closing removes, read as bytes.
+    static QTemporaryDir scratch;
+    static int serial = 0;
+    FUZZ_CHECK(scratch.isValid());
+    const QString path = scratch.filePath(QString::number(serial++));
+    const int fd =
+        _wopen(reinterpret_cast<const wchar_t *>(path.utf16()),
+               _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+#else
     const int fd = memfd_create("fuzz_lsp", 0);
+#endif
     FUZZ_CHECK(fd >= 0);
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));

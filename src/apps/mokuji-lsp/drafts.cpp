@@ -25,9 +25,18 @@ qsizetype offset_of(const QString &text, qint64 line, qint64 character, Position
     return column < 0 ? -1 : start + column;
 }
 
+QString Drafts::key(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toCaseFolded();
+#else
+    return path;
+#endif
+}
+
 void Drafts::change(const QString &path, const QJsonArray &changes, Position_Encoding encoding)
 {
-    auto found = texts_.find(path);
+    auto found = texts_.find(key(path));
     if (found == texts_.end())
         throw Request_Error{error_code::invalid_params, QStringLiteral("%1 is not open").arg(path)};
     QString text = found.value();
@@ -57,7 +66,7 @@ void Drafts::change(const QString &path, const QJsonArray &changes, Position_Enc
 
 const QString *Drafts::text(const QString &path) const
 {
-    const auto found = texts_.constFind(path);
+    const auto found = texts_.constFind(key(path));
     return found == texts_.constEnd() ? nullptr : &found.value();
 }
 

@@ -4,6 +4,11 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+#endif
+
 namespace mokuji::lsp {
 
 QString encoding_name(Position_Encoding encoding)
@@ -45,7 +50,15 @@ QString path_of_uri(const QString &uri)
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
         return QString();
-    const QString path = url.toLocalFile();
+    QString path = url.toLocalFile();
+#ifdef Q_OS_WIN
+    // VS Code writes "file:///c%3A/...": its drive is the "C:" of every other path.
+    if (path.size() >= 3 && path[0] == QLatin1Char('/') && path[2] == QLatin1Char(':')
+        && path[1].isLetter())
+        path.remove(0, 1);
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter())
+        path[0] = path[0].toUpper();
+#endif
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return QString();
     return QDir::cleanPath(path);
@@ -90,14 +103,55 @@ QByteArray plain_file_uri(const QString &path)
     return out;
 }
 
+#ifdef Q_OS_WIN
+
+// The path as the disk spells it. A project may name a file in another case
+// than the disk's, and a client knows its documents by the disk's. A path
+// that leads elsewhere than the same name (a link, a substituted drive) is
+// kept as it is.
+QString disk_spelling(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::wstring found(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(file, found.data(), DWORD(found.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n >= found.size()) {
+        found.resize(n + 1);
+        n = GetFinalPathNameByHandleW(file, found.data(), DWORD(found.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    CloseHandle(file);
+    if (n == 0 || n >= found.size())
+        return path;
+    QString spelled = QString::fromWCharArray(found.data(), int(n));
+    if (spelled.startsWith(QLatin1String("\\\\?\\UNC\\")))
+        spelled = QLatin1String("\\\\") + spelled.mid(8);
+    else if (spelled.startsWith(QLatin1String("\\\\?\\")))
+        spelled = spelled.mid(4);
+    spelled = QDir::fromNativeSeparators(spelled);
+    return spelled.compare(QDir::fromNativeSeparators(path), Qt::CaseInsensitive) == 0 ? spelled
+                                                                                       : path;
+}
+
+#endif
+
 } // namespace
 
 QString uri_of_path(const QString &path)
 {
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(QUrl::fromLocalFile(disk_spelling(path)).toEncoded());
+#else
     const QByteArray plain = plain_file_uri(path);
     if (!plain.isEmpty())
         return QString::fromLatin1(plain);
     return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+#endif
 }
 
 QByteArray uri_json(const QString &path)

@@ -136,8 +136,11 @@ std::unique_ptr<Code_Page_Table> build_table(int code_page)
     return table;
 }
 
+#ifndef Q_OS_WIN
 // The table of code page 932 from what its converter was found to give
-// (cp932_table.cpp), as build_table() makes it.
+// (cp932_table.cpp), as build_table() makes it. Windows' own converter reads
+// 0x80 as U+0080, which the written table does not: there the table is
+// built from it, as for every other code page.
 std::unique_ptr<Code_Page_Table> cp932_table()
 {
     auto table = std::make_unique<Code_Page_Table>();
@@ -166,6 +169,7 @@ std::unique_ptr<Code_Page_Table> cp932_table()
     }
     return table;
 }
+#endif
 
 // Copies the printable ASCII and DEL (0x20 to 0x7F) at the start of 16
 // bytes, widened, and gives how many there were. It writes 16 characters.
@@ -205,9 +209,11 @@ const Code_Page_Table *table_for(int code_page, qsizetype size)
 {
     const std::lock_guard<std::mutex> lock(code_pages_mutex);
     Code_Page &page = code_pages[code_page];
+#ifndef Q_OS_WIN
     // Code page 932's is at hand without its converter.
     if (!page.table && code_page == 932)
         page.table = cp932_table();
+#endif
     if (!page.table && page.converted + size <= converter_budget) {
         page.converted += size;
         return nullptr;

@@ -215,6 +215,17 @@ void ctags_header(QByteArray &out, const Tags_Options &options, bool sorted)
     out += "!_TAG_PROGRAM_VERSION\t" + version + "\t//\n";
 }
 
+// What tells two files apart: on Windows, where the file system ignores
+// case, two projects may name one file in two cases.
+QString file_key(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::fromNativeSeparators(path).toCaseFolded();
+#else
+    return path;
+#endif
+}
+
 } // namespace
 
 QByteArray tags_encoding_name(const Tags_Options &options)
@@ -342,9 +353,10 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
     qsizetype total = 0;
     for (qsizetype f = 0; f < files.size(); ++f) {
         const File_Tags &file = files[f];
-        if (seen.contains(file.path))
+        const QString key = file_key(file.path);
+        if (seen.contains(key))
             continue;
-        seen.insert(file.path);
+        seen.insert(key);
         if (!file.problem.isEmpty()) {
             if (problems)
                 problems->append(file.problem);
