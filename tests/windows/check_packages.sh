@@ -11,9 +11,25 @@ SETUP="$BUILD/mokuji-$VERSION-setup.exe"
 ZIP="$BUILD/mokuji-$VERSION-win64.zip"
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE="$(command -v wine64)"
+WINESERVER=/usr/lib/wine/wineserver
+[ -x "$WINESERVER" ] || WINESERVER="$(command -v wineserver)"
 export WINEPREFIX="$BUILD/package/wine-prefix"
 export WINEDEBUG=-all
 rm -rf "$WINEPREFIX"
+work="$(mktemp -d)"
+xvfb_pid=
+finish() {
+  "$WINESERVER" -k 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+# The installed window runs with Qt's windows platform plugin, on a display
+# of its own.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
@@ -31,7 +47,7 @@ pass "zip contents"
 
 "$WINE" wineboot -i >/dev/null 2>&1 || true
 "$WINE" "$SETUP" /S
-"$WINE" wineserver -w 2>/dev/null || wineserver -w || true
+"$WINESERVER" -w
 LOCAL="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local"
 INSTDIR="$LOCAL/Programs/MOKUJI"
 [ -f "$INSTDIR/mokuji.exe" ] && pass "installed" || fail "no mokuji.exe in $INSTDIR"
@@ -55,22 +71,27 @@ else
   fail "installed mokuji-index.exe wrote $count definitions"
 fi
 
-# The installed window starts and keeps running (its first start waits on
-# a message box); then it is ended.
-LANG=ja_JP.UTF-8 WINEQT_QPA_PLATFORM=offscreen "$WINE" "$INSTDIR/mokuji.exe" \
-  'Z:'"$ROOT/examples/sample/Sample.vbp" >/dev/null 2>&1 &
+# The installed window starts from the installed files alone and shows its
+# first start's message; then it is ended.
+LANG=ja_JP.UTF-8 "$WINE" "$INSTDIR/mokuji.exe" 'Z:'"$ROOT/examples/sample/Sample.vbp" \
+  >/dev/null 2>&1 &
 started=$!
-sleep 8
-if kill -0 "$started" 2>/dev/null; then pass "installed mokuji.exe runs"; else
-  wait "$started" || true
-  fail "installed mokuji.exe ended at once"
+shown=
+for _ in $(seq 60); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"mokuji.ini 作成"'; then shown=1; break; fi
+  kill -0 "$started" 2>/dev/null || break
+  sleep 0.5
+done
+if [ -n "$shown" ]; then pass "installed mokuji.exe starts"; else
+  fail "installed mokuji.exe showed no window"
 fi
-wineserver -k 2>/dev/null || true
+"$WINESERVER" -k 2>/dev/null || true
 wait "$started" 2>/dev/null || true
 
 "$WINE" "$INSTDIR/uninstall.exe" /S
+# It runs on from a copy of itself in the temporary folder.
 sleep 1
-wineserver -w 2>/dev/null || true
+"$WINESERVER" -w
 if [ -e "$INSTDIR" ]; then fail "left behind: $(find "$INSTDIR" | head -5)"; else pass "no file left"; fi
 find "$WINEPREFIX/drive_c/users" -iname 'MOKUJI.lnk' | grep -q . && fail "Start menu entry left"
 for key in 'HKCU\Software\Classes\MOKUJI.vbp' 'HKCU\Software\Classes\Applications\mokuji.exe' \
@@ -79,6 +100,5 @@ for key in 'HKCU\Software\Classes\MOKUJI.vbp' 'HKCU\Software\Classes\Application
   reg_has "$key" && fail "registry key left: $key"
 done
 pass "uninstalled"
-wineserver -k 2>/dev/null || true
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -7,6 +7,7 @@
 #include "core/text/line_decoder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -45,23 +46,25 @@ template <class Size, class Piece>
 void read_file_pieces(const QString &path, const QString &written, Size size, Piece piece)
 {
     const QString real = resolve_path(path, written);
+    // Named as the platform writes paths ("\" on Windows).
+    const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(real);
     if (!info.exists())
-        throw Failure(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(shown));
     if (info.isDir())
-        throw Failure(QCoreApplication::translate("mokuji", "%1 はフォルダです。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 はフォルダです。").arg(shown));
     // A pipe or a device would block the read or never end it.
     if (!info.isFile())
         throw Failure(
-            QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(path));
+            QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(shown));
     const File_Too_Large too_large(
         QCoreApplication::translate("mokuji", "%1 は 64 MB を超えているため開けません。")
-            .arg(path));
+            .arg(shown));
     if (info.size() > max_file_size)
         throw too_large;
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QCoreApplication::translate("mokuji", "%1 を開けません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 を開けません。").arg(shown));
     failing_on_bad_alloc([&] {
         size(info.size());
         // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
@@ -75,7 +78,7 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
             piece(QByteArrayView(chunk.constData(), got));
         }
         if (got < 0 || file.error() != QFileDevice::NoError)
-            throw Failure(QCoreApplication::translate("mokuji", "%1 を読めません。").arg(path));
+            throw Failure(QCoreApplication::translate("mokuji", "%1 を読めません。").arg(shown));
     });
 }
 
@@ -207,7 +210,8 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
     try {
         write_file_bytes(resolve_path(path), bytes);
     } catch (const Failure &) {
-        throw Failure(QCoreApplication::translate("mokuji", "%1 に書き込めません。").arg(path));
+        throw Failure(QCoreApplication::translate("mokuji", "%1 に書き込めません。")
+                          .arg(QDir::toNativeSeparators(path)));
     }
 }
 
