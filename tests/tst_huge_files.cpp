@@ -104,7 +104,8 @@ void tst_huge_files::huge_form_file_gives_one_message()
 
     QCOMPARE(f.messages.entries.size(), 1);
     QCOMPARE(f.messages.entries.first().text,
-             folder + QStringLiteral("/BIG.FRM は 64 MB を超えているため開けません。"));
+             QDir::toNativeSeparators(folder + QStringLiteral("/BIG.FRM"))
+                 + QStringLiteral(" は 64 MB を超えているため開けません。"));
     QVERIFY(!f.window().Grid1->Visible());
     // Still working: the project can be closed and the window answers.
     f.window().Menu_close->trigger();

@@ -8,6 +8,7 @@
 #include "core/text/text_file.h"
 #include "core/vb/source_indexer.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -326,7 +327,8 @@ void tst_line_decoder::reader()
         QCOMPARE(read_text_lines(path, 932, Tabs(tabs)), lines);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     } catch (const Failure &f) {
-        QCOMPARE(f.text(), failure.arg(dir.path()));
+        // Paths named as the platform writes them.
+        QCOMPARE(f.text(), QDir::toNativeSeparators(failure.arg(dir.path())));
         QCOMPARE(dynamic_cast<const File_Too_Large *>(&f) != nullptr, make == "huge");
     }
 }

@@ -711,7 +711,7 @@ void tst_lsp::failures_in_english()
     lsp.call("workspace/symbol", {{"query", ""}});
     QCOMPARE(lsp.notifications.size(), 1);
     QCOMPARE(lsp.notifications.first().value("params").toObject().value("message").toString(),
-             folder.filePath("Gone.bas") + " not found");
+             QDir::toNativeSeparators(folder.filePath("Gone.bas")) + " not found");
     QCOMPARE(lsp.finish(), 0);
 }
 
