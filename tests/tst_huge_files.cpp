@@ -84,7 +84,8 @@ void tst_huge_files::read_refuses_a_file_over_64_mib()
         read_file_bytes(path);
         QFAIL("no failure");
     } catch (const File_Too_Large &failure) {
-        QVERIFY2(failure.text().contains(path), qPrintable(failure.text()));
+        QVERIFY2(failure.text().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(failure.text()));
     }
 }
 
