@@ -3,7 +3,8 @@
 // alternately with its anchor: a plain read, split and decode of the same
 // files in this process, or ctags on them (MOKUJI_CTAGS, else the ctags on
 // the PATH), on all cores and on two; and 10,000 files named in another case
-// than the disk against the same files named as on disk. Peak memory of each
+// than the disk against the same files named as on disk; one large module
+// listed 100 times against the same module listed once. Peak memory of each
 // child comes from wait4().
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int project_files = 200;
 constexpr int large_project_files = 2000;
 constexpr int other_case_files = 10000;
+constexpr int listings = 100;
 
 struct Input {
     QString vbp;
@@ -86,8 +88,10 @@ struct Inputs {
     Input big;
     Input project;
     Input large_project;
-    Input other_case; // the names written upper-cased, lower-case on disk
-    Input same_case;  // the same files named as on disk
+    Input other_case;  // the names written upper-cased, lower-case on disk
+    Input same_case;   // the same files named as on disk
+    Input listed_many; // one large module listed `listings` times
+    Input listed_once; // the same module listed once
 
     Inputs()
     {
@@ -124,11 +128,26 @@ struct Inputs {
         same_case.vbp = dir.filePath("cases/Same.vbp");
         write_cp932(same_case.vbp, same);
 
-        for (Input *in : {&big, &project, &large_project, &other_case}) {
+        QDir().mkpath(dir.filePath("listed"));
+        const QString module = dir.filePath("listed/Big.bas");
+        write_cp932(module,
+                    source_lines({"Attribute VB_Name = \"Big\""}, total_lines, procedure_count));
+        QStringList many{"Type=Exe"};
+        for (int i = 0; i < listings; ++i)
+            many << QStringLiteral("Module=Big%1; Big.bas").arg(i);
+        listed_many.vbp = dir.filePath("listed/Many.vbp");
+        write_cp932(listed_many.vbp, many);
+        listed_many.files = {module};
+        listed_once.vbp = dir.filePath("listed/Once.vbp");
+        write_cp932(listed_once.vbp, {"Type=Exe", "Module=Big0; Big.bas"});
+        listed_once.files = {module};
+
+        for (Input *in : {&big, &project, &large_project, &other_case, &listed_many}) {
             for (const QString &f : in->files)
                 in->bytes += QFileInfo(f).size();
         }
         same_case.bytes = other_case.bytes;
+        listed_once.bytes = listed_many.bytes;
     }
 };
 
@@ -213,7 +232,7 @@ QStringList ctags_command(const QString &ctags, const QString &out, const Input 
            + in.files;
 }
 
-enum class Anchor { In_Process, Ctags, Ctags_Two_Cores, Named_As_On_Disk };
+enum class Anchor { In_Process, Ctags, Ctags_Two_Cores, Named_As_On_Disk, Listed_Once };
 
 // Two cores as `taskset -c 0,1` gives them.
 QStringList on_two_cores(const QStringList &command)
@@ -226,7 +245,9 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
     const Input &in = *which();
     const QString out = inputs->dir.filePath("tags");
     const QString ctags = ctags_program();
-    if (anchor != Anchor::In_Process && anchor != Anchor::Named_As_On_Disk && ctags.isEmpty()) {
+    const bool ours = anchor == Anchor::In_Process || anchor == Anchor::Named_As_On_Disk
+                      || anchor == Anchor::Listed_Once;
+    if (!ours && ctags.isEmpty()) {
         state.SkipWithError("no ctags: install universal-ctags or set MOKUJI_CTAGS");
         return;
     }
@@ -248,6 +269,9 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
         if (anchor == Anchor::Named_As_On_Disk) {
             other = spawn(
                 {QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out + ".same", inputs->same_case.vbp});
+        } else if (anchor == Anchor::Listed_Once) {
+            other = spawn({QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out + ".once",
+                           inputs->listed_once.vbp});
         } else {
             const QStringList command = ctags_command(ctags, out + ".ctags", in);
             other = spawn(anchor == Anchor::Ctags_Two_Cores ? on_two_cores(command) : command);
@@ -267,6 +291,9 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
         break;
     case Anchor::Named_As_On_Disk:
         report_row(state, index_ms, "the same files named as on disk", anchor_ms);
+        break;
+    case Anchor::Listed_Once:
+        report_row(state, index_ms, "the same module listed once", anchor_ms);
         break;
     }
     if (anchor != Anchor::In_Process)
@@ -318,6 +345,10 @@ const Input *project_2000()
 const Input *other_case_10000()
 {
     return &inputs->other_case;
+}
+const Input *listed_100_times()
+{
+    return &inputs->listed_many;
 }
 
 // What the parser alone costs on the big form, lines already decoded.
@@ -384,6 +415,11 @@ BENCHMARK_CAPTURE(index_process, other_case_10000_files, other_case_10000, Ancho
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0);
+BENCHMARK_CAPTURE(index_process, module_listed_100_times, listed_100_times, Anchor::Listed_Once)
+    ->Name("row/index_module_listed_100_times")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(find_definitions_big)->Unit(benchmark::kMillisecond);
 BENCHMARK(help_in_english)
     ->Name("row/index_help_english")
@@ -403,11 +439,13 @@ int main(int argc, char **argv)
         std::printf("inputs kept in %s\n", qPrintable(generated.dir.path()));
     }
     std::printf("big form: %lld bytes in %d lines; projects: %d files, %lld bytes; %d files, "
-                "%lld bytes; %d files named in another case, %lld bytes\n",
+                "%lld bytes; %d files named in another case, %lld bytes; a module of %lld "
+                "bytes listed %d times\n",
                 static_cast<long long>(generated.big.bytes), total_lines, project_files,
                 static_cast<long long>(generated.project.bytes), large_project_files,
                 static_cast<long long>(generated.large_project.bytes), other_case_files,
-                static_cast<long long>(generated.other_case.bytes));
+                static_cast<long long>(generated.other_case.bytes),
+                static_cast<long long>(generated.listed_many.bytes), listings);
     const QString ctags = ctags_program();
     std::printf("ctags: %s\n",
                 ctags.isEmpty() ? "none (install universal-ctags)" : qPrintable(ctags));

@@ -6,6 +6,7 @@
 #include "support/core_support.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/system_error.h"
 #include "core/text/file_writer.h"
 #include "core/text/text_file.h"
 
@@ -15,13 +16,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -90,6 +95,52 @@ void age(const QString &path, int seconds)
 
 const QByteArray new_bytes = "new contents\n";
 
+#ifndef Q_OS_WIN
+// Lowers the soft file-size limit for its life, as a full disk would stop a
+// write; the signal that would end the process is ignored.
+class File_Size_Limit {
+public:
+    explicit File_Size_Limit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            qFatal("cannot set the file-size limit");
+    }
+    ~File_Size_Limit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    File_Size_Limit(const File_Size_Limit &) = delete;
+    File_Size_Limit &operator=(const File_Size_Limit &) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+struct stat stat_of(const QString &path)
+{
+    struct stat st = {};
+    ::stat(native(path).constData(), &st);
+    return st;
+}
+#endif
+
+// The failure write_file_bytes() throws, or none.
+std::optional<Write_Failure> write_failure(const QString &path, const QByteArray &bytes)
+{
+    try {
+        write_file_bytes(path, bytes);
+    } catch (const Write_Failure &f) {
+        return f;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class tst_file_writer : public QObject {
@@ -103,6 +154,15 @@ private slots:
     void settings_file_through_a_link();
     void stale_leftovers_removed();
     void temporary_names();
+
+    // Read-only files, hard links, and what a failure says.
+    void read_only_file_refused_data();
+    void read_only_file_refused();
+    void hard_linked_file_written_in_place_data();
+    void hard_linked_file_written_in_place();
+    void hard_linked_file_kept_when_the_size_cannot_be_had();
+    void failures_say_why_data();
+    void failures_say_why();
 };
 
 void tst_file_writer::what_the_path_names_data()
@@ -373,6 +433,216 @@ void tst_file_writer::temporary_names()
     QVERIFY(!is_temporary_file_name(QStringLiteral(".tags.mokuji-0123abcg.tmp")));
     QVERIFY(!is_temporary_file_name(QStringLiteral(".tags.mokuji-0123abcd.tmpx")));
     QVERIFY(!is_temporary_file_name(QStringLiteral("tags")));
+}
+
+void tst_file_writer::read_only_file_refused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file without a write bit") << "file";
+    QTest::newRow("link to a file without a write bit") << "link";
+    QTest::newRow("file of two names without a write bit") << "hard link";
+    QTest::newRow("FIFO without a write bit") << "fifo";
+}
+
+// Root would write through any mode: the mode alone refuses it, and for
+// another user a file they may not write (tst_index runs that as "nobody").
+void tst_file_writer::read_only_file_refused()
+{
+    QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    if (kind != QLatin1String("file"))
+        QSKIP("symbolic links, hard links and FIFOs: the row of a plain file checks the "
+              "read-only attribute");
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags"));
+    QString target = path;
+    if (kind == QLatin1String("fifo")) {
+#ifndef Q_OS_WIN
+        QCOMPARE(::mkfifo(native(path).constData(), 0444), 0);
+#endif
+    } else {
+        if (kind == QLatin1String("link"))
+            target = dir.filePath(QStringLiteral("real"));
+        test::write_bytes(target, "old\n");
+#ifdef Q_OS_WIN
+        QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()),
+                                   FILE_ATTRIBUTE_READONLY));
+#else
+        QCOMPARE(::chmod(native(target).constData(), 0444), 0);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(::symlink("real", native(path).constData()), 0);
+        if (kind == QLatin1String("hard link"))
+            QCOMPARE(::link(native(path).constData(), native(dir.filePath("other")).constData()),
+                     0);
+#endif
+    }
+    const QStringList before = entries_of(dir.path());
+#ifndef Q_OS_WIN
+    const struct stat old = stat_of(target);
+    // A reader is there, so only the refusal keeps the bytes out.
+    const int reader = kind == QLatin1String("fifo")
+                           ? ::open(native(path).constData(), O_RDONLY | O_NONBLOCK)
+                           : -1;
+#endif
+
+    const std::optional<Write_Failure> f = write_failure(path, new_bytes);
+    QVERIFY(f);
+    QCOMPARE(f->kind(), Write_Failure::Kind::Read_Only);
+    QCOMPARE(f->text(), path + QStringLiteral(" は読み取り専用です。"));
+    QCOMPARE(entries_of(dir.path()), before);
+#ifdef Q_OS_WIN
+    QCOMPARE(test::read_bytes(path), QByteArray("old\n"));
+    SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_NORMAL);
+#else
+    if (reader >= 0) {
+        char got[16];
+        QCOMPARE(::read(reader, got, sizeof got), ssize_t(0));
+        ::close(reader);
+    } else {
+        QCOMPARE(test::read_bytes(target), QByteArray("old\n"));
+    }
+    const struct stat now = stat_of(target);
+    QCOMPARE(now.st_ino, old.st_ino);
+    QCOMPARE(now.st_mode, old.st_mode);
+#endif
+}
+
+void tst_file_writer::hard_linked_file_written_in_place_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("longer") << QByteArray("old\n") << QByteArray(100000, 'x');
+    QTest::newRow("shorter") << QByteArray(100000, 'o') << QByteArray("new\n");
+    QTest::newRow("empty") << QByteArray("old\n") << QByteArray();
+}
+
+// As Vim's backupcopy=auto: every name of the file sees the new text, and
+// the file stays the one it was (its inode, its mode).
+void tst_file_writer::hard_linked_file_written_in_place()
+{
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the file is replaced through QSaveFile, so its other names keep the old "
+          "text");
+#else
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("a")));
+    QDir().mkpath(dir.filePath(QStringLiteral("b")));
+    const QString path = dir.filePath(QStringLiteral("a/tags"));
+    const QString other = dir.filePath(QStringLiteral("b/tags"));
+    test::write_bytes(path, old);
+    QCOMPARE(::chmod(native(path).constData(), 0640), 0);
+    QCOMPARE(::link(native(path).constData(), native(other).constData()), 0);
+    const struct stat before = stat_of(path);
+
+    write_file_bytes(path, written);
+    QCOMPARE(test::read_bytes(path), written);
+    QCOMPARE(test::read_bytes(other), written);
+    const struct stat after = stat_of(other);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(entries_of(dir.filePath(QStringLiteral("a"))), QStringList{"tags"});
+    QCOMPARE(entries_of(dir.filePath(QStringLiteral("b"))), QStringList{"tags"});
+#endif
+}
+
+// The size is reserved before a byte is written: past the limit nothing of
+// the old text changes, not even its length.
+void tst_file_writer::hard_linked_file_kept_when_the_size_cannot_be_had()
+{
+#ifdef Q_OS_WIN
+    QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk does");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const QByteArray old(3000, 'o');
+    test::write_bytes(path, old);
+    QCOMPARE(::link(native(path).constData(), native(other).constData()), 0);
+    std::optional<Write_Failure> f;
+    {
+        File_Size_Limit full(4096);
+        f = write_failure(path, QByteArray(100000, 'n'));
+    }
+    QVERIFY(f);
+    QCOMPARE(f->text(),
+             QStringLiteral("%1 に書き込めません (%2)。").arg(path, system_error_text(EFBIG)));
+    QVERIFY(f->old_file_kept());
+    QCOMPARE(test::read_bytes(path), old);
+    QCOMPARE(test::read_bytes(other), old);
+    QCOMPARE(stat_of(path).st_nlink, nlink_t(2));
+    QCOMPARE(entries_of(dir.path()), (QStringList{"other", "tags"}));
+    // What fits is written.
+    {
+        File_Size_Limit room(4096);
+        write_file_bytes(path, "new\n");
+    }
+    QCOMPARE(test::read_bytes(other), QByteArray("new\n"));
+#endif
+}
+
+void tst_file_writer::failures_say_why_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error"); // errno; 0: the reason is not checked
+    QTest::addColumn<bool>("kept"); // an old file, left as it was
+    QTest::newRow("folder that does not exist") << "nofolder" << ENOENT << false;
+    QTest::newRow("folder") << "folder" << EISDIR << false;
+#ifndef Q_OS_WIN
+    QTest::newRow("FIFO without a reader") << "fifo" << ENXIO << false;
+    QTest::newRow("link in a loop") << "loop" << ELOOP << false;
+    QTest::newRow("full disk, a new file") << "full new" << EFBIG << false;
+    QTest::newRow("full disk, an old file") << "full old" << EFBIG << true;
+#endif
+}
+
+// The system's reason after the path, and the old file said to be kept
+// only when there was one.
+void tst_file_writer::failures_say_why()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("tags"));
+    if (kind == QLatin1String("nofolder"))
+        path = dir.filePath(QStringLiteral("none/tags"));
+    else if (kind == QLatin1String("folder"))
+        QDir().mkpath(path);
+    else if (kind == QLatin1String("full old"))
+        test::write_bytes(path, "old\n");
+#ifndef Q_OS_WIN
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(native(path).constData(), 0600), 0);
+    if (kind == QLatin1String("loop"))
+        QCOMPARE(::symlink("tags", native(path).constData()), 0);
+#endif
+    std::optional<Write_Failure> f;
+    {
+#ifndef Q_OS_WIN
+        std::optional<File_Size_Limit> full;
+        if (kind.startsWith(QLatin1String("full")))
+            full.emplace(2);
+#endif
+        f = write_failure(path, new_bytes);
+    }
+    QVERIFY(f);
+    QCOMPARE(f->kind(), Write_Failure::Kind::Unwritable);
+    QCOMPARE(f->old_file_kept(), kept);
+    QVERIFY2(!f->reason().isEmpty(), qPrintable(f->text()));
+#ifdef Q_OS_WIN
+    Q_UNUSED(error);
+    QVERIFY2(f->text().startsWith(path + QStringLiteral(" に書き込めません (")),
+             qPrintable(f->text()));
+#else
+    QCOMPARE(f->text(),
+             QStringLiteral("%1 に書き込めません (%2)。").arg(path, system_error_text(error)));
+    if (kept)
+        QCOMPARE(test::read_bytes(path), QByteArray("old\n"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_file_writer)

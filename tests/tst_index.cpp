@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <mutex>
+
 #ifndef Q_OS_WIN
 #include <csignal>
 #include <fcntl.h>
@@ -31,6 +33,9 @@
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 using namespace mokuji;
@@ -305,6 +310,24 @@ private slots:
     void editors_find_every_name_data();
     void editors_find_every_name();
     void decode_lines_same_as_line_by_line();
+
+    // Read-only and shared outputs, files that would block, what messages say.
+    void read_only_output_refused_data();
+    void read_only_output_refused();
+    void hard_linked_output_written_in_place();
+    void blocking_files_not_waited_for_data();
+    void blocking_files_not_waited_for();
+    void write_messages_say_why_data();
+    void write_messages_say_why();
+    void unknown_argument_said_once();
+    // (end of the read-only, blocking and message tests)
+
+    void file_listed_many_times_read_once_data();
+    void file_listed_many_times_read_once();
+    void projects_share_the_files_read();
+
+    void json_escapes_paths_ctags_cannot_hold_data();
+    void json_escapes_paths_ctags_cannot_hold();
 };
 
 void tst_index::japanese_names_utf8()
@@ -530,15 +553,22 @@ void tst_index::errors_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("named"); // what each stderr line names
-    QTest::addColumn<QByteArray>("tags");   // names, paths, lines written; "-" for none
+    QTest::addColumn<QByteArray>("tags");   // names, paths, lines written; "-" for none; "old":
+                                            // nothing written, an old file kept
 
     const QByteArray ok = "OK1 ok.bas 1;\"";
+    // No project could be read: nothing is written, an old tags file stays.
+    const QString none_read = QStringLiteral("読めるプロジェクトがない");
     QTest::newRow("missing project")
-        << QStringList{"none.vbp"} << 1 << QStringList{"none.vbp"} << QByteArray();
+        << QStringList{"none.vbp"} << 2 << QStringList{"none.vbp", none_read} << QByteArray("old");
+    QTest::newRow("missing projects")
+        << QStringList{"none.vbp", "other.vbp"} << 2
+        << QStringList{"none.vbp", "other.vbp", none_read} << QByteArray("old");
     QTest::newRow("project is a folder")
-        << QStringList{"folder.vbp"} << 1 << QStringList{"folder.vbp"} << QByteArray();
+        << QStringList{"folder.vbp"} << 2 << QStringList{"folder.vbp", none_read}
+        << QByteArray("old");
     QTest::newRow("project is a pipe")
-        << QStringList{"pipe.vbp"} << 1 << QStringList{"pipe.vbp"} << QByteArray();
+        << QStringList{"pipe.vbp"} << 2 << QStringList{"pipe.vbp", none_read} << QByteArray("old");
     QTest::newRow("missing project, the other indexed")
         << QStringList{"none.vbp", "Ok.vbp"} << 1 << QStringList{"none.vbp"} << ok;
     QTest::newRow("bad sources, the rest indexed")
@@ -615,7 +645,9 @@ void tst_index::errors()
         QCOMPARE(err_lines.size(), named.size());
         for (int i = 0; i < named.size(); ++i)
             QVERIFY2(err_lines[i].contains(named[i]), qPrintable(err_lines[i]));
-        if (tags != "-")
+        if (tags == "old")
+            QCOMPARE(r.out, QByteArray());
+        else if (tags != "-")
             QCOMPARE(names_paths_lines(r.out), tags);
     }
     // Nothing is written outside the output: the folder is as it was.
@@ -627,7 +659,10 @@ void tst_index::errors()
         return;
     const Result f = run(args, d);
     QCOMPARE(f.status, status);
-    QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), tags);
+    if (tags == "old")
+        QCOMPARE(read_bytes(d + "/tags"), QByteArray("OLD\n"));
+    else
+        QCOMPARE(names_paths_lines(read_bytes(d + "/tags")), tags);
     QCOMPARE(entries_of(d), before);
 }
 
@@ -648,10 +683,10 @@ void tst_index::messages_in_the_users_language_data()
         << QStringList{"usage: mokuji-index", "write the tags to FILE"} << QStringList();
     QTest::newRow("unknown option, Japanese")
         << ja << QStringList{"--frobnicate", "Ok.vbp"} << 2 << QStringList()
-        << QStringList{"不明なオプションです: frobnicate", "使い方:"};
+        << QStringList{"不明なオプションです: --frobnicate", "使い方:"};
     QTest::newRow("unknown option, English")
         << c << QStringList{"--frobnicate", "Ok.vbp"} << 2 << QStringList()
-        << QStringList{"unknown option: frobnicate", "usage:"};
+        << QStringList{"unknown option: --frobnicate", "usage:"};
     QTest::newRow("missing value, Japanese")
         << ja << QStringList{"Ok.vbp", "-o"} << 2 << QStringList()
         << QStringList{"-o の値がありません。"};
@@ -677,12 +712,13 @@ void tst_index::messages_in_the_users_language_data()
         << QStringList{"none.vbp not found", "missing.frm not found", "dir.bas is a folder"};
     QTest::newRow("output not written, Japanese")
         << ja << QStringList{"-o", "outdir", "Ok.vbp"} << 1 << QStringList()
-        << QStringList{"outdir に書き込めません。元のファイルはそのままです。"};
+        << QStringList{"outdir に書き込めません ("};
     QTest::newRow("output not written, English")
         << c << QStringList{"-o", "outdir", "Ok.vbp"} << 1 << QStringList()
-        << QStringList{"cannot write outdir; the old file is left as it was"};
-    QTest::newRow("no language set: English") << "C" << QStringList{"none.vbp"} << 1
-                                              << QStringList() << QStringList{"none.vbp not found"};
+        << QStringList{"cannot write outdir: "};
+    QTest::newRow("no language set: English")
+        << "C" << QStringList{"none.vbp"} << 2 << QStringList()
+        << QStringList{"none.vbp not found", "no project could be read; tags left as it was"};
     // Made on the reading threads, as the messages of files not found are.
     QTest::newRow("name not writable, Japanese")
         << ja << QStringList{"-o", "-", "Tab.vbp"} << 1 << QStringList()
@@ -1400,6 +1436,454 @@ void tst_index::decode_lines_same_as_line_by_line()
                                      .arg(QString::fromLatin1(b.toHex(' ')))));
         }
     }
+}
+
+// ---- Read-only and shared outputs, files that would block, messages ----
+
+void tst_index::read_only_output_refused_data()
+{
+    QTest::addColumn<bool>("as_nobody"); // run as "nobody"; the file stays root's
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("message");
+    const QString ja = "ja_JP.UTF-8";
+    QTest::newRow("another user's file, mode 0444")
+        << true << 0444 << ja << "mokuji-index: ro/tags は読み取り専用です。\n";
+    QTest::newRow("another user's file, mode 0644")
+        << true << 0644 << ja << "mokuji-index: ro/tags は読み取り専用です。\n";
+    QTest::newRow("own file, mode 0444")
+        << false << 0444 << ja << "mokuji-index: ro/tags は読み取り専用です。\n";
+    QTest::newRow("own file, English") << false << 0444 << "C.UTF-8"
+                                       << "mokuji-index: ro/tags is read-only\n";
+}
+
+// In a folder the user may write, a file they may not is neither replaced
+// nor taken over: refused, its bytes, owner and mode unchanged.
+void tst_index::read_only_output_refused()
+{
+    QFETCH(bool, as_nobody);
+    QFETCH(int, mode);
+    QFETCH(QString, locale);
+    QFETCH(QString, message);
+#ifdef Q_OS_WIN
+    if (as_nobody)
+        QSKIP("a run as \"nobody\" (setuid) does not exist on Windows");
+    if (!locale.startsWith("ja"))
+        QSKIP("a Windows program's language is the user's, which the child's LC_ALL and LANG "
+              "do not change (under Wine, the Unix locale the tests start in)");
+    Q_UNUSED(mode);
+#else
+    if (as_nobody && geteuid() != 0)
+        QSKIP("another user's file needs a run as root that drops to \"nobody\"");
+#endif
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    write_bytes(d + "/ro/tags", "OLD\n");
+    const QString tags = d + "/ro/tags";
+#ifdef Q_OS_WIN
+    QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(tags.utf16()),
+                               FILE_ATTRIBUTE_READONLY));
+    const Result r = run({"-o", "ro/tags", "Ok.vbp"}, d, {}, program, locale);
+    SetFileAttributesW(reinterpret_cast<const wchar_t *>(tags.utf16()), FILE_ATTRIBUTE_NORMAL);
+#else
+    open_to_all(d);
+    open_to_all(d + "/ro");
+    QCOMPARE(chmod(QFile::encodeName(tags).constData(), mode_t(mode)), 0);
+    struct stat before;
+    QCOMPARE(stat(QFile::encodeName(tags).constData(), &before), 0);
+    const Result r = as_nobody ? run_as_nobody({"-o", "ro/tags", "Ok.vbp"}, d)
+                               : run({"-o", "ro/tags", "Ok.vbp"}, d, {}, program, locale);
+    struct stat after;
+    QCOMPARE(stat(QFile::encodeName(tags).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_mode, before.st_mode);
+#endif
+    QCOMPARE(r.status, 1);
+    QCOMPARE(QString::fromUtf8(r.err), message);
+    QCOMPARE(read_bytes(tags), QByteArray("OLD\n"));
+    QCOMPARE(entries_of(d + "/ro"), QStringList{"tags"});
+}
+
+// A tags file of two names gets the new tags under both; past a file-size
+// limit (a full disk) neither loses its old bytes.
+void tst_index::hard_linked_output_written_in_place()
+{
+#ifdef Q_OS_WIN
+    QSKIP("hard links keep their old text on Windows, where the file is replaced through "
+          "QSaveFile; and RLIMIT_FSIZE does not exist there");
+#else
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QStringList module{"Attribute VB_Name = \"Big\""};
+    for (int i = 0; i < 2000; ++i)
+        module << QStringLiteral("Public Sub Procedure%1()").arg(i) << "End Sub";
+    write_bytes(d + "/big.bas", cp932_lines(module));
+    write_bytes(d + "/Big.vbp", "Module=Big; big.bas\r\n");
+    const QByteArray old = "!_TAG_FILE_FORMAT\t2\t//\nOld\told.bas\t1;\"\n";
+    write_bytes(d + "/tags", old);
+    QCOMPARE(link(QFile::encodeName(d + "/tags").constData(),
+                  QFile::encodeName(d + "/shared-tags").constData()),
+             0);
+    const QStringList before = entries_of(d);
+
+    const Result full = run({"Big.vbp"}, d, [] {
+        struct rlimit limit = {16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QVERIFY2(!full.crashed, "killed by the file-size limit");
+    QCOMPARE(full.status, 1);
+    QCOMPARE(QString::fromUtf8(full.err),
+             QStringLiteral("mokuji-index: tags に書き込めません (File too large)。"
+                            "元のファイルはそのままです。\n"));
+    QCOMPARE(read_bytes(d + "/tags"), old);
+    QCOMPARE(read_bytes(d + "/shared-tags"), old);
+
+    const Result r = run({"Big.vbp"}, d);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(tag_lines(read_bytes(d + "/shared-tags")).size(), 2000);
+    QCOMPARE(read_bytes(d + "/shared-tags"), read_bytes(d + "/tags"));
+    struct stat st;
+    QCOMPARE(stat(QFile::encodeName(d + "/tags").constData(), &st), 0);
+    QCOMPARE(st.st_nlink, nlink_t(2));
+    QCOMPARE(entries_of(d), before);
+#endif
+}
+
+void tst_index::blocking_files_not_waited_for_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("kernel pseudo-file of size 0 that holds bytes") << "proc";
+    QTest::newRow("kernel log, whose read waits") << "kmsg";
+    QTest::newRow("character device that never ends") << "device";
+    QTest::newRow("FIFO whose writer writes nothing") << "fifo";
+}
+
+// A project line may name any file, outside the project folder too: what
+// would wait or never end is named on standard error, the rest indexed.
+void tst_index::blocking_files_not_waited_for()
+{
+    QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    QSKIP("kernel pseudo-files, device nodes and FIFOs are POSIX");
+#else
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    QString target = d + "/blocking.bas";
+    int writer = -1;
+    if (kind == "proc") {
+        target = "/proc/self/status";
+    } else if (kind == "kmsg") {
+        target = "/proc/kmsg";
+        const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            QSKIP("/proc/kmsg cannot be opened here (it needs root and a kernel log)");
+        ::close(fd);
+    } else if (kind == "device") {
+        if (mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+            QSKIP("mknod is not permitted here");
+    } else {
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        // Both ends held: a reader would wait for bytes that never come.
+        writer = ::open(QFile::encodeName(target).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+    }
+    // Written as a project would, "..\..\proc\kmsg".
+    const QString line = QDir::toNativeSeparators(QDir(d).relativeFilePath(target))
+                             .replace(QLatin1Char('/'), QLatin1Char('\\'));
+    write_bytes(d + "/B.vbp", "Module=B; " + line.toUtf8() + "\r\nModule=M; ok.bas\r\n");
+    const Result r = run({"-o", "-", "B.vbp"}, d);
+    if (writer >= 0)
+        ::close(writer);
+    QCOMPARE(r.status, 1);
+    const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(QFileInfo(target).fileName()), qPrintable(lines[0]));
+    QCOMPARE(names_paths_lines(r.out), QByteArray("OK1 ok.bas 1;\""));
+#endif
+}
+
+void tst_index::write_messages_say_why_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("full"); // the file-size limit below the tags' size
+    QTest::addColumn<QString>("err");
+    const QString ja = "ja_JP.UTF-8";
+    const QStringList ok{"Ok.vbp"};
+    QTest::newRow("no old file")
+        << QStringList{"-o", "no/such/tags"} + ok << ja << false
+        << "mokuji-index: no/such/tags に書き込めません (No such file or directory)。\n";
+    QTest::newRow("no old file, English")
+        << QStringList{"-o", "no/such/tags"} + ok << "C.UTF-8" << false
+        << "mokuji-index: cannot write no/such/tags: No such file or directory\n";
+    QTest::newRow("FIFO without a reader")
+        << QStringList{"-o", "fifo"} + ok << ja << false
+        << "mokuji-index: fifo に書き込めません (No such device or address)。\n";
+    QTest::newRow("full disk, the old file kept")
+        << QStringList{"-o", "tags", "Big.vbp"} << ja << true
+        << "mokuji-index: tags に書き込めません (File too large)。元のファイルはそのままです。\n";
+    QTest::newRow("full disk, English")
+        << QStringList{"-o", "tags", "Big.vbp"} << "C.UTF-8" << true
+        << "mokuji-index: cannot write tags: File too large; the old file is left as it was\n";
+    QTest::newRow("full disk, no old file")
+        << QStringList{"-o", "new-tags", "Big.vbp"} << ja << true
+        << "mokuji-index: new-tags に書き込めません (File too large)。\n";
+    QTest::newRow("CR in a folder's name")
+        << QStringList{"-o", "a\rb/tags"} + ok << ja << false
+        << "mokuji-index: a\\rb/tags に書き込めません (No such file or directory)。\n";
+    QTest::newRow("TAB and ESC in a project's name")
+        << QStringList{"-o", "-", "x\ty\x1b.vbp", "Ok.vbp"} << ja << false
+        << "mokuji-index: x\\ty\\x1b.vbp が見つかりません。\n";
+}
+
+// The system's reason after the path; "the old file is left as it was"
+// only when there was one; control characters shown escaped, so a CR in a
+// name cannot overwrite the message on a terminal.
+void tst_index::write_messages_say_why()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, locale);
+    QFETCH(bool, full);
+    QFETCH(QString, err);
+#ifdef Q_OS_WIN
+    QSKIP("strerror's words, FIFOs and RLIMIT_FSIZE are POSIX (tst_file_writer checks the "
+          "Windows reasons)");
+#else
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/Ok.vbp", "Module=M; ok.bas\r\n");
+    QStringList module;
+    for (int i = 0; i < 2000; ++i)
+        module << QStringLiteral("Public Sub Procedure%1()").arg(i) << "End Sub";
+    write_bytes(d + "/big.bas", cp932_lines(module));
+    write_bytes(d + "/Big.vbp", "Module=Big; big.bas\r\n");
+    write_bytes(d + "/tags", "OLD\n");
+    QCOMPARE(mkfifo(QFile::encodeName(d + "/fifo").constData(), 0600), 0);
+    const QStringList before = entries_of(d);
+    const Result r = run(args, d,
+                         full ? std::function<void()>([] {
+                             struct rlimit limit = {16384, 16384};
+                             setrlimit(RLIMIT_FSIZE, &limit);
+                         })
+                              : std::function<void()>(),
+                         program, locale);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(QString::fromUtf8(r.err), err);
+    QVERIFY(!r.err.contains('\r'));
+    QCOMPARE(read_bytes(d + "/tags"), QByteArray("OLD\n"));
+    QCOMPARE(entries_of(d), before);
+#endif
+}
+
+// "-x.vbp" is one unknown argument, named once with the way to give such a
+// file: after "--".
+void tst_index::unknown_argument_said_once()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/ok.bas", "Sub OK1()\r\nEnd Sub\r\n");
+    write_bytes(d + "/-x.vbp", "Module=M; ok.bas\r\n");
+    const Result r = run({"-x.vbp"}, d);
+    QCOMPARE(r.status, 2);
+    const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines[0], QStringLiteral("mokuji-index: 不明なオプションです: -x.vbp "
+                                      "(- で始まるファイルの名前は -- の後に書きます)"));
+    QCOMPARE(QString::fromUtf8(r.err).count(QStringLiteral("不明なオプション")), 1);
+    QCOMPARE(entries_of(d), (QStringList{"-x.vbp", "ok.bas"}));
+
+    const Result named = run({"-o", "-", "--", "-x.vbp"}, d);
+    QCOMPARE(named.err, QByteArray());
+    QCOMPARE(named.status, 0);
+    QCOMPARE(names_paths_lines(named.out), QByteArray("OK1 ok.bas 1;\""));
+}
+
+// ---- end of the read-only, blocking and message tests ----
+
+void tst_index::file_listed_many_times_read_once_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("ctags utf-8") << "ctags"
+                                 << "utf-8";
+    QTest::newRow("ctags ansi") << "ctags"
+                                << "ansi";
+    QTest::newRow("json") << "json"
+                          << "utf-8";
+}
+
+// One module listed 60 times under many names: found on disk first, read
+// and handed on once, and the tags are those of one listing, byte for byte.
+void tst_index::file_listed_many_times_read_once()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, encoding);
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("表示.bas"),
+                cp932_lines({"Attribute VB_Name = \"表示\"", "Public Sub 一覧(ByVal n As Long)",
+                             "End Sub", "Private Const 件数 = 3", "Enum 色: 赤: End Enum"}));
+    write_bytes(dir.filePath("b.bas"), "Attribute VB_Name = \"B\"\r\nSub Other()\r\nEnd Sub\r\n");
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QStringList many{"Type=Exe", "Module=A; 表示.bas", "Module=B; b.bas"};
+    const QStringList spellings{"表示.BAS", ".\\表示.bas", "sub\\..\\表示.bas",
+                                "SUB\\..\\表示.Bas"};
+    for (int i = 0; i < 60; ++i)
+        many << QStringLiteral("Module=A%1; %2").arg(i).arg(spellings[i % spellings.size()]);
+    many << "Module=B; B.BAS";
+    write_bytes(dir.filePath("Many.vbp"), cp932_lines(many));
+    write_bytes(dir.filePath("One.vbp"),
+                cp932_lines({"Type=Exe", "Module=A; 表示.bas", "Module=B; b.bas"}));
+
+    std::mutex mutex;
+    QList<qsizetype> handed;
+    const Project_Contents c = read_project_sources(
+        dir.filePath("Many.vbp"), 932, false, 4, [&](qsizetype listed, Source_File &) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            handed.append(listed);
+        });
+    std::sort(handed.begin(), handed.end());
+    QCOMPARE(handed, QList<qsizetype>({0, 1}));
+    QVERIFY(c.failures.isEmpty());
+    QCOMPARE(c.files.size(), 2);
+    QCOMPARE(c.files[0].written, QStringLiteral("表示.bas"));
+    QCOMPARE(c.files[0].listed, 0);
+    QCOMPARE(c.files[0].definitions.size(), 3);
+    QCOMPARE(c.files[1].written, QStringLiteral("b.bas"));
+
+    const QStringList args{"--format", format, "--encoding", encoding, "-o", "-"};
+    const Result one = run(args + QStringList{"One.vbp"}, dir.path());
+    const Result listed_many = run(args + QStringList{"Many.vbp"}, dir.path());
+    QCOMPARE(one.status, 0);
+    QCOMPARE(listed_many.status, 0);
+    QCOMPARE(listed_many.err, QByteArray());
+    QCOMPARE(listed_many.out, one.out);
+    QCOMPARE(tag_lines(one.out).size(), 4);
+}
+
+// A module that two projects list is read for the first and taken, its text
+// and definitions shared, by the second under its own listing; the tags are
+// those of reading each project on its own.
+void tst_index::projects_share_the_files_read()
+{
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("common/shared.bas"),
+                cp932_lines({"Attribute VB_Name = \"共有\"", "Public Sub 共通処理()", "End Sub"}));
+    write_bytes(dir.filePath("A/own.bas"),
+                "Attribute VB_Name = \"Own\"\r\nSub Mine()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("A/A.vbp"),
+                "Module=Shared; ..\\common\\shared.bas\r\nModule=Own; own.bas\r\n");
+    write_bytes(dir.filePath("B/B.vbp"), "Module=Gone; gone.bas\r\n"
+                                         "Module=Shared; ..\\COMMON\\Shared.BAS\r\n");
+
+    Sources_Read read;
+    const Project_Contents a =
+        read_project_sources(dir.filePath("A/A.vbp"), 932, true, 0, {}, &read);
+    QCOMPARE(a.files.size(), 2);
+    QCOMPARE(read.size(), size_t(2));
+    // Given to `each` on a reading thread: looked at after.
+    QList<qsizetype> handed;
+    const Project_Contents b = read_project_sources(
+        dir.filePath("B/B.vbp"), 932, true, 0,
+        [&](qsizetype listed, Source_File &file) {
+            handed.append(listed * 100 + file.definitions.size());
+        },
+        &read);
+    QCOMPARE(handed, QList<qsizetype>({101}));
+    QCOMPARE(b.failures.size(), 1);
+    QVERIFY(b.failures[0].message.contains("gone.bas"));
+    QCOMPARE(b.files.size(), 1);
+    const Source_File &shared = b.files[0];
+    QCOMPARE(shared.written, QStringLiteral("..\\COMMON\\Shared.BAS"));
+    QCOMPARE(shared.listed, 1);
+    QVERIFY(shared.lines.isSharedWith(a.files[0].lines));
+    QVERIFY(shared.definitions.isSharedWith(a.files[0].definitions));
+    QCOMPARE(shared.module, QStringLiteral("共有"));
+    QCOMPARE(shared.identity, a.files[0].identity);
+    // Named as it was read, whatever case this project writes it in.
+    QCOMPARE(shared.path, a.files[0].path);
+
+    const Tags_Options options;
+    const Project_Contents b_alone = read_project_sources(dir.filePath("B/B.vbp"), 932, true);
+    QCOMPARE(tags_file_bytes(a.files + b.files, dir.path(), options),
+             tags_file_bytes(a.files + b_alone.files, dir.path(), options));
+    QCOMPARE(b_alone.files[0].lines, shared.lines);
+    QVERIFY(!b_alone.files[0].lines.isSharedWith(shared.lines));
+}
+
+void tst_index::json_escapes_paths_ctags_cannot_hold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ctags_refuses");
+    QTest::newRow("TAB") << QStringLiteral("t\tab.bas") << true;
+    QTest::newRow("TAB in a folder, Japanese") << QStringLiteral("共\t通/表示.bas") << true;
+    QTest::newRow("CR") << QStringLiteral("c\rr.bas") << true;
+    QTest::newRow("LF") << QStringLiteral("l\nf.bas") << true;
+    QTest::newRow("ESC") << QStringLiteral("e\x1bsc.bas") << false;
+    QTest::newRow("plain") << QStringLiteral("plain.bas") << false;
+}
+
+// A JSON string escapes what would end a ctags field or line: the JSON
+// output keeps such a file, the ctags output leaves it out and says so.
+void tst_index::json_escapes_paths_ctags_cannot_hold()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ctags_refuses);
+    QList<Source_File> files(2);
+    files[0].path = "/p/" + name;
+    files[1].path = QStringLiteral("/p/other.bas");
+    Definition d;
+    d.name = QStringLiteral("InIt");
+    d.line = 2;
+    files[0].definitions = {d};
+    d.name = QStringLiteral("Other");
+    files[1].definitions = {d};
+
+    Tags_Options json;
+    json.format = Tags_Format::Json;
+    QStringList problems;
+    const QByteArray j = tags_file_bytes(files, "/p", json, &problems);
+    QCOMPARE(problems, QStringList());
+    const QList<QByteArray> lines = j.split('\n');
+    QCOMPARE(lines.size(), 3); // two lines and the end of the last
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(lines[0], &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(o.value("name").toString(), QStringLiteral("InIt"));
+    QCOMPARE(o.value("path").toString(), name);
+    QCOMPARE(o.value("line").toInt(), 2);
+
+    const QByteArray c = tags_file_bytes(files, "/p", Tags_Options(), &problems);
+    QCOMPARE(c.contains("InIt"), !ctags_refuses);
+    QVERIFY(c.contains("Other\tother.bas\t2;\""));
+    QCOMPARE(problems.size(), ctags_refuses ? 1 : 0);
+
+#ifndef Q_OS_WIN
+    // The real program on a real file: a TAB is the one of them a project
+    // line can name.
+    if (!name.contains('\t') || name.contains('/'))
+        return;
+    QTemporaryDir dir;
+    write_bytes(dir.filePath(name), "Attribute VB_Name = \"T\"\r\nSub InIt()\r\nEnd Sub\r\n");
+    write_bytes(dir.filePath("P.vbp"), ("Module=T; " + name + "\r\n").toUtf8());
+    const Result r = run({"--format", "json", "-o", "-", "P.vbp"}, dir.path());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QJsonObject tag = QJsonDocument::fromJson(r.out.trimmed(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(tag.value("path").toString(), name);
+    QCOMPARE(tag.value("scope").toString(), QStringLiteral("T"));
+    QVERIFY2(!r.out.contains('\t'), r.out.constData());
+
+    const Result refused = run({"-o", "-", "P.vbp"}, dir.path());
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(!refused.out.contains("InIt"), refused.out.constData());
+    QVERIFY2(!refused.err.isEmpty(), refused.err.constData());
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_index)

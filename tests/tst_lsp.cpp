@@ -3,6 +3,8 @@
 // project with Japanese names; the lifecycle and exit statuses, each answer,
 // drafts, files changed on disk, and bad input of every kind. Neovim's own
 // client drives it too, where Neovim is installed.
+#include "apps/mokuji-lsp/server.h"
+#include "apps/mokuji-lsp/transport.h"
 #include "support/core_support.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace mokuji::test;
@@ -309,6 +312,18 @@ private slots:
     void windows_file_uris();
 #endif
     void neovim_client();
+    void file_listed_many_times();
+    void file_in_two_projects_changed_on_disk();
+    void edits_past_the_ends_data();
+    void edits_past_the_ends();
+    void edit_not_applied_data();
+    void edit_not_applied();
+    void utf8_after_unpaired_surrogate();
+    void reading_ahead_bounded_data();
+    void reading_ahead_bounded();
+    void whole_texts_merged_data();
+    void whole_texts_merged();
+    void whole_texts_merged_into_the_last();
 
 private:
     QTemporaryDir dir;
@@ -980,6 +995,427 @@ vim.cmd('qall!')
     QCOMPARE(lines[0], QString("    合計する 1"));
     QVERIFY2(lines[1] == "utf-16" || lines[1] == "utf-8", qPrintable(lines[1]));
     QCOMPARE(lines[2], QString("共通.bas:11:11"));
+}
+
+// A module listed 40 times under other names is one file to the server:
+// every answer names each place once.
+void tst_lsp::file_listed_many_times()
+{
+    QTemporaryDir folder;
+    QStringList vbp{"Type=Exe", "Module=共通; 共通.bas", "Module=帳票; 帳票.bas"};
+    const QStringList spellings{"帳票.BAS", ".\\帳票.bas", "Sub\\..\\帳票.Bas"};
+    for (int i = 0; i < 40; ++i)
+        vbp << QStringLiteral("Module=帳票%1; %2").arg(i).arg(spellings[i % spellings.size()]);
+    QVERIFY(QDir(folder.path()).mkdir("Sub"));
+    write_cp932(folder.filePath("P.vbp"), vbp);
+    write_cp932(folder.filePath("共通.bas"), common_lines);
+    write_cp932(folder.filePath("帳票.bas"),
+                report_lines + QStringList{"Sub 呼ぶ()", "    印刷", "    印刷", "End Sub"});
+    const QString report_file = folder.filePath("帳票.bas");
+    Lsp lsp(folder.path());
+    lsp.initialize();
+    QStringList found;
+    for (const QJsonValue &v : lsp.call("workspace/symbol", {{"query", "印刷"}}).toArray())
+        found << places(QJsonArray{v.toObject().value("location")});
+    QCOMPARE(found.join(' '), QString("帳票.bas:2:11-13 帳票.bas:4:11-15"));
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(report_file))),
+             QString("印刷 12 2-2\n設定印刷 12 4-4\n呼ぶ 12 6-6\n"));
+    QJsonObject params = at(report_file, 1, 12);
+    params.insert("context", QJsonObject{{"includeDeclaration", true}});
+    QCOMPARE(places(lsp.call("textDocument/references", params)),
+             QString("帳票.bas:2:11-13 帳票.bas:7:4-6 帳票.bas:8:4-6"));
+    QCOMPARE(places(lsp.call("textDocument/definition", at(report_file, 6, 5))),
+             QString("帳票.bas:2:11-13"));
+    QVERIFY(lsp.notifications.isEmpty());
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// A module two projects list, changed on disk without a word from the
+// editor: read again once, and both projects answer from its new text.
+void tst_lsp::file_in_two_projects_changed_on_disk()
+{
+    QTemporaryDir group;
+    write_cp932(group.filePath("A.vbp"), {"Module=帳票; 帳票.bas"});
+    write_cp932(group.filePath("B.vbp"), {"Module=共通; 共通.bas", "Module=帳票; 帳票.BAS"});
+    write_cp932(group.filePath("帳票.bas"), report_lines);
+    write_cp932(group.filePath("共通.bas"), common_lines);
+    const QString report_file = group.filePath("帳票.bas");
+    Lsp lsp(group.path());
+    lsp.initialize();
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "設定印刷"}}).toArray().size(), 1);
+    write_cp932(report_file, {"Attribute VB_Name = \"帳票\"", "Public Sub 印刷()", "End Sub",
+                              "Public Sub 新しい()", "End Sub", "' longer than before"});
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", document(report_file))),
+             QString("印刷 12 2-2\n新しい 12 4-4\n"));
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "設定印刷"}}).toArray().size(), 0);
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "新しい"}}).toArray().size(), 1);
+    QJsonObject params = at(report_file, 3, 12);
+    params.insert("context", QJsonObject{{"includeDeclaration", true}});
+    QCOMPARE(places(lsp.call("textDocument/references", params)), QString("帳票.bas:4:11-14"));
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// ---- edits as LSP defines them, and a server that keeps up ----
+
+namespace {
+
+const QString module_text = "Attribute VB_Name = \"m\"\r\nPublic Sub Foo()\r\nEnd Sub\r\n";
+
+QJsonObject range(int line0, int character0, int line1, int character1)
+{
+    return {{"start", QJsonObject{{"line", line0}, {"character", character0}}},
+            {"end", QJsonObject{{"line", line1}, {"character", character1}}}};
+}
+
+QJsonObject versioned(const QString &path, int version)
+{
+    return {{"uri", Lsp::uri(path)}, {"version", version}};
+}
+
+void open_draft(Lsp &lsp, const QString &path, const QString &text, int version)
+{
+    lsp.notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Lsp::uri(path)},
+                                                                     {"languageId", "vb"},
+                                                                     {"version", version},
+                                                                     {"text", text}}}});
+}
+
+// The names of a file's symbols, in order.
+QString symbol_names(const QJsonValue &list)
+{
+    QStringList names;
+    for (const QJsonValue &v : list.toArray())
+        names << v["name"].toString();
+    return names.join(' ');
+}
+
+qsizetype log_messages(const Lsp &lsp)
+{
+    return std::count_if(lsp.notifications.begin(), lsp.notifications.end(),
+                         [](const QJsonObject &m) { return m["method"] == "window/logMessage"; });
+}
+
+QJsonObject utf8_capabilities()
+{
+    return {{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-8"}}}}};
+}
+
+// The server in this process: the messages are there at once, every one,
+// and each answer notes how many had been read when it was written.
+class Script_Transport : public mokuji::lsp::Transport {
+public:
+    explicit Script_Transport(QList<QByteArray> messages) : in_(std::move(messages)) {}
+    mokuji::lsp::Incoming read() override
+    {
+        if (read_ == in_.size())
+            return {mokuji::lsp::Incoming::End, {}};
+        return {mokuji::lsp::Incoming::Message, in_[read_++]};
+    }
+    bool ready() override { return true; }
+    bool write(const QByteArray &body) override
+    {
+        out.append({read_, QJsonDocument::fromJson(body).object()});
+        return true;
+    }
+    void resynchronise() override {}
+
+    struct Written {
+        qsizetype read; // messages read by then
+        QJsonObject message;
+    };
+    QList<Written> out;
+
+private:
+    QList<QByteArray> in_;
+    qsizetype read_ = 0;
+};
+
+// A file of no folder there is.
+QString nowhere(const QString &name)
+{
+    return QDir::rootPath() + "nowhere-mokuji/" + name;
+}
+
+QByteArray request_body(int id, const QString &method, const QJsonObject &params = {})
+{
+    return json({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+}
+
+QByteArray change_body(const QString &path, int version, const QString &text, bool whole)
+{
+    QJsonObject change{{"text", text}};
+    if (!whole)
+        change.insert("range", range(0, 0, 0, 0));
+    return json({{"jsonrpc", "2.0"},
+                 {"method", "textDocument/didChange"},
+                 {"params", QJsonObject{{"textDocument", versioned(path, version)},
+                                        {"contentChanges", QJsonArray{change}}}}});
+}
+
+// initialize, initialized, then `messages`, a request (id 2) first.
+QList<QByteArray> session(const QList<QByteArray> &messages)
+{
+    QList<QByteArray> all{request_body(1, "initialize", {{"capabilities", QJsonObject()}}),
+                          json({{"jsonrpc", "2.0"}, {"method", "initialized"}})};
+    all += messages;
+    all += request_body(99, "shutdown");
+    all += json({{"jsonrpc", "2.0"}, {"method", "exit"}});
+    return all;
+}
+
+} // namespace
+
+void tst_lsp::edits_past_the_ends_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QJsonObject>("edit");
+    QTest::addColumn<QString>("new_text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a character past the line's end")
+        << false << module_text << range(1, 11, 1, 40) << "Bar()"
+        << "Bar";
+    QTest::newRow("a line past the last")
+        << false << module_text << range(1, 11, 9, 0) << "Bar()\r\nEnd Sub\r\n"
+        << "Bar";
+    QTest::newRow("both past the last line")
+        << false << module_text << range(7, 3, 9, 0) << "Public Sub Baz()\r\nEnd Sub\r\n"
+        << "Foo Baz";
+    QTest::newRow("start past its line's end")
+        << false << module_text << range(0, 99, 1, 14) << "\r\nPublic Sub Bar"
+        << "Bar";
+    QTest::newRow("in UTF-8, after Japanese")
+        << true << QString(module_text).replace("Foo", "売上") << range(1, 17, 1, 99) << "2()"
+        << "売上2";
+    QTest::newRow("in UTF-8, past the end")
+        << true << QString(module_text).replace("Foo", "売上") << range(1, 11, 1, 99) << "合計()"
+        << "合計";
+}
+
+// A position past a line's end is the line's end, a line past the last is
+// the text's end: the draft follows the editor's text.
+void tst_lsp::edits_past_the_ends()
+{
+    QFETCH(bool, utf8);
+    QFETCH(QString, text);
+    QFETCH(QJsonObject, edit);
+    QFETCH(QString, new_text);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("m.bas");
+    write_cp932(file, module_text.split("\r\n"));
+    Lsp lsp(folder.path());
+    lsp.initialize(utf8 ? utf8_capabilities() : QJsonObject());
+    open_draft(lsp, file, text, 1);
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", versioned(file, 2)},
+                {"contentChanges", QJsonArray{QJsonObject{{"range", edit}, {"text", new_text}}}}});
+    QTEST(symbol_names(lsp.call("textDocument/documentSymbol", document(file))), "expected");
+    QCOMPARE(log_messages(lsp), 0);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::edit_not_applied_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QJsonObject>("edit");
+    QTest::newRow("an older version") << false << 4 << range(1, 11, 1, 13);
+    QTest::newRow("ending before it starts") << false << 6 << range(1, 13, 1, 11);
+    QTest::newRow("below zero") << false << 6 << range(1, -1, 1, 3);
+    QTest::newRow("not a whole number")
+        << false << 6
+        << QJsonObject{{"start", QJsonObject{{"line", 1}, {"character", 11.5}}},
+                       {"end", QJsonObject{{"line", 1}, {"character", 13}}}};
+    QTest::newRow("inside a character, in UTF-8") << true << 6 << range(1, 12, 1, 13);
+}
+
+// An edit that cannot be applied: the client is told, the file on disk
+// stands in for the draft, and only the whole text brings the draft back.
+void tst_lsp::edit_not_applied()
+{
+    QFETCH(bool, utf8);
+    QFETCH(int, version);
+    QFETCH(QJsonObject, edit);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("m.bas");
+    write_cp932(file, module_text.split("\r\n"));
+    Lsp lsp(folder.path());
+    lsp.initialize(utf8 ? utf8_capabilities() : QJsonObject());
+    open_draft(lsp, file, QString(module_text).replace("Foo", "追加"), 5);
+    QCOMPARE(symbol_names(lsp.call("textDocument/documentSymbol", document(file))), "追加");
+
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", versioned(file, version)},
+                {"contentChanges", QJsonArray{QJsonObject{{"range", edit}, {"text", "x"}}}}});
+    QCOMPARE(symbol_names(lsp.call("textDocument/documentSymbol", document(file))), "Foo");
+    QCOMPARE(log_messages(lsp), 1);
+    const QJsonObject said = lsp.notifications.last();
+    QVERIFY2(said["params"]["message"].toString().contains("m.bas"), qPrintable(json(said)));
+
+    // Edits by ranges are ignored now, without a word more.
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", versioned(file, 7)},
+                {"contentChanges",
+                 QJsonArray{QJsonObject{{"range", range(1, 11, 1, 13)}, {"text", "Bar"}}}}});
+    QCOMPARE(symbol_names(lsp.call("textDocument/documentSymbol", document(file))), "Foo");
+    QCOMPARE(log_messages(lsp), 1);
+    // The whole text is followed again, and the edits after it.
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", versioned(file, 8)},
+                {"contentChanges",
+                 QJsonArray{QJsonObject{{"text", QString(module_text).replace("Foo", "全体")}}}}});
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", versioned(file, 9)},
+                {"contentChanges",
+                 QJsonArray{QJsonObject{{"range", range(1, utf8 ? 17 : 13, 1, utf8 ? 17 : 13)},
+                                        {"text", "2"}}}}});
+    QCOMPARE(symbol_names(lsp.call("textDocument/documentSymbol", document(file))), "全体2");
+    QCOMPARE(log_messages(lsp), 1);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// In UTF-8 an unpaired surrogate is the one byte "?" that answers write for
+// it: positions after it on its line are read and written alike.
+void tst_lsp::utf8_after_unpaired_surrogate()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("m.bas");
+    write_cp932(file, module_text.split("\r\n"));
+    Lsp lsp(folder.path());
+    lsp.initialize(utf8_capabilities());
+    // "    x = \"?\": Foo": Foo is bytes 13 to 15.
+    const QString call = QStringLiteral("    x = \"") + QChar(0xD800) + QStringLiteral("\": Foo");
+    open_draft(lsp, file, QString(module_text).replace("End Sub", call + "\r\nEnd Sub"), 1);
+    QStringList highlights;
+    for (const QJsonValue &v :
+         lsp.call("textDocument/documentHighlight", at(file, 2, 13)).toArray())
+        highlights << places(
+            QJsonArray{QJsonObject{{"uri", Lsp::uri(file)}, {"range", v["range"]}}});
+    QCOMPARE(highlights.join(' '), QString("m.bas:2:11-14 m.bas:3:13-16"));
+    lsp.notify("textDocument/didChange",
+               {{"textDocument", versioned(file, 2)},
+                {"contentChanges",
+                 QJsonArray{QJsonObject{{"range", range(2, 13, 2, 16)}, {"text", "Bar"}}}}});
+    QCOMPARE(places(lsp.call("textDocument/definition", at(file, 2, 14))), QString());
+    const QJsonArray bar = lsp.call("textDocument/documentHighlight", at(file, 2, 14)).toArray();
+    QCOMPARE(bar.size(), 1);
+    QCOMPARE(bar[0]["range"]["start"]["character"].toInt(), 13);
+    QCOMPARE(bar[0]["range"]["end"]["character"].toInt(), 16);
+    QCOMPARE(log_messages(lsp), 0);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::reading_ahead_bounded_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("text_bytes");
+    QTest::newRow("by count") << 300 << 10;
+    QTest::newRow("by bytes") << 40 << 1024 * 1024;
+}
+
+// While one message is handled the next are read, to see cancellations
+// early, but no more than the queue holds: the rest wait in the client's
+// pipe. None is lost.
+void tst_lsp::reading_ahead_bounded()
+{
+    QFETCH(int, count);
+    QFETCH(int, text_bytes);
+    // Changes of two files in turn, never open: none replaces another, and
+    // each is answered with a message that it is not open.
+    QList<QByteArray> messages{request_body(2, "workspace/symbol", {{"query", "x"}})};
+    for (int i = 0; i < count; ++i)
+        messages += change_body(i % 2 ? nowhere("a.bas") : nowhere("b.bas"), i,
+                                QString(text_bytes, QLatin1Char('x')), true);
+    Script_Transport transport(session(messages));
+    mokuji::lsp::Server server(transport, 932);
+    QCOMPARE(server.run(), 0);
+
+    const qsizetype body = messages.last().size();
+    const qsizetype ahead = std::min<qsizetype>(mokuji::lsp::max_queued_messages,
+                                                (mokuji::lsp::max_queued_bytes + body - 1) / body);
+    QVERIFY(ahead < count);
+    qsizetype logs = 0;
+    bool answered = false;
+    for (const Script_Transport::Written &w : std::as_const(transport.out)) {
+        logs += w.message["method"] == "window/logMessage";
+        if (w.message["id"] == 2) {
+            answered = true;
+            // initialize, initialized and the request, then as many as the queue holds.
+            QCOMPARE(w.read, 3 + ahead);
+        }
+    }
+    QVERIFY(answered);
+    QCOMPARE(logs, count);
+}
+
+void tst_lsp::whole_texts_merged_data()
+{
+    QTest::addColumn<QString>("changes"); // W: a whole text of a.bas, w: of b.bas, R: a range
+    QTest::addColumn<int>("handled");
+    QTest::newRow("whole texts of one file") << "WWWWWWWWWWWWWWWWWWWW" << 1;
+    QTest::newRow("of two files in turn") << "WwWwWwWwWw" << 10;
+    QTest::newRow("ranges") << "RRRRRRRRRR" << 10;
+    QTest::newRow("a whole text after a range") << "RWRWRW" << 3;
+    QTest::newRow("a request between") << "WWWW?WWWW" << 2;
+}
+
+// Consecutive whole texts of one file come to the last: each change of a
+// file not open is answered with a message, so the messages count the
+// changes handled.
+void tst_lsp::whole_texts_merged()
+{
+    QFETCH(QString, changes);
+    QList<QByteArray> messages{request_body(2, "workspace/symbol", {{"query", "x"}})};
+    int version = 0;
+    for (const QChar c : changes) {
+        if (c == '?')
+            messages += request_body(3, "workspace/symbol", {{"query", "y"}});
+        else
+            messages += change_body(c == 'w' ? nowhere("b.bas") : nowhere("a.bas"), ++version,
+                                    "Sub S()", c != 'R');
+    }
+    Script_Transport transport(session(messages));
+    mokuji::lsp::Server server(transport, 932);
+    QCOMPARE(server.run(), 0);
+    qsizetype logs = 0;
+    for (const Script_Transport::Written &w : std::as_const(transport.out))
+        logs += w.message["method"] == "window/logMessage";
+    QTEST(int(logs), "handled");
+}
+
+// The last of the whole texts is the draft.
+void tst_lsp::whole_texts_merged_into_the_last()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("m.bas");
+    write_cp932(file, module_text.split("\r\n"));
+    const QString uri = Lsp::uri(file);
+    QList<QByteArray> messages{
+        json({{"jsonrpc", "2.0"},
+              {"method", "textDocument/didOpen"},
+              {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", uri},
+                                                                  {"languageId", "vb"},
+                                                                  {"version", 1},
+                                                                  {"text", module_text}}}}}})};
+    for (int v = 2; v <= 50; ++v)
+        messages += change_body(
+            file, v, QString(module_text).replace("Foo", "S" + QString::number(v)), true);
+    messages += request_body(2, "textDocument/documentSymbol", document(file));
+    QList<QByteArray> all{
+        request_body(1, "initialize",
+                     {{"rootUri", Lsp::uri(folder.path())}, {"capabilities", QJsonObject()}}),
+        json({{"jsonrpc", "2.0"}, {"method", "initialized"}})};
+    all += messages;
+    Script_Transport transport(all);
+    mokuji::lsp::Server server(transport, 932);
+    server.run();
+    QString names;
+    for (const Script_Transport::Written &w : std::as_const(transport.out)) {
+        QVERIFY2(w.message["method"] != "window/logMessage", qPrintable(json(w.message)));
+        if (w.message["id"] == 2)
+            names = symbol_names(w.message["result"]);
+    }
+    QCOMPARE(names, QString("S50"));
 }
 
 QTEST_GUILESS_MAIN(tst_lsp)

@@ -916,7 +916,9 @@ void tst_platform::a_drive_that_does_not_exist_fails()
         write_file_bytes(drive + QStringLiteral("\\tags"), tags_bytes);
         QFAIL("written");
     } catch (const Failure &f) {
-        QCOMPARE(f.text(), drive + QStringLiteral("\\tags に書き込めません。"));
+        // The system's reason follows the path.
+        QVERIFY2(f.text().startsWith(drive + QStringLiteral("\\tags に書き込めません (")),
+                 qPrintable(f.text()));
     }
     try {
         make_drive_current(drive);

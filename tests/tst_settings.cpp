@@ -7,12 +7,16 @@
 #include "core/settings/win_dir.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
+#include "gui/dialogs/f_option.h"
 #include "gui/panes/pane_colors.h"
 #include "gui/services/win_color.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +122,9 @@ private slots:
     void ini_write_writes_28_lines();
     void ini_write_replaces_the_file_atomically();
     void ini_write_failures();
+    void ini_write_hard_linked_file();
+    void ini_write_read_only_file();
+    void options_ok_on_a_read_only_file();
     void written_colours_read_back();
     void color_from_text_data();
     void color_from_text();
@@ -323,8 +330,30 @@ void tst_settings::ini_write_writes_28_lines()
 
 void tst_settings::ini_write_replaces_the_file_atomically()
 {
-    // The old file is never truncated in place: a second name for it keeps
-    // the old contents whole while the settings name gets the new file.
+    // A file of one name is never truncated in place: a reader that has it
+    // open keeps the old contents whole while the name gets the new file.
+#ifdef Q_OS_WIN
+    QSKIP("an open file cannot be replaced on Windows; the hard-link row shows the replacement");
+#else
+    const QString path = dir.filePath(QStringLiteral("single/mokuji.ini"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    test::write_bytes(path, default_file_bytes);
+    QFile reader(path);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+              default_colors());
+    QCOMPARE(reader.readAll(), default_file_bytes);
+    QVERIFY(test::read_bytes(path).startsWith("mokuji.exe "));
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("mokuji.ini")});
+#endif
+}
+
+void tst_settings::ini_write_hard_linked_file()
+{
+    // Linux writes a file of several names in place, so each name gets the
+    // new settings (as Vim does); Windows replaces it through QSaveFile, and
+    // the other name keeps the old contents whole.
     const QString path = dir.filePath(QStringLiteral("atomic/mokuji.ini"));
     const QString old_link = dir.filePath(QStringLiteral("atomic/old.ini"));
     test::write_bytes(path, default_file_bytes);
@@ -336,7 +365,11 @@ void tst_settings::ini_write_replaces_the_file_atomically()
 #endif
     Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
               default_colors());
+#ifdef Q_OS_WIN
     QCOMPARE(test::read_bytes(old_link), default_file_bytes);
+#else
+    QCOMPARE(test::read_bytes(old_link), test::read_bytes(path));
+#endif
     QVERIFY(test::read_bytes(path).startsWith("mokuji.exe "));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("atomic"))).entryList(QDir::Files),
              (QStringList{QStringLiteral("mokuji.ini"), QStringLiteral("old.ini")}));
@@ -353,6 +386,66 @@ void tst_settings::ini_write_failures()
     QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(folder, QString(), QString(), QString(), QString(),
                                                 QString(), default_colors()));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+// The user's own file made read-only (chmod 444, or the read-only attribute)
+// is refused and kept, root's run too.
+void tst_settings::ini_write_read_only_file()
+{
+    const QString path = dir.filePath(QStringLiteral("read_only/mokuji.ini"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    test::write_bytes(path, default_file_bytes);
+#ifdef Q_OS_WIN
+    QVERIFY(SetFileAttributesW(wide(path), FILE_ATTRIBUTE_READONLY));
+#else
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+#endif
+    try {
+        Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+                  default_colors());
+        QFAIL("written");
+    } catch (const Failure &f) {
+        QCOMPARE(f.text(),
+                 QDir::toNativeSeparators(path) + QStringLiteral(" は読み取り専用です。"));
+    }
+    QCOMPARE(test::read_bytes(path), default_file_bytes);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("mokuji.ini")});
+#ifdef Q_OS_WIN
+    SetFileAttributesW(wide(path), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+// The options dialog says so as for any file it cannot write, and stays open.
+void tst_settings::options_ok_on_a_read_only_file()
+{
+    test::Window_Fixture f(
+        QString(), QStringList{QStringLiteral("[editor]"), QStringLiteral("editor=/usr/bin/vi")});
+    f.start();
+    const QByteArray before = test::read_bytes(f.ini_path());
+#ifdef Q_OS_WIN
+    QVERIFY(SetFileAttributesW(wide(f.ini_path()), FILE_ATTRIBUTE_READONLY));
+#else
+    QVERIFY(QFile::setPermissions(f.ini_path(), QFileDevice::ReadOwner));
+#endif
+    bool open_after_ok = false;
+    test::on_dialog<F_option>([&](F_option &dialog) {
+        dialog.T_editor_path->setText(QStringLiteral("/usr/bin/emacs"));
+        QTest::mouseClick(dialog.cmd_ok, Qt::LeftButton);
+        open_after_ok = dialog.isVisible();
+    });
+    f.window().Menu_op->trigger();
+#ifdef Q_OS_WIN
+    SetFileAttributesW(wide(f.ini_path()), FILE_ATTRIBUTE_NORMAL);
+#endif
+    QVERIFY(open_after_ok);
+    QCOMPARE(test::read_bytes(f.ini_path()), before);
+    QCOMPARE(f.messages.entries.size(), 1);
+    QCOMPARE(f.messages.entries.first().text,
+             QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。")
+                 .arg(f.st().ini_File));
+    QCOMPARE(f.st().Edit_Path, QStringLiteral("/usr/bin/vi"));
 }
 
 void tst_settings::written_colours_read_back()

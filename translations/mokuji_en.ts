@@ -16,16 +16,24 @@
         <translation>%1 is larger than 64 MB and is not opened</translation>
     </message>
     <message>
-        <source>%1 を開けません。</source>
-        <translation>cannot open %1</translation>
+        <source>%1 を開けません (%2)。</source>
+        <translation>cannot open %1: %2</translation>
     </message>
     <message>
-        <source>%1 を読めません。</source>
-        <translation>cannot read %1</translation>
+        <source>%1 を読めません (%2)。</source>
+        <translation>cannot read %1: %2</translation>
     </message>
     <message>
         <source>%1 に書き込めません。</source>
         <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません (%2)。</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は読み取り専用です。</source>
+        <translation>%1 is read-only</translation>
     </message>
     <message>
         <source>%1 は 64 MiB を超えるので読みません。</source>
@@ -51,8 +59,8 @@
 <context>
     <name>mokuji-index</name>
     <message>
-        <source>不明なオプションです: %1</source>
-        <translation>unknown option: %1</translation>
+        <source>不明なオプションです: %1 (- で始まるファイルの名前は -- の後に書きます)</source>
+        <translation>unknown option: %1 (a file name starting with - goes after --)</translation>
     </message>
     <message>
         <source>%1 の値がありません。</source>
@@ -95,12 +103,20 @@
         <translation>empty output file name</translation>
     </message>
     <message>
-        <source>標準出力に書き込めません。</source>
-        <translation>cannot write to standard output</translation>
+        <source>読めるプロジェクトがないため、何も書きません。</source>
+        <translation>no project could be read; nothing written</translation>
     </message>
     <message>
-        <source>%1 に書き込めません。元のファイルはそのままです。</source>
-        <translation>cannot write %1; the old file is left as it was</translation>
+        <source>読めるプロジェクトがないため、%1 は書き換えません。</source>
+        <translation>no project could be read; %1 left as it was</translation>
+    </message>
+    <message>
+        <source>標準出力に書き込めません (%1)。</source>
+        <translation>cannot write to standard output: %1</translation>
+    </message>
+    <message>
+        <source>%1元のファイルはそのままです。</source>
+        <translation>%1; the old file is left as it was</translation>
     </message>
 </context>
 </TS>

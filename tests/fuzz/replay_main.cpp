@@ -33,7 +33,9 @@ int main(int argc, char **argv)
             QDirIterator it(arg, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext())
                 replayed += replay(it.next());
-        } else if (!replay(arg)) {
+        } else if (replay(arg)) {
+            ++replayed;
+        } else {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 1;
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace mokuji {
@@ -24,14 +25,49 @@ namespace mokuji {
 // them in English under another language.
 namespace {
 
+// The arguments, as written, that hold the parser's unknown option names:
+// "-x.vbp" gives it x, ., v, b and p, and is named once.
+QStringList unknown_arguments(const QStringList &arguments, const QStringList &names)
+{
+    const QStringList with_value = {QStringLiteral("-o"), QStringLiteral("--output"),
+                                    QStringLiteral("--format"), QStringLiteral("--encoding")};
+    QStringList found;
+    for (const QString &name : names) {
+        QString holder = QStringLiteral("--") + name;
+        for (qsizetype k = 1; k < arguments.size(); ++k) {
+            const QString &a = arguments[k];
+            if (a == QLatin1String("--"))
+                break;
+            if (with_value.contains(a)) {
+                ++k;
+                continue;
+            }
+            const bool as_long = a == QStringLiteral("--") + name
+                                 || a.startsWith(QStringLiteral("--") + name + QLatin1Char('='));
+            const bool as_short = a.startsWith(QLatin1Char('-'))
+                                  && !a.startsWith(QLatin1String("--"))
+                                  && QStringView(a).sliced(1).contains(name);
+            if (as_long || as_short) {
+                holder = a;
+                break;
+            }
+        }
+        if (!found.contains(holder))
+            found.append(holder);
+    }
+    return found;
+}
+
 // QCommandLineParser says what went wrong in English only: its two value
 // errors are told apart here and said in the user's language.
-QString parse_error(const QCommandLineParser &parser)
+QString parse_error(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
-        return QCoreApplication::translate("mokuji-index", "不明なオプションです: %1")
-            .arg(unknown.join(QLatin1String(", ")));
+        return QCoreApplication::translate(
+                   "mokuji-index",
+                   "不明なオプションです: %1 (- で始まるファイルの名前は -- の後に書きます)")
+            .arg(unknown_arguments(arguments, unknown).join(QLatin1String(", ")));
     const QString error = parser.errorText();
     const qsizetype open = error.indexOf(QLatin1Char('\''));
     const qsizetype close = error.lastIndexOf(QLatin1Char('\''));
@@ -45,9 +81,33 @@ QString parse_error(const QCommandLineParser &parser)
     return error;
 }
 
+// A control character in a name (a CR in a folder's name) would move the
+// terminal's cursor: shown as \r, \t or \xNN.
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u == '\t')
+            out += QLatin1String("\\t");
+        else if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (u < 0x20 || u == 0x7F)
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0x80 && u < 0xA0)
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void say(QIODevice &err, const QString &text)
 {
-    err.write((QStringLiteral("mokuji-index: ") + text + QLatin1Char('\n')).toUtf8());
+    err.write((QStringLiteral("mokuji-index: ") + escaped(text) + QLatin1Char('\n')).toUtf8());
 }
 
 // The message and the usage, their translation loaded first.
@@ -71,21 +131,25 @@ bool write_all(QIODevice &out, const QByteArray &bytes)
 
 // One project's files read, each file's tags lines made on the thread that
 // read it and its definitions let go at once; `listed` gets them by their
-// place in the project.
+// place in the project. A file an earlier project read comes from `read`
+// with its tags already made, and gives none again.
 Project_Contents read_project(const QString &project, const QString &folder,
-                              const Tags_Options &options, std::vector<File_Tags> &listed)
+                              const Tags_Options &options, std::vector<File_Tags> &listed,
+                              Sources_Read &read)
 {
     listed.clear();
     std::mutex listed_mutex;
-    return read_project_sources(project, options.code_page, false, 0,
-                                [&](qsizetype k, Source_File &file) {
-                                    File_Tags tags = file_tags(file, folder, options);
-                                    file.definitions = {};
-                                    const std::lock_guard<std::mutex> lock(listed_mutex);
-                                    if (listed.size() <= size_t(k))
-                                        listed.resize(size_t(k) + 1);
-                                    listed[size_t(k)] = std::move(tags);
-                                });
+    return read_project_sources(
+        project, options.code_page, false, 0,
+        [&](qsizetype k, Source_File &file) {
+            File_Tags tags = file_tags(file, folder, options);
+            file.definitions = {};
+            const std::lock_guard<std::mutex> lock(listed_mutex);
+            if (listed.size() <= size_t(k))
+                listed.resize(size_t(k) + 1);
+            listed[size_t(k)] = std::move(tags);
+        },
+        &read);
 }
 
 // Whether reading the project made a message to say.
@@ -126,7 +190,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
     const QCommandLineOption version_option(QStringLiteral("version"), QStringLiteral("version"));
     parser.addOptions({output_option, format_option, encoding_option, help_option, version_option});
     if (!parser.parse(arguments))
-        return usage_error(err, texts, [&] { return parse_error(parser); });
+        return usage_error(err, texts, [&] { return parse_error(parser, arguments); });
     if (parser.isSet(help_option)) {
         texts();
         out.write(index_usage().toUtf8());
@@ -184,13 +248,22 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
     const QString folder = to_stdout ? QDir::currentPath() : QFileInfo(output).absolutePath();
     int status = 0;
     QList<File_Tags> files;
+    // Each file once, however many projects list it.
+    Sources_Read read;
+    int projects_read = 0;
     for (const QString &p : projects) {
         std::vector<File_Tags> listed;
-        Project_Contents contents = read_project(p, folder, options, listed);
+        const Sources_Read before = read;
+        Project_Contents contents = read_project(p, folder, options, listed, read);
         // Its messages were made before their translation was loaded: the
-        // project is read again to make them in the user's language.
-        if (has_messages(contents, listed) && texts())
-            contents = read_project(p, folder, options, listed);
+        // project is read again to make them in the user's language, from
+        // the files read before it alone.
+        if (has_messages(contents, listed) && texts()) {
+            read = before;
+            contents = read_project(p, folder, options, listed, read);
+        }
+        if (contents.project_read)
+            ++projects_read;
         for (const Read_Failure &f : contents.failures) {
             say(err, f.message);
             status = 1;
@@ -199,6 +272,18 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         for (const Source_File &file : std::as_const(contents.files))
             files.append(std::move(listed[size_t(file.listed)]));
     }
+    // Not one project could be read (a mistyped name): an existing tags
+    // file is worth more than an empty one.
+    if (projects_read == 0) {
+        texts();
+        say(err, to_stdout
+                     ? QCoreApplication::translate("mokuji-index",
+                                                   "読めるプロジェクトがないため、何も書きません。")
+                     : QCoreApplication::translate(
+                           "mokuji-index", "読めるプロジェクトがないため、%1 は書き換えません。")
+                           .arg(output));
+        return 2;
+    }
     QStringList problems;
     const QByteArray bytes = tags_file_bytes(files, options, &problems);
     files.clear();
@@ -206,26 +291,30 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         say(err, p);
         status = 1;
     }
-    bool written = true;
     if (to_stdout) {
-        written = write_all(out, bytes);
-    } else {
-        try {
-            write_file_bytes(output, bytes);
-        } catch (const Failure &) {
-            written = false;
-        }
-    }
-    if (!written) {
+        if (write_all(out, bytes))
+            return status;
         texts();
-        say(err, to_stdout
-                     ? QCoreApplication::translate("mokuji-index", "標準出力に書き込めません。")
-                     : QCoreApplication::translate(
-                           "mokuji-index", "%1 に書き込めません。元のファイルはそのままです。")
-                           .arg(output));
+        say(err, QCoreApplication::translate("mokuji-index", "標準出力に書き込めません (%1)。")
+                     .arg(out.errorString()));
         return 1;
     }
-    return status;
+    std::optional<Write_Failure> failure;
+    try {
+        write_file_bytes(output, bytes);
+    } catch (const Write_Failure &f) {
+        failure = f;
+    }
+    if (!failure)
+        return status;
+    // Its text was made before the translation was loaded.
+    texts();
+    QString message = failure->message();
+    if (failure->kind() == Write_Failure::Kind::Unwritable && failure->old_file_kept())
+        message = QCoreApplication::translate("mokuji-index", "%1元のファイルはそのままです。")
+                      .arg(message);
+    say(err, message);
+    return 1;
 }
 
 } // namespace mokuji

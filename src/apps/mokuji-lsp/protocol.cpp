@@ -26,11 +26,12 @@ qsizetype column_of(const QString &line, qint64 character, Position_Encoding enc
     qsizetype i = 0;
     while (bytes < character && i < line.size()) {
         const char32_t u = line[i].unicode();
-        if (line[i].isHighSurrogate() && i + 1 < line.size()) {
+        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
             bytes += 4;
             i += 2;
         } else {
-            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            // An unpaired surrogate is written as one byte, "?", so it counts as one.
+            bytes += u < 0x80 || line[i].isSurrogate() ? 1 : u < 0x800 ? 2 : 3;
             ++i;
         }
     }

@@ -38,7 +38,8 @@ enum class Position_Encoding { Utf16, Utf8 };
 QString encoding_name(Position_Encoding encoding);
 
 // The UTF-16 offset in `line` of a position's character, or -1 past the end
-// (or inside a character).
+// (or inside a character). In UTF-8 an unpaired surrogate is one byte, as
+// answers write it ("?").
 qsizetype column_of(const QString &line, qint64 character, Position_Encoding encoding);
 // The character of a UTF-16 offset in `line`.
 qint64 character_of(const QString &line, qsizetype column, Position_Encoding encoding);

@@ -26,6 +26,27 @@ QJsonObject object_at(const QJsonObject &o, std::initializer_list<const char *> 
     return at;
 }
 
+// Whether `later` makes `earlier` moot: both change one document, and
+// `later` gives its whole text.
+bool replaces(const QJsonObject &earlier, const QJsonObject &later)
+{
+    const QLatin1String did_change("textDocument/didChange");
+    if (earlier.value(QLatin1String("method")) != did_change
+        || later.value(QLatin1String("method")) != did_change
+        || earlier.contains(QLatin1String("id")) || later.contains(QLatin1String("id")))
+        return false;
+    const QJsonObject params = later.value(QLatin1String("params")).toObject();
+    const QJsonValue uri = object_at(params, {"textDocument"}).value(QLatin1String("uri"));
+    if (!uri.isString()
+        || object_at(earlier, {"params", "textDocument"}).value(QLatin1String("uri")) != uri)
+        return false;
+    for (const QJsonValue &change : params.value(QLatin1String("contentChanges")).toArray()) {
+        if (change.isObject() && !change.toObject().contains(QLatin1String("range")))
+            return true;
+    }
+    return false;
+}
+
 bool lists(const QJsonValue &array, const QString &value)
 {
     return array.toArray().contains(value);
@@ -81,6 +102,15 @@ qsizetype name_start(const QString &text, const QString &name)
     return plain ? at : word_positions(text, name).value(0, 0);
 }
 
+// A document's version, -1 when it has none.
+qint64 version_of(const QJsonObject &document)
+{
+    const QJsonValue v = document.value(QLatin1String("version"));
+    return v.isDouble() && v.toDouble() >= 0 && v.toDouble() < 9007199254740992.0
+               ? qint64(v.toDouble())
+               : -1;
+}
+
 } // namespace
 
 Server::Server(Transport &transport, int code_page)
@@ -120,10 +150,12 @@ int Server::run()
             take(in);
             continue;
         }
-        const QJsonObject message = queued_.takeFirst();
+        const Queued first = queued_.takeFirst();
+        queued_bytes_ -= first.bytes;
+        const QJsonObject &message = first.message;
         current_id_ = message.value(QLatin1String("id"));
         // Messages that have arrived meanwhile may cancel this one.
-        while (transport_.ready()) {
+        while (!queue_full() && transport_.ready()) {
             const Incoming in = transport_.read();
             if (in.kind == Incoming::End)
                 break;
@@ -168,7 +200,19 @@ void Server::take(const Incoming &in)
         cancel_request(message.value(QLatin1String("params")).toObject());
         return;
     }
-    queued_.append(message);
+    const qsizetype bytes = in.body.size();
+    // A flood of whole texts of one document is as good as its last.
+    if (!queued_.isEmpty() && replaces(queued_.last().message, message)) {
+        queued_bytes_ -= queued_.last().bytes;
+        queued_.removeLast();
+    }
+    queued_.append({message, bytes});
+    queued_bytes_ += bytes;
+}
+
+bool Server::queue_full() const
+{
+    return queued_.size() >= max_queued_messages || queued_bytes_ >= max_queued_bytes;
 }
 
 void Server::handle(const QJsonObject &message)
@@ -196,9 +240,9 @@ void Server::handle(const QJsonObject &message)
         try {
             (this->*found.value())(params);
         } catch (const Request_Error &e) {
-            log(e.message);
+            log_to_client(e.message);
         } catch (const std::exception &e) {
-            log(QString::fromLocal8Bit(e.what()));
+            log_to_client(QString::fromLocal8Bit(e.what()));
         }
         return;
     }
@@ -271,6 +315,13 @@ void Server::log(const QString &text)
 {
     std::fprintf(stderr, "mokuji-lsp: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+void Server::log_to_client(const QString &text)
+{
+    log(text);
+    send(notification(QStringLiteral("window/logMessage"),
+                      QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), text}}));
 }
 
 void Server::report_failures()
@@ -409,8 +460,8 @@ void Server::cancel_request(const QJsonObject &params)
     // Only a request not answered yet can be cancelled; the rest are kept
     // from piling up.
     bool waiting = id == current_id_;
-    for (const QJsonObject &m : std::as_const(queued_))
-        waiting = waiting || m.value(QLatin1String("id")) == id;
+    for (const Queued &q : std::as_const(queued_))
+        waiting = waiting || q.message.value(QLatin1String("id")) == id;
     if ((id.isString() || id.isDouble()) && waiting)
         cancelled_.append(id);
 }
@@ -420,10 +471,8 @@ void Server::cancel_request(const QJsonObject &params)
 void Server::did_open(const QJsonObject &params)
 {
     const QString path = Workspace::clean(document_path(params));
-    drafts_.open(path, params.value(QLatin1String("textDocument"))
-                           .toObject()
-                           .value(QLatin1String("text"))
-                           .toString());
+    const QJsonObject document = params.value(QLatin1String("textDocument")).toObject();
+    drafts_.open(path, document.value(QLatin1String("text")).toString(), version_of(document));
     ensure_loaded();
     workspace_.draft_changed(path);
 }
@@ -431,9 +480,15 @@ void Server::did_open(const QJsonObject &params)
 void Server::did_change(const QJsonObject &params)
 {
     const QString path = Workspace::clean(document_path(params));
-    drafts_.change(path, params.value(QLatin1String("contentChanges")).toArray(), encoding_);
+    const QString dropped =
+        drafts_.change(path, version_of(params.value(QLatin1String("textDocument")).toObject()),
+                       params.value(QLatin1String("contentChanges")).toArray(), encoding_);
     ensure_loaded();
     workspace_.draft_changed(path);
+    // LSP has no way to ask for the text again: the client is told, and the
+    // file on disk stands in until the editor opens it again.
+    if (!dropped.isEmpty())
+        log_to_client(dropped);
 }
 
 void Server::did_close(const QJsonObject &params)

@@ -16,6 +16,11 @@
 
 namespace mokuji::lsp {
 
+// What is read ahead of the message being handled (to see cancellations
+// early) is bounded, so a flood waits in the client's pipe, not here.
+constexpr qsizetype max_queued_messages = 256;
+constexpr qsizetype max_queued_bytes = 16 * 1024 * 1024;
+
 class Server {
 public:
     Server(Transport &transport, int code_page);
@@ -29,11 +34,14 @@ private:
     using Notification = void (Server::*)(const QJsonObject &params);
 
     void take(const Incoming &incoming);
+    bool queue_full() const;
     void handle(const QJsonObject &message);
     void answer(const QJsonValue &id, const QString &method, const QJsonObject &params);
     bool cancelled(const QJsonValue &id);
     void send(const QJsonObject &message);
     void log(const QString &text);
+    // Logs, and tells the client in window/logMessage.
+    void log_to_client(const QString &text);
     void report_failures();
     void ensure_loaded();
 
@@ -84,7 +92,12 @@ private:
     Workspace workspace_;
     QHash<QString, Request> requests_;
     QHash<QString, Notification> notifications_;
-    QList<QJsonObject> queued_;
+    struct Queued {
+        QJsonObject message;
+        qsizetype bytes = 0; // of its body
+    };
+    QList<Queued> queued_;
+    qsizetype queued_bytes_ = 0;
     QList<QJsonValue> cancelled_;
     QJsonValue current_id_; // of the request being answered
     QStringList roots_pending_;

@@ -127,22 +127,29 @@ bool Stream_Transport::fill_if_ready()
     return true;
 }
 
-// Drops what comes before the next "Content-Length" (without regard to
-// case), keeping a tail that may be the beginning of one.
+// Drops what is buffered before the next "Content-Length" (without regard
+// to case), keeping a tail that may be the beginning of one; false when
+// none has arrived yet.
+bool Stream_Transport::drop_to_header()
+{
+    const qsizetype at = buffer_.toLower().indexOf(length_name);
+    if (at >= 0) {
+        buffer_.remove(0, at);
+        resyncing_ = false;
+        return true;
+    }
+    if (buffer_.size() > length_name.size())
+        buffer_.remove(0, buffer_.size() - length_name.size());
+    return false;
+}
+
 bool Stream_Transport::skip_to_header()
 {
-    for (;;) {
-        const qsizetype at = buffer_.toLower().indexOf(length_name);
-        if (at >= 0) {
-            buffer_.remove(0, at);
-            resyncing_ = false;
-            return true;
-        }
-        if (buffer_.size() > length_name.size())
-            buffer_.remove(0, buffer_.size() - length_name.size());
+    while (!drop_to_header()) {
         if (!fill())
             return false;
     }
+    return true;
 }
 
 bool Stream_Transport::frame_buffered() const
@@ -157,11 +164,14 @@ bool Stream_Transport::frame_buffered() const
 
 bool Stream_Transport::ready()
 {
-    while (!frame_buffered()) {
+    // While resynchronising, read() waits for a header first: what comes
+    // before one is no message ready.
+    for (;;) {
+        if ((!resyncing_ || drop_to_header()) && frame_buffered())
+            return true;
         if (!fill_if_ready())
             return ended_;
     }
-    return true;
 }
 
 Incoming Stream_Transport::read()

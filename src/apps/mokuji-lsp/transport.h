@@ -49,8 +49,9 @@ public:
     void resynchronise() override { resyncing_ = true; }
 
 private:
-    bool fill();          // waits for more input; false at its end
-    bool fill_if_ready(); // takes what has arrived without waiting
+    bool fill();           // waits for more input; false at its end
+    bool fill_if_ready();  // takes what has arrived without waiting
+    bool drop_to_header(); // without waiting
     bool skip_to_header();
     bool frame_buffered() const;
 

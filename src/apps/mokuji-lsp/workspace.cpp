@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace mokuji::lsp {
 
@@ -35,20 +36,36 @@ QStringList projects_under(const QStringList &folders)
 }
 
 // A project read whole as mokuji-index reads it (on every core), each
-// file's stamp taken and its names folded on the thread that read it.
-Project_Index read_project_index(const QString &vbp, int code_page, QHash<QString, qint64> &stamps)
+// file's stamp taken and its names folded on the thread that read it. A file
+// in `read` is taken from there, shared with the projects that hold it.
+Project_Index read_project_index(const QString &vbp, int code_page, QHash<QString, qint64> &stamps,
+                                 Sources_Read &read)
 {
     std::mutex mutex;
-    Project_Contents contents =
-        read_project_sources(vbp, code_page, true, 0, [&](qsizetype, Source_File &file) {
-            file.folded_names.reserve(file.definitions.size());
-            for (const Definition &d : std::as_const(file.definitions))
-                file.folded_names.append(d.name.toCaseFolded());
+    Project_Contents contents = read_project_sources(
+        vbp, code_page, true, 0,
+        [&](qsizetype, Source_File &file) {
+            if (file.folded_names.size() != file.definitions.size()) {
+                file.folded_names.clear();
+                file.folded_names.reserve(file.definitions.size());
+                for (const Definition &d : std::as_const(file.definitions))
+                    file.folded_names.append(d.name.toCaseFolded());
+            }
             const qint64 stamp = file_stamp(file.path);
             const std::lock_guard<std::mutex> lock(mutex);
             stamps.insert(file.path, stamp);
-        });
+        },
+        &read);
     return Project_Index::of_files(std::move(contents.files), std::move(contents.failures));
+}
+
+// The file as another listing names it.
+Source_File listed_as(Source_File file, const Source_File &listing)
+{
+    file.written = listing.written;
+    file.path = listing.path;
+    file.listed = listing.listed;
+    return file;
 }
 
 } // namespace
@@ -76,6 +93,7 @@ void Workspace::set_roots(const QStringList &folders)
     roots_ = folders;
     const QStringList wanted = projects_under(folders);
     std::vector<std::unique_ptr<Project>> kept;
+    Sources_Read read = unchanged_files();
     for (const QString &vbp : wanted) {
         auto same = std::find_if(projects_.begin(), projects_.end(),
                                  [&](const auto &p) { return p && p->vbp == vbp; });
@@ -85,7 +103,7 @@ void Workspace::set_roots(const QStringList &folders)
         }
         auto project = std::make_unique<Project>();
         project->vbp = vbp;
-        read_project(*project);
+        read_project(*project, read);
         kept.push_back(std::move(project));
     }
     projects_ = std::move(kept);
@@ -98,10 +116,23 @@ void Workspace::set_roots(const QStringList &folders)
     }
 }
 
-void Workspace::read_project(Project &project)
+Sources_Read Workspace::unchanged_files() const
+{
+    Sources_Read out;
+    for (const auto &p : projects_) {
+        for (const Source_File &file : p->index.files()) {
+            if (file.identity && !drafts_.text(file.path) && stamps_.contains(file.path)
+                && !stale(file.path))
+                out.emplace(*file.identity, file);
+        }
+    }
+    return out;
+}
+
+void Workspace::read_project(Project &project, Sources_Read &read)
 {
     project.stamp = file_stamp(project.vbp);
-    project.index = read_project_index(project.vbp, code_page_, stamps_);
+    project.index = read_project_index(project.vbp, code_page_, stamps_, read);
     note_failures(project.index);
     for (int f = 0; f < int(project.index.files().size()); ++f) {
         if (drafts_.text(project.index.files()[f].path))
@@ -115,6 +146,31 @@ void Workspace::take_draft(Project_Index &index, int file)
     const QString *text = drafts_.text(old.path);
     if (text)
         index.replace_file(file, source_of_text(old.path, old.written, *text));
+}
+
+void Workspace::reread(const QString &key)
+{
+    if (std::none_of(projects_.begin(), projects_.end(),
+                     [&](const auto &p) { return p->index.file_of(key) >= 0; }))
+        return;
+    stamp(key);
+    std::optional<Source_File> read;
+    try {
+        read = read_source_file(key, QFileInfo(key).fileName(), code_page_, true);
+    } catch (const Failure &) {
+        // Every project that lists it drops it below, with the reason.
+    }
+    for (const auto &p : projects_) {
+        const int f = p->index.file_of(key);
+        if (f < 0)
+            continue;
+        if (read) {
+            p->index.replace_file(f, listed_as(*read, p->index.files()[f]));
+        } else {
+            p->index.refresh(key, code_page_);
+            note_failures(p->index);
+        }
+    }
 }
 
 void Workspace::note_failures(const Project_Index &index)
@@ -152,19 +208,12 @@ QList<Workspace::Place> Workspace::places(const QString &path)
 {
     const QString key = clean(path);
     QList<Place> out;
+    if (stale(key))
+        reread(key);
     for (const auto &p : projects_) {
-        int f = p->index.file_of(key);
-        if (f < 0)
-            continue;
-        if (stale(key)) {
-            p->index.refresh(key, code_page_);
-            stamp(key);
-            note_failures(p->index);
-            f = p->index.file_of(key);
-            if (f < 0)
-                continue;
-        }
-        out.append({&p->index, f});
+        const int f = p->index.file_of(key);
+        if (f >= 0)
+            out.append({&p->index, f});
     }
     if (!out.isEmpty())
         return out;
@@ -206,24 +255,28 @@ QList<const Project_Index *> Workspace::indexes() const
 void Workspace::draft_changed(const QString &path)
 {
     const QString key = clean(path);
+    const QString *text = drafts_.text(key);
     bool listed = false;
+    // Parsed once for every project that lists it.
+    std::optional<Source_File> parsed;
     for (const auto &p : projects_) {
         const int f = p->index.file_of(key);
         if (f < 0)
             continue;
         listed = true;
-        if (drafts_.text(key)) {
-            take_draft(p->index, f);
-        } else {
-            p->index.refresh(key, code_page_);
-            note_failures(p->index);
-            stamp(key);
-        }
+        if (!text)
+            continue;
+        const Source_File &old = p->index.files()[f];
+        if (!parsed)
+            parsed = source_of_text(old.path, old.written, *text);
+        p->index.replace_file(f, listed_as(*parsed, old));
     }
     if (!listed) {
         loose_.remove(key);
-        if (drafts_.text(key))
+        if (text)
             places(key);
+    } else if (!text) {
+        reread(key);
     }
 }
 
@@ -232,10 +285,11 @@ void Workspace::disk_changed(const QString &path)
     const QString key = clean(path);
     if (key.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive)) {
         bool known = false;
+        Sources_Read read = unchanged_files();
         for (const auto &p : projects_) {
             if (p->vbp == key) {
                 known = true;
-                read_project(*p);
+                read_project(*p, read);
             }
         }
         if (!known || !QFileInfo::exists(key))
@@ -244,13 +298,7 @@ void Workspace::disk_changed(const QString &path)
     }
     if (drafts_.text(key))
         return;
-    for (const auto &p : projects_) {
-        if (p->index.file_of(key) >= 0) {
-            p->index.refresh(key, code_page_);
-            note_failures(p->index);
-        }
-    }
-    stamp(key);
+    reread(key);
     loose_.remove(key);
 }
 
@@ -259,22 +307,25 @@ void Workspace::check_times()
     if (since_check_.elapsed() < check_interval_ms)
         return;
     since_check_.restart();
+    QList<Project *> changed_projects;
+    QStringList changed;
     for (const auto &p : projects_) {
         if (p->stamp != file_stamp(p->vbp)) {
-            read_project(*p);
+            changed_projects.append(p.get());
             continue;
         }
-        QStringList changed;
         for (const Source_File &file : p->index.files()) {
             if (stale(file.path))
                 changed.append(file.path);
         }
-        for (const QString &path : std::as_const(changed)) {
-            p->index.refresh(path, code_page_);
-            note_failures(p->index);
-            stamp(path);
-        }
     }
+    changed.removeDuplicates();
+    // Each file read once, for every project that lists it.
+    for (const QString &path : std::as_const(changed))
+        reread(path);
+    Sources_Read read = unchanged_files();
+    for (Project *p : std::as_const(changed_projects))
+        read_project(*p, read);
     for (auto it = loose_.begin(); it != loose_.end();)
         it = stale(it.key()) ? loose_.erase(it) : std::next(it);
 }

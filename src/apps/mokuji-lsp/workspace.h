@@ -58,7 +58,12 @@ private:
         qint64 stamp = 0;
         Project_Index index;
     };
-    void read_project(Project &project);
+    // The projects' files that are as they were read, to be shared by the
+    // projects read next.
+    Sources_Read unchanged_files() const;
+    void read_project(Project &project, Sources_Read &read);
+    // Reads the file once for every project that lists it.
+    void reread(const QString &path);
     void take_draft(Project_Index &index, int file);
     void note_failures(const Project_Index &index);
     void note_failure(const QString &message);

@@ -1,7 +1,9 @@
 #include "core/text/file_writer.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/system_error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -16,7 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
+#include <QDir>
 #include <QSaveFile>
+#include <windows.h>
 #endif
 
 namespace mokuji {
@@ -26,12 +30,27 @@ namespace {
 const QLatin1String temporary_mark(".mokuji-");
 const QLatin1String temporary_end(".tmp");
 
-Failure unwritable(const QString &path)
+QString write_failure_text(Write_Failure::Kind kind, const QString &path, const QString &reason)
 {
-    return Failure(QStringLiteral("%1 に書き込めません。").arg(path));
+    if (kind == Write_Failure::Kind::Read_Only)
+        return QCoreApplication::translate("mokuji", "%1 は読み取り専用です。").arg(path);
+    if (reason.isEmpty())
+        return QCoreApplication::translate("mokuji", "%1 に書き込めません。").arg(path);
+    return QCoreApplication::translate("mokuji", "%1 に書き込めません (%2)。").arg(path, reason);
 }
 
 } // namespace
+
+Write_Failure::Write_Failure(Kind kind, const QString &path, const QString &reason,
+                             bool old_file_kept)
+    : Failure(write_failure_text(kind, path, reason)), kind_(kind), path_(path), reason_(reason),
+      old_file_kept_(old_file_kept)
+{}
+
+QString Write_Failure::message() const
+{
+    return write_failure_text(kind_, path_, reason_);
+}
 
 bool is_temporary_file_name(const QString &name)
 {
@@ -95,6 +114,29 @@ private:
     struct sigaction old_pipe_;
 };
 
+Write_Failure unwritable(const QString &shown, int error, bool old_file_kept)
+{
+    return Write_Failure(Write_Failure::Kind::Unwritable, shown, system_error_text(error),
+                         old_file_kept);
+}
+
+Write_Failure read_only(const QString &shown)
+{
+    return Write_Failure(Write_Failure::Kind::Read_Only, shown, QString(), true);
+}
+
+// Whether the user may not write the file: no write bit at all (which root
+// would write through), or none for this user.
+bool is_read_only(const QByteArray &path, const struct stat &st)
+{
+    if ((st.st_mode & 0222) == 0)
+        return true;
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Writes at the file's position on; the bytes, or errno set.
 bool write_all(int fd, const QByteArray &bytes)
 {
     const char *p = bytes.constData();
@@ -160,6 +202,42 @@ void remove_stale_leftovers(const QByteArray &folder)
     ::closedir(dir);
 }
 
+// A file of several names: its own bytes rewritten, so every name sees
+// them. The size is reserved before the first byte changes, so a full disk
+// or a file-size limit leaves the old text; concurrent runs take turns.
+void write_in_place(const QByteArray &target, const struct stat &old, const QByteArray &bytes,
+                    const QString &shown)
+{
+    const Signal_Guard guard(true);
+    const int fd = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw unwritable(shown, errno, true);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != old.st_dev
+        || st.st_ino != old.st_ino) {
+        ::close(fd);
+        throw unwritable(shown, ESTALE, true);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::flock(fd, LOCK_EX);
+    ::fstat(fd, &st);
+    if (!bytes.isEmpty()) {
+        const int reserved = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+        if (reserved != 0) {
+            // What was added past the old end goes again; the old bytes were
+            // not touched.
+            ::ftruncate(fd, st.st_size);
+            ::close(fd);
+            throw unwritable(shown, reserved, true);
+        }
+    }
+    const bool written =
+        write_all(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !written)
+        throw unwritable(shown, written ? errno : error, false);
+}
+
 // A regular file or a new name: a temporary file beside it, renamed over it.
 void replace(const QByteArray &target, const QByteArray &bytes, const QString &shown)
 {
@@ -168,10 +246,16 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
                               : slash == 0 ? QByteArray("/")
                                            : target.left(slash);
     const QByteArray name = target.mid(slash + 1);
-    remove_stale_leftovers(folder);
 
     struct stat old;
     const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && is_read_only(target, old))
+        throw read_only(shown);
+    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+        write_in_place(target, old, bytes, shown);
+        return;
+    }
+    remove_stale_leftovers(folder);
     const Signal_Guard guard(true);
     QByteArray temporary;
     int fd = -1;
@@ -185,30 +269,37 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
             break;
     }
     if (fd < 0)
-        throw unwritable(shown);
+        throw unwritable(shown, errno, exists);
     // Held until the rename, so no other run takes it for a leftover.
     ::flock(fd, LOCK_EX);
     const bool written = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && write_all(fd, bytes)
                          && ::fsync(fd) == 0
                          && ::rename(temporary.constData(), target.constData()) == 0;
+    const int error = errno;
     if (!written)
         ::unlink(temporary.constData());
     ::close(fd);
     if (!written)
-        throw unwritable(shown);
+        throw unwritable(shown, error, exists);
 }
 
-void write_directly(const QByteArray &path, const QByteArray &bytes, const QString &shown)
+// Nothing there is replaced, so no old file is kept: the bytes went to a
+// device or a reader.
+void write_directly(const QByteArray &path, const struct stat &st, const QByteArray &bytes,
+                    const QString &shown)
 {
+    if (is_read_only(path, st))
+        throw read_only(shown);
     const Signal_Guard guard(false);
     // A FIFO without its reader fails at once instead of waiting for one.
     const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw unwritable(shown);
+        throw unwritable(shown, errno, false);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool written = write_all(fd, bytes);
+    const int error = errno;
     if (::close(fd) != 0 || !written)
-        throw unwritable(shown);
+        throw unwritable(shown, written ? errno : error, false);
 }
 
 } // namespace
@@ -217,37 +308,49 @@ void write_file_bytes(const QString &path, const QByteArray &bytes)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
-        throw unwritable(path);
+        throw unwritable(path, ENOENT, false);
     struct stat st;
     if (::stat(native.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            throw unwritable(path);
+            throw unwritable(path, EISDIR, false);
         if (!S_ISREG(st.st_mode)) {
-            write_directly(native, bytes, path);
+            write_directly(native, st, bytes, path);
             return;
         }
     }
     const QByteArray target = final_name(native);
     if (target.isEmpty())
-        throw unwritable(path);
+        throw unwritable(path, ELOOP, false);
     replace(target, bytes, path);
 }
 
 #else
 
+// ERROR_DIRECTORY_NOT_SUPPORTED, which mingw's headers lack.
+constexpr unsigned long directory_not_supported = 336;
+
 void write_file_bytes(const QString &path, const QByteArray &bytes)
 {
+    const DWORD attributes = GetFileAttributesW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()));
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw Write_Failure(Write_Failure::Kind::Unwritable, path,
+                            system_error_text(directory_not_supported), false);
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw Write_Failure(Write_Failure::Kind::Read_Only, path, QString(), true);
     // Qt 6.4's commit() can report success after a failed flush, so the
     // flush and the error are checked first.
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
                          && file.flush() && file.error() == QFileDevice::NoError;
+    const QString reason = file.errorString();
     if (!written) {
         file.cancelWriting();
-        throw unwritable(path);
+        throw Write_Failure(Write_Failure::Kind::Unwritable, path, reason, exists);
     }
     if (!file.commit())
-        throw unwritable(path);
+        throw Write_Failure(Write_Failure::Kind::Unwritable, path, file.errorString(), exists);
 }
 
 #endif

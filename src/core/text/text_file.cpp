@@ -1,6 +1,7 @@
 #include "core/text/text_file.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/system_error.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
 #include "core/text/file_writer.h"
@@ -13,6 +14,13 @@
 
 #include <algorithm>
 #include <optional>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace mokuji {
 
@@ -40,6 +48,35 @@ QByteArrayList split_lines(const QByteArray &bytes)
 
 namespace {
 
+QString not_opened(const QString &shown, const QString &reason)
+{
+    return QCoreApplication::translate("mokuji", "%1 を開けません (%2)。").arg(shown, reason);
+}
+
+QString not_read(const QString &shown, const QString &reason)
+{
+    return QCoreApplication::translate("mokuji", "%1 を読めません (%2)。").arg(shown, reason);
+}
+
+#ifndef Q_OS_WIN
+// Closes the file however the reading ends.
+class File_Descriptor {
+public:
+    explicit File_Descriptor(int fd) : fd_(fd) {}
+    ~File_Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    File_Descriptor(const File_Descriptor &) = delete;
+    File_Descriptor &operator=(const File_Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+#endif
+
 // Reads the file in pieces, each handed to `piece`, after `size` is told
 // what the file's size is. Throws as read_file_bytes().
 template <class Size, class Piece>
@@ -62,23 +99,70 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
             .arg(shown));
     if (info.size() > max_file_size)
         throw too_large;
+    const Failure not_a_file(
+        QCoreApplication::translate("mokuji", "%1 はファイルではありません。").arg(shown));
+#ifndef Q_OS_WIN
+    // Opened without waiting (a FIFO put in its place meanwhile, a device),
+    // and only what it is now is read.
+    const File_Descriptor fd(
+        ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw Failure(not_opened(shown, system_error_text(errno)));
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        throw Failure(not_read(shown, system_error_text(errno)));
+    if (!S_ISREG(st.st_mode))
+        throw not_a_file;
+    if (st.st_size > max_file_size)
+        throw too_large;
+    const qint64 file_size = st.st_size;
+    if (file_size == 0) {
+        // A kernel's pseudo-file says 0 and may hold bytes or wait for them:
+        // one look while a read cannot wait tells it from an empty file.
+        char probe;
+        const ssize_t n = ::read(fd.get(), &probe, 1);
+        if (n < 0)
+            throw Failure(not_read(shown, system_error_text(errno)));
+        if (n > 0)
+            throw not_a_file;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    const auto read_piece = [&fd](char *data, qint64 wanted) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), data, size_t(wanted));
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    };
+    const auto read_error = [&shown] { return Failure(not_read(shown, system_error_text(errno))); };
+#else
+    if (!info.isFile())
+        throw not_a_file;
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QCoreApplication::translate("mokuji", "%1 を開けません。").arg(shown));
+        throw Failure(not_opened(shown, file.errorString()));
+    const qint64 file_size = std::min(file.size(), max_file_size);
+    const auto read_piece = [&file](char *data, qint64 wanted) { return file.read(data, wanted); };
+    const auto read_error = [&shown, &file] {
+        return Failure(not_read(shown, file.errorString()));
+    };
+#endif
     failing_on_bad_alloc([&] {
-        size(info.size());
-        // Read in pieces, so a file that grows meanwhile is stopped at the limit too.
+        size(file_size);
+        // No more than the size said: a file that grows meanwhile, or one
+        // that never ends, is read only that far.
         QByteArray chunk(64 * 1024, Qt::Uninitialized);
-        qint64 got = 0;
         qint64 total = 0;
-        while ((got = file.read(chunk.data(), chunk.size())) > 0) {
+        while (total < file_size) {
+            const qint64 got =
+                read_piece(chunk.data(), std::min(qint64(chunk.size()), file_size - total));
+            if (got < 0)
+                throw read_error();
+            if (got == 0)
+                break;
             total += got;
-            if (total > max_file_size)
-                throw too_large;
             piece(QByteArrayView(chunk.constData(), got));
         }
-        if (got < 0 || file.error() != QFileDevice::NoError)
-            throw Failure(QCoreApplication::translate("mokuji", "%1 を読めません。").arg(shown));
     });
 }
 
@@ -209,9 +293,11 @@ void write_text_lines(const QString &path, const QStringList &lines, int code_pa
     }
     try {
         write_file_bytes(resolve_path(path), bytes);
-    } catch (const Failure &) {
-        throw Failure(QCoreApplication::translate("mokuji", "%1 に書き込めません。")
-                          .arg(QDir::toNativeSeparators(path)));
+    } catch (const Write_Failure &f) {
+        // Named as it was given, with the same reason.
+        const Write_Failure shown(f.kind(), QDir::toNativeSeparators(path), f.reason(),
+                                  f.old_file_kept());
+        throw shown;
     }
 }
 

@@ -29,8 +29,10 @@ public:
 };
 
 // The file's bytes; throws Failure with a one-line message naming `path`
-// when it cannot be opened or read (a missing file, a folder, a pipe or
-// device), File_Too_Large past max_file_size, before reading it. The name is
+// (and the system's reason) when it cannot be opened or read (a missing
+// file, a folder, a pipe or device, a pseudo-file whose size says nothing),
+// File_Too_Large past max_file_size, before reading it. Only a regular file
+// is read, opened without waiting, and no further than its size. The name is
 // resolved as written on Windows (with `written`, as resolve_path does).
 QByteArray read_file_bytes(const QString &path, const QString &written = QString());
 
@@ -54,8 +56,8 @@ QList<QStringView> split_text_lines(QStringView text);
 // page, TABs kept or put in front as blanks.
 QStringList read_text_lines(const QString &path, int code_page, Tabs tabs = Tabs::Keep);
 
-// Writes the file as write_file_bytes() does; throws Failure when it cannot
-// be written.
+// Writes the file as write_file_bytes() does; throws its Write_Failure, the
+// path named as given, when it cannot be written.
 void write_text_lines(const QString &path, const QStringList &lines, int code_page);
 
 } // namespace mokuji

@@ -96,17 +96,29 @@ QList<Definition> definitions_of_file(const QString &path, int code_page, QStrin
     return reader.take(module);
 }
 
-// One listed file, resolved and read by whichever thread takes it.
+// One listed file: found on disk, then read by whichever thread takes it,
+// unless it was read already.
 struct Source_Slot {
     QString named;
     Source_File file;
-    QString failure; // empty when the file was read
+    QString failure;    // empty when the file was read
+    bool taken = false; // from the files read before, not read here
 };
 
-void read_slot(Source_Slot &slot, int code_page, bool keep_lines, Folder_Names &names)
+void find_slot(Source_Slot &slot, Folder_Names &names)
 {
+    // A name written as on disk takes one look.
+    slot.file.identity = file_identity(slot.named);
+    if (slot.file.identity) {
+        slot.file.path = absolute_clean(slot.named);
+        return;
+    }
     slot.file.path = absolute_clean(resolve_path(slot.named, names));
     slot.file.identity = file_identity(slot.file.path);
+}
+
+void read_slot(Source_Slot &slot, int code_page, bool keep_lines)
+{
     try {
         if (keep_lines) {
             // As read_source_file() reads it, the path already resolved.
@@ -137,37 +149,68 @@ int usable_threads(int threads, qsizetype files)
     return int(std::clamp<qsizetype>(files, 1, std::max(threads, 1)));
 }
 
-// Every listed file read, spread over the threads; each thread takes the
-// next unread one, so one large file does not hold up the rest.
-void read_slots(std::vector<Source_Slot> &sources, int code_page, bool keep_lines, int threads,
-                Folder_Names &names, const Source_Hook &each)
+// `work` done for every one of `count` items, spread over the threads; each
+// thread takes the next item left, so one large file does not hold up the
+// rest.
+void on_threads(size_t count, int threads, const std::function<void(size_t)> &work)
 {
     std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t k = next++; k < sources.size(); k = next++) {
-            Source_Slot &slot = sources[k];
-            read_slot(slot, code_page, keep_lines, names);
-            if (each && slot.failure.isEmpty())
-                each(qsizetype(k), slot.file);
-        }
+    const auto take = [&] {
+        for (size_t k = next++; k < count; k = next++)
+            work(k);
     };
-    const int count = usable_threads(threads, qsizetype(sources.size()));
+    const int used = usable_threads(threads, qsizetype(count));
     std::vector<std::thread> helpers;
     try {
-        for (int t = 1; t < count; ++t)
-            helpers.emplace_back(work);
+        for (int t = 1; t < used; ++t)
+            helpers.emplace_back(take);
     } catch (const std::system_error &) {
         // Fewer threads than asked for: the ones started and this one do it all.
     }
-    work();
+    take();
     for (std::thread &h : helpers)
         h.join();
+}
+
+const Source_File *read_before(const Sources_Read *read, const File_Identity &identity)
+{
+    if (!read)
+        return nullptr;
+    const auto found = read->find(identity);
+    return found == read->end() ? nullptr : &found->second;
+}
+
+// Which listings are read: a file listed before in this project is left out,
+// one that `read` holds is taken from there. The listings to read or take,
+// in project order.
+std::vector<size_t> sort_slots(std::vector<Source_Slot> &sources, const Sources_Read *read)
+{
+    std::vector<size_t> kept;
+    std::set<File_Identity> seen;
+    for (size_t k = 0; k < sources.size(); ++k) {
+        Source_Slot &slot = sources[k];
+        // A name that names no file is read, to fail with its own message.
+        if (slot.file.identity) {
+            if (!seen.insert(*slot.file.identity).second)
+                continue;
+            // The path it was read by stays: one file, one name for it.
+            if (const Source_File *before = read_before(read, *slot.file.identity)) {
+                Source_File file = *before;
+                file.written = slot.file.written;
+                file.listed = slot.file.listed;
+                slot.file = std::move(file);
+                slot.taken = true;
+            }
+        }
+        kept.push_back(k);
+    }
+    return kept;
 }
 
 } // namespace
 
 Project_Contents read_project_sources(const QString &vbp_path, int code_page, bool keep_lines,
-                                      int threads, const Source_Hook &each)
+                                      int threads, const Source_Hook &each, Sources_Read *read)
 {
     Project_Contents out;
     Folder_Names folder_names;
@@ -176,6 +219,7 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
     try {
         QStringList vbl = read_text_lines(vbp_path, code_page);
         names = project_source_names(vbl);
+        out.project_read = true;
     } catch (const File_Too_Large &) {
         out.failures.append({vbp_path, too_large(vbp_path)});
         return out;
@@ -184,7 +228,6 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         return out;
     }
     const QString folder = QFileInfo(out.project).absolutePath();
-    // Resolved, read and parsed on every core, each folder listed once.
     std::vector<Source_Slot> sources(size_t(names.size()));
     for (qsizetype k = 0; k < names.size(); ++k) {
         // Written as on Windows; an absolute Windows path (C:\...) is left
@@ -194,17 +237,26 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         slot.file.written = names[k];
         slot.file.listed = k;
     }
-    read_slots(sources, code_page, keep_lines, threads, folder_names, each);
-    // A file listed again counts at its first listing only, whatever was
-    // read for the later ones.
-    std::set<File_Identity> seen;
-    for (Source_Slot &slot : sources) {
-        if (slot.file.identity && !seen.insert(*slot.file.identity).second)
-            continue;
-        if (slot.failure.isEmpty())
-            out.files.append(std::move(slot.file));
-        else
+    // Every name found on disk first, each folder listed once, so that a
+    // file listed many times is read once.
+    on_threads(sources.size(), threads, [&](size_t k) { find_slot(sources[k], folder_names); });
+    const std::vector<size_t> kept = sort_slots(sources, read);
+    on_threads(kept.size(), threads, [&](size_t k) {
+        Source_Slot &slot = sources[kept[k]];
+        if (!slot.taken)
+            read_slot(slot, code_page, keep_lines);
+        if (each && slot.failure.isEmpty())
+            each(slot.file.listed, slot.file);
+    });
+    for (const size_t k : kept) {
+        Source_Slot &slot = sources[k];
+        if (!slot.failure.isEmpty()) {
             out.failures.append({slot.named, slot.failure});
+            continue;
+        }
+        if (read && !slot.taken && slot.file.identity)
+            read->insert_or_assign(*slot.file.identity, slot.file);
+        out.files.append(std::move(slot.file));
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 namespace mokuji {
 
@@ -48,6 +49,7 @@ struct Project_Contents {
     QString project;              // absolute path of the project file as found on disk
     QList<Source_File> files;     // the files that could be read, in project order
     QList<Read_Failure> failures; // the project file or sources that could not
+    bool project_read = false;    // the project file itself could be read
 };
 
 // Reads one source file with read_text_lines(): `named` is the path to
@@ -56,22 +58,30 @@ struct Project_Contents {
 Source_File read_source_file(const QString &named, const QString &written, int code_page,
                              bool keep_lines = false);
 
+// The files a run has read, by the file itself, as the reader's `each` left
+// them: a project read after another takes a file it lists from here rather
+// than reading it again.
+using Sources_Read = std::map<File_Identity, Source_File>;
+
 // Reads the project file at vbp_path (resolved without regard to case) and
 // every source file it lists, each resolved relative to the project's folder
 // without regard to case, decoded in code_page (ansi_code_page() for the
 // program's own). A file that cannot be read is recorded in failures and the
-// rest are still read; nothing is thrown for them. A file is read once
-// however often it is listed and by whatever path (a symbolic link, another
-// case): its first listing counts.
+// rest are still read; nothing is thrown for them. Every listed file is
+// found on disk first, and one file is read once however often it is listed
+// and by whatever path (a symbolic link, another case): its first listing
+// counts, and the later ones are left out.
 // With keep_lines, each file's decoded lines are kept too. The files are
 // read on `threads` threads (0: as many as the process may use); what comes
-// back does not depend on how many. `each`, when given, is called on the
-// reading thread for every file read, with its place among the listed names,
-// and may take from the file what it needs and let go of the rest; a file
-// listed again is read (and given to `each`) again, but kept once.
+// back does not depend on how many. `each`, when given, is called on a
+// reading thread once for every file kept, with its place among the listed
+// names, and may take from the file what it needs and let go of the rest.
+// With `read`, a file found there is taken from it (its path as it was
+// read, the rest of this project's listing) instead of being read, and
+// every file read is added to it.
 using Source_Hook = std::function<void(qsizetype listed, Source_File &file)>;
 Project_Contents read_project_sources(const QString &vbp_path, int code_page,
                                       bool keep_lines = false, int threads = 0,
-                                      const Source_Hook &each = {});
+                                      const Source_Hook &each = {}, Sources_Read *read = nullptr);
 
 } // namespace mokuji

@@ -242,9 +242,11 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     File_Tags tags;
     tags.path = file.path;
     const QString relative = QDir(output_folder).relativeFilePath(file.path);
-    const bool breaks_line = relative.contains(QLatin1Char('\t'))
-                             || relative.contains(QLatin1Char('\n'))
-                             || relative.contains(QLatin1Char('\r'));
+    // A ctags line has no escape for its path field; a JSON string has.
+    const bool breaks_line =
+        options.format == Tags_Format::Ctags
+        && (relative.contains(QLatin1Char('\t')) || relative.contains(QLatin1Char('\n'))
+            || relative.contains(QLatin1Char('\r')));
     if (breaks_line || !encode.holds(relative, options.code_page)) {
         tags.problem =
             breaks_line

@@ -69,9 +69,10 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
                            QStringList *problems = nullptr);
 
 // The whole file. Paths are relative to output_folder, with "/"
-// separators. A file whose path cannot be written (a TAB or a line end in
-// it, or, with ansi, a character the code page lacks) is left out with a
-// one-line message in problems. The same file listed twice is written once.
+// separators. A file whose path cannot be written (in ctags output a TAB
+// or a line end in it, which JSON escapes; with ansi, a character the code
+// page lacks) is left out with a one-line message in problems. The same
+// file listed twice is written once.
 QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
                            const Tags_Options &options, QStringList *problems = nullptr);
 
