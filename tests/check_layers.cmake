@@ -20,7 +20,8 @@ set(layers
   gui/window mokuji_gui
   apps/mokuji mokuji
   apps/mokuji-index mokuji-index
-  apps/mokuji-lsp mokuji-lsp)
+  apps/mokuji-lsp mokuji_lsp
+  apps/mokuji-lsp/tool mokuji-lsp)
 
 set(order "")
 set(targets "")
@@ -80,8 +81,9 @@ foreach(rel IN LISTS files)
         string(APPEND errors "${rel}: ${line} (no layer)\n")
       elseif(used GREATER level)
         string(APPEND errors "${rel}: ${line} (from a folder above)\n")
+      # A program's tool/ folder is its main() over the library above it.
       elseif(folder MATCHES "^apps/" AND used_folder MATCHES "^apps/"
-             AND NOT used_folder STREQUAL folder)
+             AND NOT used_folder STREQUAL folder AND NOT folder STREQUAL "${used_folder}/tool")
         string(APPEND errors "${rel}: ${line} (from another front end)\n")
       endif()
     elseif(target STREQUAL "mokuji_core" AND line MATCHES "^#include <(Q[A-Za-z/]*)>")

@@ -21,6 +21,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #ifndef Q_OS_WIN
@@ -326,8 +330,18 @@ private slots:
     void file_listed_many_times_read_once();
     void projects_share_the_files_read();
 
+    void etags_file_data();
+    void etags_file();
+    void emacs_finds_japanese_names_data();
+    void emacs_finds_japanese_names();
+    void etags_keeps_what_emacs_can_read();
+
     void json_escapes_paths_ctags_cannot_hold_data();
     void json_escapes_paths_ctags_cannot_hold();
+
+    void names_in_any_bytes_data();
+    void names_in_any_bytes();
+    void names_in_the_code_page_found();
 };
 
 void tst_index::japanese_names_utf8()
@@ -1815,6 +1829,248 @@ void tst_index::projects_share_the_files_read()
     QVERIFY(!b_alone.files[0].lines.isSharedWith(shared.lines));
 }
 
+namespace {
+
+// The project of the etags tests: headers whose text Emacs must find again
+// (a name after its keywords, a second Const on one line, a continued
+// header, a bracketed enumerator, TABs, a DEL before a name), and a file
+// without definitions.
+const QStringList etags_module = {
+    "Attribute VB_Name = \"表示\"",
+    "Public Sub ソート表(ByVal 表 As String)",
+    "End Sub",
+    "Public Const 予定表 = 1, 値 = 2",
+    "Private Function alpha$() As Long",
+    "End Function",
+    "Public Sub _",
+    "    Zeta()",
+    "End Sub",
+    "Public Enum 色",
+    "    赤 = 1",
+    "    [青 い] = 2",
+    "End Enum",
+    "Private Declare Function GetTickCount Lib \"kernel32\" () As Long",
+    "Public\tSub\t表タブ()",
+    "End Sub",
+    "Const 制御 = \"a\x7f\", 後 = 2",
+};
+
+void write_etags_project(const QString &folder, const QByteArray &end)
+{
+    write_bytes(folder + "/P.vbp",
+                cp932_lines({"Module=表示; 共通\\表示.bas", "Module=空; 空.bas"}));
+    write_bytes(folder + QStringLiteral("/共通/表示.bas"), cp932_lines(etags_module, end));
+    write_bytes(folder + QStringLiteral("/空.bas"),
+                cp932_lines({"Attribute VB_Name = \"空\""}, end));
+}
+
+// What Emacs' M-. (xref through its etags backend) reaches for each name,
+// as "NAME FILE:LINE" with FILE relative to the folder, sorted; "NAME none"
+// where it finds nothing. Emacs runs in batch with no init file.
+QStringList emacs_lookups(const QString &folder, const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << QLatin1Char('"') + n + QLatin1Char('"');
+    const QString script =
+        QStringLiteral(
+            ";; -*- coding: utf-8 -*-\n"
+            "(require 'etags)\n"
+            "(require 'xref)\n"
+            "(visit-tags-table (expand-file-name \"TAGS\") t)\n"
+            "(let ((root default-directory) out)\n"
+            "  (dolist (n '(%1))\n"
+            "    (let ((items (condition-case e (xref-backend-definitions 'etags n)\n"
+            "                   (error (push (format \"%s %S\" n e) out) nil))))\n"
+            "      (unless items (push (concat n \" none\") out))\n"
+            "      (dolist (x items)\n"
+            "        (let ((m (xref-location-marker (xref-item-location x))))\n"
+            "          (with-current-buffer (marker-buffer m)\n"
+            "            (save-excursion\n"
+            "              (goto-char m)\n"
+            "              (push (format \"%s %s:%d\" n (file-relative-name buffer-file-name "
+            "root)\n"
+            "                            (line-number-at-pos))\n"
+            "                    out)))))))\n"
+            "  (let ((coding-system-for-write 'utf-8-unix))\n"
+            "    (with-temp-file \"emacs-found.txt\"\n"
+            "      (insert (mapconcat #'identity (nreverse out) \"\\n\") \"\\n\"))))\n")
+            .arg(quoted.join(QLatin1Char(' ')));
+    write_bytes(folder + "/lookup.el", script.toUtf8());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "ja_JP.UTF-8");
+    env.insert("LANG", "ja_JP.UTF-8");
+    env.insert("HOME", folder); // nothing of the user's read or written
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(tool("emacs"), {"--batch", "-Q", "-l", "lookup.el"});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {"(emacs did not end)"};
+    }
+    QStringList found =
+        QString::fromUtf8(read_bytes(folder + "/emacs-found.txt")).split('\n', Qt::SkipEmptyParts);
+    if (found.isEmpty())
+        return {"(emacs: " + QString::fromUtf8(p.readAllStandardError()) + ")"};
+    QFile::remove(folder + "/lookup.el");
+    QFile::remove(folder + "/emacs-found.txt");
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+void tst_index::etags_file_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("UTF-8, CR LF") << "utf-8" << QByteArray("\r\n");
+    QTest::newRow("UTF-8, LF") << "utf-8" << QByteArray("\n");
+    QTest::newRow("UTF-8, CR") << "utf-8" << QByteArray("\r");
+    QTest::newRow("ANSI, CR LF") << "ansi" << QByteArray("\r\n");
+    QTest::newRow("ANSI, CR") << "ansi" << QByteArray("\r");
+}
+
+// -e writes TAGS: a section per file in project order, each definition's
+// line up to its name, the name, the line and the byte offset of the line
+// in the file, which counts the file's own bytes whatever the output.
+void tst_index::etags_file()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, end);
+    const bool ansi = encoding == "ansi";
+    const auto enc = [ansi](const QString &text) { return ansi ? cp932(text) : text.toUtf8(); };
+    QTemporaryDir dir;
+    write_etags_project(dir.path(), end);
+    const Result r = run({"-e", "--encoding", encoding, "P.vbp"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    // By its exact name: on Windows, "tags" opens TAGS.
+    QVERIFY(!entries_of(dir.path()).contains("tags"));
+
+    QList<qsizetype> offset{0}; // of each line
+    for (const QString &l : etags_module)
+        offset << offset.last() + cp932(l).size() + end.size();
+    QByteArray lines;
+    const auto tag = [&](const QString &text, const QString &name, int line) {
+        lines += enc(text) + '\x7f' + enc(name) + '\x01' + QByteArray::number(line) + ','
+                 + QByteArray::number(offset[line - 1]) + '\n';
+    };
+    tag("Public Sub ソート表", "ソート表", 2);
+    tag("Public Const 予定表", "予定表", 4);
+    tag("Public Const 予定表 = 1, 値", "値", 4);
+    tag("Private Function alpha", "alpha", 5);
+    tag("Public Sub _", "Zeta", 7); // the name is on the next line
+    tag("Public Enum 色", "色", 10);
+    tag("    赤", "赤", 11);
+    tag("    [青 い", "青 い", 12);
+    tag("Private Declare Function GetTickCount", "GetTickCount", 14);
+    tag("Public\tSub\t表タブ", "表タブ", 15);
+    tag("Const 制御", "制御", 17);
+    tag("Const 制御 = \"a", "後", 17); // up to the DEL, which would end the text
+    const QByteArray expected = "\f\n" + enc("共通/表示.bas") + ','
+                                + QByteArray::number(lines.size()) + '\n' + lines + "\f\n"
+                                + enc("空.bas") + ",0\n";
+    QCOMPARE(read_bytes(dir.filePath("TAGS")), expected);
+
+    // -o names another file, or standard output.
+    const Result out = run({"-e", "--encoding", encoding, "-o", "-", "P.vbp"}, dir.path());
+    QCOMPARE(out.status, 0);
+    QCOMPARE(out.out, expected);
+    QCOMPARE(run({"--encoding", encoding, "-e", "-o", "sub.TAGS", "P.vbp"}, dir.path()).status, 0);
+    QCOMPARE(read_bytes(dir.filePath("sub.TAGS")), expected);
+    // No scope to tell them apart: a file two projects list is one section.
+    write_bytes(dir.filePath("Q.vbp"), cp932_lines({"Module=表示; 共通\\表示.bas"}));
+    QCOMPARE(run({"-e", "--encoding", encoding, "-o", "-", "P.vbp", "Q.vbp"}, dir.path()).out,
+             expected);
+    QVERIFY(!entries_of(dir.path()).contains("tags"));
+}
+
+void tst_index::emacs_finds_japanese_names_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF-8") << "utf-8";
+    QTest::newRow("ANSI") << "ansi";
+}
+
+// Emacs' own reader finds every name on its line: many headers alike,
+// Japanese names, a Japanese folder, a name two modules define. Emacs takes
+// the offset for a character position and then looks for the line's text
+// near it, so only text that holds the name tells the headers apart.
+void tst_index::emacs_finds_japanese_names()
+{
+    QFETCH(QString, encoding);
+#ifdef Q_OS_WIN
+    QSKIP("Emacs is a Linux program, which a Windows process under Wine cannot start");
+#endif
+    if (tool("emacs").isEmpty())
+        QSKIP("emacs is not installed (scripts/test.sh installs emacs-nox)");
+    QTemporaryDir dir;
+    QStringList module{"Attribute VB_Name = \"表示\"", "Option Explicit"};
+    for (int i = 0; i < 300; ++i)
+        module << QStringLiteral("Public Sub 表示処理%1(ByVal 値 As String)").arg(i)
+               << "    ' 日本語のコメント"
+               << "End Sub";
+    module << "Private Function 合計$(a)"
+           << "End Function";
+    write_bytes(dir.filePath("P.vbp"),
+                cp932_lines({"Module=表示; 共通\\表示.bas", "Module=帳票; 帳票.bas"}));
+    write_bytes(dir.filePath(QStringLiteral("共通/表示.bas")), cp932_lines(module));
+    write_bytes(
+        dir.filePath(QStringLiteral("帳票.bas")),
+        cp932_lines({"Attribute VB_Name = \"帳票\"", "", "Private Sub 表示処理150()", "End Sub"}));
+    const Result r = run({"-e", "--encoding", encoding, "P.vbp"}, dir.path());
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+
+    const QStringList found = emacs_lookups(
+        dir.path(), {"表示処理0", "表示処理150", "表示処理299", "合計", "表示処理", "無い"});
+    QCOMPARE(found, QStringList({"合計 共通/表示.bas:903", "無い none", "表示処理 none",
+                                 "表示処理0 共通/表示.bas:3", "表示処理150 共通/表示.bas:453",
+                                 "表示処理150 帳票.bas:3", "表示処理299 共通/表示.bas:900"}));
+}
+
+// What Emacs could not read is never written: a path with a line end, a
+// file gone since it was parsed (said, the others kept), text past a byte
+// that does not decode; a format given twice is refused and writes nothing.
+void tst_index::etags_keeps_what_emacs_can_read()
+{
+    QTemporaryDir dir;
+    const QByteArray bad("\x81\x20"); // a lead byte before a blank: no character
+    write_bytes(dir.filePath("m.bas"), "Attribute VB_Name = \"M\"\r\nConst A = \"" + bad
+                                           + "\", B = 2\r\nSub Bar()\r\nEnd Sub\r\n");
+    Source_File read = read_source_file(dir.filePath("m.bas"), "m.bas", 932);
+    QCOMPARE(read.definitions.size(), 3);
+    Tags_Options etags;
+    etags.format = Tags_Format::Etags;
+    // B's text stops before the byte Emacs would show as itself.
+    const QByteArray lines = "Const A\177A\0012,25\n"
+                             "Const A = \"\177B\0012,25\n"
+                             "Sub Bar\177Bar\0013,48\n";
+    QCOMPARE(tags_file_bytes({read}, dir.path(), etags),
+             "\f\nm.bas," + QByteArray::number(lines.size()) + '\n' + lines);
+
+    QList<Source_File> files{read, read, read};
+    files[0].path = dir.filePath("gone.bas");
+    files[1].path = dir.filePath("line\nend.bas");
+    QStringList problems;
+    const QByteArray kept = tags_file_bytes(files, dir.path(), etags, &problems);
+    QCOMPARE(kept, "\f\nm.bas," + QByteArray::number(lines.size()) + '\n' + lines);
+    QCOMPARE(problems.size(), 2);
+    QVERIFY2(problems[0].contains("gone.bas"), qPrintable(problems[0]));
+    QVERIFY2(problems[1].contains("end.bas"), qPrintable(problems[1]));
+
+    write_bytes(dir.filePath("P.vbp"), "Module=M; m.bas\r\n");
+    write_bytes(dir.filePath("TAGS"), "OLD\n");
+    const Result r = run({"-e", "--format", "ctags", "P.vbp"}, dir.path());
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("-e") && r.err.contains("--format"), r.err.constData());
+    QCOMPARE(read_bytes(dir.filePath("TAGS")), QByteArray("OLD\n"));
+    QVERIFY(!entries_of(dir.path()).contains("tags"));
+}
+
 void tst_index::json_escapes_paths_ctags_cannot_hold_data()
 {
     QTest::addColumn<QString>("name");
@@ -1883,6 +2139,120 @@ void tst_index::json_escapes_paths_ctags_cannot_hold()
     QCOMPARE(refused.status, 1);
     QVERIFY2(!refused.out.contains("InIt"), refused.out.constData());
     QVERIFY2(!refused.err.isEmpty(), refused.err.constData());
+#endif
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+// A file written by its bytes, folders made: Qt would encode the name.
+void write_native(const QByteArray &path, const QByteArray &bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes.toStdString();
+}
+
+// mokuji-index run by a shell that names its files by their bytes
+// (QProcess passes UTF-8): `command` with "$0" for the program.
+Result run_native(const QByteArray &command, const QString &folder)
+{
+    return run({QStringLiteral("-c"), QString::fromLatin1(command), program}, folder, {},
+               QStringLiteral("/bin/sh"));
+}
+
+} // namespace
+#endif
+
+void tst_index::names_in_any_bytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("x\xff\xfe") << QByteArray("x\\xff\\xfe");
+    QTest::newRow("UTF-8 cut short") << QByteArray("\xe5\xa3\xb2\xe4") << QByteArray("売\\xe4");
+    QTest::newRow("surrogate as UTF-8")
+        << QByteArray("\xed\xb3\xbf") << QByteArray("\\xed\\xb3\\xbf");
+    QTest::newRow("a CR and a byte") << QByteArray("a\rb\x80") << QByteArray("a\\rb\\x80");
+}
+
+// A project in a folder whose name is not UTF-8 is read and written to,
+// from outside it and from inside, and its messages show the bytes.
+void tst_index::names_in_any_bytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: every name is text");
+#else
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray folder = base + '/' + name;
+    // QTemporaryDir cannot name it to remove it.
+    const std::unique_ptr<const char, std::function<void(const char *)>> removed(
+        folder.constData(), [](const char *path) { std::filesystem::remove_all(path); });
+    write_native(folder + "/p.vbp", "Type=Exe\r\nModule=M; m.bas\r\nModule=Q; missing.bas\r\n");
+    write_native(folder + "/m.bas", "Attribute VB_Name = \"M\"\r\nPublic Sub Foo()\r\nEnd Sub\r\n");
+    const QByteArray missing =
+        "mokuji-index: " + base + '/' + shown + "/missing.bas が見つかりません。\n";
+    const QByteArray word = shell_bytes(name);
+
+    // From outside, written beside the project.
+    Result r = run_native("exec \"$0\" -o " + word + "/tags " + word + "/p.vbp", dir.path());
+    QCOMPARE(r.err, missing);
+    QCOMPARE(r.status, 1);
+    const auto tags = [&] {
+        std::ifstream in((folder + "/tags").toStdString(), std::ios::binary);
+        return QByteArray::fromStdString(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    };
+    QVERIFY2(tags().contains("\nFoo\tm.bas\t2;\""), tags().constData());
+
+    // From inside it, the old tags replaced.
+    write_native(folder + "/tags", "the old tags\n");
+    r = run_native("cd " + word + " && exec \"$0\" -o tags p.vbp", dir.path());
+    QCOMPARE(r.err, missing);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(tags().contains("\nFoo\tm.bas\t2;\""), tags().constData());
+    QVERIFY(!tags().contains("the old tags"));
+
+    // Named in the message when it cannot be written.
+    r = run_native("exec \"$0\" -o " + word + "/none/tags " + word + "/p.vbp", dir.path());
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("mokuji-index: " + shown + "/none/tags に書き込めません ("),
+             r.err.constData());
+#endif
+}
+
+// A Japanese Windows archive unzipped on Linux: the names a project lists
+// are on disk in the code page's bytes, folders in another case.
+void tst_index::names_in_the_code_page_found()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: every name is text");
+#else
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const std::unique_ptr<const char, std::function<void(const char *)>> removed(
+        base.constData(), [](const char *path) { std::filesystem::remove_all(path); });
+    write_native(base + "/P.vbp",
+                 cp932_lines({"Type=Exe", "Module=売上; 売上.bas", "Class=表; Sub\\表.cls",
+                              "Form=画面.frm", "Module=無い; 無い.bas"}));
+    // 売上 is 94 84 8F E3; 表 is 95 5C, its trail byte a "\\".
+    write_native(base + "/" + cp932("売上.bas"),
+                 cp932_lines({"Attribute VB_Name = \"売上\"", "Public Sub 売上計算()", "End Sub"}));
+    write_native(base + "/SUB/" + cp932("表.cls"),
+                 cp932_lines({"Attribute VB_Name = \"表\"", "Public Sub 表示()", "End Sub"}));
+    write_native(
+        base + "/" + QFile::encodeName("画面.frm"),
+        cp932_lines({"Attribute VB_Name = \"画面\"", "Private Sub Form_Load()", "End Sub"}));
+    const Result r = run({"-o", "-", "P.vbp"}, dir.path());
+    QCOMPARE(r.err, "mokuji-index: " + dir.filePath("無い.bas").toUtf8() + " が見つかりません。\n");
+    QCOMPARE(r.status, 1);
+    for (const QByteArray line : {"売上計算\t", "表示\t", "Form_Load\t"})
+        QVERIFY2(r.out.contains("\n" + line), r.out.constData());
+    // The path field names the file as it is on disk, its bytes as they are.
+    QVERIFY2(r.out.contains("\n売上計算\t" + cp932("売上.bas") + "\t"), r.out.constData());
+    QVERIFY2(r.out.contains("\n表示\tSUB/" + cp932("表.cls") + "\t"), r.out.constData());
 #endif
 }
 

@@ -2,6 +2,7 @@
 // name beginning with "-" or "+" never reaches it as an option.
 #include "support/test_support.h"
 
+#include "core/launch/edit_jump.h"
 #include "core/launch/process_service.h"
 #include "core/launch/vb_commands.h"
 #include "core/platform/failure.h"
@@ -54,6 +55,9 @@ private slots:
     void windows_command_lines_data();
     void windows_command_lines();
     void started_program_gets_the_command_line();
+    void editor_templates_data();
+    void editor_templates();
+    void started_editor_gets_the_template();
 
 private:
     QString start_folder_;
@@ -453,6 +457,153 @@ void tst_launch_paths::started_program_gets_the_command_line()
 #else
     QCOMPARE(QString::fromUtf8(kept.readAll()),
              QStringLiteral("/runexit\n") + vbp + QLatin1Char('\n'));
+#endif
+}
+
+void tst_launch_paths::editor_templates_data()
+{
+    // "@" stands for the form file as it is on disk, "#" for it as the
+    // window shows it, upper-cased; the procedure is on line 12.
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("text");          // the command line as the program builds it
+    QTest::addColumn<QStringList>("arguments"); // after the program
+    QTest::addColumn<QString>("windows");       // after the program, as Windows gets it
+    QTest::newRow("line before the file") << "+%l %f"
+                                          << "Main.frm"
+                                          << "+12 #" << QStringList{"+12", "@"} << "+12 @";
+    QTest::newRow("file and line in one argument")
+        << "-g %f:%l"
+        << "Main.frm"
+        << "-g #:12" << QStringList{"-g", "@:12"} << "-g @:12";
+    QTest::newRow("file with a blank, in one argument")
+        << "-g %f:%l"
+        << "My Form.frm"
+        << "-g #:12" << QStringList{"-g", "@:12"} << "-g \"@\":12";
+    QTest::newRow("file with a blank, quoted by the template")
+        << "\"%f\" -l %l"
+        << "My Form.frm"
+        << "\"#\" -l 12" << QStringList{"@", "-l", "12"} << "\"@\" -l 12";
+    QTest::newRow("a quoted argument with the file and blanks")
+        << "--goto \"%f at %l\""
+        << "My Form.frm"
+        << "--goto \"# at 12\"" << QStringList{"--goto", "@ at 12"} << "--goto \"@ at 12\"";
+    QTest::newRow("percent signs")
+        << "--title=100%% %f %x %"
+        << "Main.frm"
+        << "--title=100% # %x %" << QStringList{"--title=100%", "@", "%x", "%"}
+        << "--title=100% @ %x %";
+    QTest::newRow("%% before f and l is text") << "%%f%%l=%l"
+                                               << "Main.frm"
+                                               << "%f%l=12" << QStringList{"%f%l=12"} << "%f%l=12";
+    QTest::newRow("the line alone: no file added")
+        << "--line=%l"
+        << "Main.frm"
+        << "--line=12" << QStringList{"--line=12"} << "--line=12";
+    // Without %f or %l: the file, the option, the line, as always.
+    QTest::newRow("plain option") << "-l"
+                                  << "Main.frm"
+                                  << "# -l 12" << QStringList{"@", "-l", "12"} << "@ -l 12";
+    QTest::newRow("plain option with %% only")
+        << "-p %%l"
+        << "My Form.frm"
+        << "# -p %%l 12" << QStringList{"@", "-p", "%%l", "12"} << "\"@\" -p %%l 12";
+    QTest::newRow("capital F and L are text")
+        << "%F %L"
+        << "Main.frm"
+        << "# %F %L 12" << QStringList{"@", "%F", "%L", "12"} << "@ %F %L 12";
+}
+
+void tst_launch_paths::editor_templates()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, form);
+    QFETCH(QString, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, windows);
+    QTemporaryDir dir;
+    const Back_To_Current_Folder back;
+    const QString editor = test::make_executable(dir.filePath(QStringLiteral("bin/ed")));
+    const QString folder = dir.filePath(QStringLiteral("proj"));
+    QStringList lines{QStringLiteral("Option Explicit")};
+    for (int i = 2; i < 12; ++i)
+        lines << QStringLiteral("Dim a%1").arg(i);
+    lines << QStringLiteral("Private Sub Go()") << QStringLiteral("End Sub");
+    const QString vbp = test::write_project(folder, QStringLiteral("App.vbp"),
+                                            {QStringLiteral("Form=") + form}, {{form, lines}});
+    test::Window_Fixture f(
+        vbp, QStringList{QStringLiteral("editor=") + editor, QStringLiteral("option=") + option});
+#ifdef Q_OS_WIN
+    f.processes.resolve = false;
+#endif
+    f.start();
+
+    // The editor from the procedure's line number.
+    QTest::keyClick(view_of(f.window().Grid_frm), Qt::Key_Return);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Down);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Left);
+    QTest::keyClick(view_of(f.window().Grid1), Qt::Key_Return);
+
+    QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(f.processes.entries.size(), 1);
+    const auto &started = f.processes.entries.first();
+    QCOMPARE(started.show_state, 2);
+    const QString on_disk = folder + QLatin1Char('/') + form;
+    QCOMPARE(started.text, editor + QLatin1Char(' ')
+                               + QString(text).replace(QLatin1Char('#'),
+                                                       folder + QLatin1Char('/') + form.toUpper()));
+#ifdef Q_OS_WIN
+    QCOMPARE(windows_command_line(started.command),
+             editor + QLatin1Char(' ')
+                 + windows.replace(QLatin1Char('@'), QDir::toNativeSeparators(on_disk)));
+#else
+    Q_UNUSED(windows);
+    QCOMPARE(started.target.program, editor);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), on_disk);
+    QCOMPARE(started.target.arguments, arguments);
+#endif
+}
+
+void tst_launch_paths::started_editor_gets_the_template()
+{
+    // The editor really started on a file whose path has a blank and a
+    // Japanese name, through the service that starts programs.
+    QTemporaryDir dir;
+    const QString programs = dir.filePath(QStringLiteral("my programs 日本語"));
+    QVERIFY(QDir().mkpath(programs));
+#ifdef Q_OS_WIN
+    const QString program = programs + QStringLiteral("/echo line.exe");
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath()
+                            + QStringLiteral("/command_line_echo.exe"),
+                        program));
+#else
+    const QString program = test::make_executable(programs + QStringLiteral("/echo line"));
+    test::write_bytes(
+        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.txt\"\n");
+#endif
+    const QString folder = dir.filePath(QStringLiteral("フォーム 1"));
+    test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=Main Form.frm")},
+                        {{QStringLiteral("Main Form.frm"), {QStringLiteral("Option Explicit")}}});
+    Main_State st;
+    st.Edit_Path = QLatin1Char('"') + QDir::toNativeSeparators(program) + QLatin1Char('"');
+    st.Edit_Op = QStringLiteral("+%l -g %f:%l 100%%");
+    st.Open_File = folder + QStringLiteral("/MAIN FORM.FRM");
+    st.Open_File_Written = folder + QStringLiteral("/Main Form.frm");
+    Detached_Process_Service processes;
+
+    Edit_Jump(st, processes, QStringLiteral("12"));
+
+    QFile kept(program + QStringLiteral(".txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(kept.exists(), 30000);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QString file = QDir::toNativeSeparators(folder + QStringLiteral("/Main Form.frm"));
+#ifdef Q_OS_WIN
+    QCOMPARE(QString::fromUtf8(kept.readAll()),
+             st.Edit_Path + QStringLiteral(" +12 -g \"") + file + QStringLiteral("\":12 100%"));
+#else
+    QCOMPARE(QString::fromUtf8(kept.readAll()),
+             QStringLiteral("+12\n-g\n") + file + QStringLiteral(":12\n100%\n"));
 #endif
 }
 

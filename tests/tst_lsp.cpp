@@ -1,8 +1,9 @@
 // mokuji-lsp as editors meet it: the real program through pipes, raw framed
 // messages in, every byte it writes read back as frames. A small CP932
 // project with Japanese names; the lifecycle and exit statuses, each answer,
-// drafts, files changed on disk, and bad input of every kind. Neovim's own
-// client drives it too, where Neovim is installed.
+// drafts, files changed on disk, and bad input of every kind. Neovim, Emacs
+// with eglot and Vim with ALE drive it too, each set up as the README says,
+// where they are installed.
 #include "apps/mokuji-lsp/server.h"
 #include "apps/mokuji-lsp/transport.h"
 #include "support/core_support.h"
@@ -14,12 +15,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace mokuji::test;
@@ -193,9 +199,11 @@ public:
         return a.value("result");
     }
 
-    void initialize(const QJsonObject &capabilities = {})
+    void initialize(const QJsonObject &capabilities = {}, const QJsonObject &options = {})
     {
         QJsonObject params{{"processId", QJsonValue()}, {"capabilities", capabilities}};
+        if (!options.isEmpty())
+            params.insert("initializationOptions", options);
         if (!root_.isEmpty())
             params.insert("rootUri", uri(root_));
         initialize_result = call("initialize", params).toObject();
@@ -257,6 +265,17 @@ QString places(const QJsonValue &locations)
     return out.join(QLatin1Char(' '));
 }
 
+// The messages of the notifications of `method` the server sent, in order.
+QStringList messages(const Lsp &lsp, const char *method)
+{
+    QStringList out;
+    for (const QJsonObject &n : lsp.notifications) {
+        if (n.value("method") == QLatin1String(method))
+            out << n.value("params").toObject().value("message").toString();
+    }
+    return out;
+}
+
 // "name kind line[children]" of document symbols, one a line.
 QString symbols(const QJsonValue &list, const QString &indent = QString())
 {
@@ -292,7 +311,9 @@ private slots:
     void cancel_request();
     void definition_data();
     void definition();
+    void definition_in_utf8_data();
     void definition_in_utf8();
+    void options_do_not_override_the_client();
     void references_data();
     void references();
     void hover();
@@ -304,6 +325,8 @@ private slots:
     void file_in_two_projects();
     void file_changed_on_disk();
     void unreadable_file_reported_once();
+    void one_message_a_load_data();
+    void one_message_a_load();
     void failures_in_english();
     void bad_input_data();
     void bad_input();
@@ -312,6 +335,8 @@ private slots:
     void windows_file_uris();
 #endif
     void neovim_client();
+    void eglot_client();
+    void vim_ale_client();
     void file_listed_many_times();
     void file_in_two_projects_changed_on_disk();
     void edits_past_the_ends_data();
@@ -324,6 +349,7 @@ private slots:
     void whole_texts_merged_data();
     void whole_texts_merged();
     void whole_texts_merged_into_the_last();
+    void file_named_in_any_bytes();
 
 private:
     QTemporaryDir dir;
@@ -467,11 +493,25 @@ void tst_lsp::definition()
     QCOMPARE(lsp.finish(), 0);
 }
 
+void tst_lsp::definition_in_utf8_data()
+{
+    QTest::addColumn<QJsonObject>("capabilities");
+    QTest::addColumn<QJsonObject>("options");
+    const QJsonObject utf8{{"positionEncoding", "utf-8"}};
+    QTest::newRow("offered by the client")
+        << QJsonObject{{"general",
+                        QJsonObject{{"positionEncodings", QJsonArray{"utf-8", "utf-16"}}}}}
+        << QJsonObject();
+    // ALE: byte columns, and no capability to say so.
+    QTest::newRow("asked for in the options") << QJsonObject() << utf8;
+}
+
 void tst_lsp::definition_in_utf8()
 {
+    QFETCH(QJsonObject, capabilities);
+    QFETCH(QJsonObject, options);
     Lsp lsp(root);
-    lsp.initialize(
-        {{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-8", "utf-16"}}}}});
+    lsp.initialize(capabilities, options);
     QCOMPARE(
         lsp.initialize_result.value("capabilities").toObject().value("positionEncoding").toString(),
         QString("utf-8"));
@@ -480,6 +520,20 @@ void tst_lsp::definition_in_utf8()
              QString("共通.bas:11:11-23"));
     // Inside a character's bytes is no position.
     QCOMPARE(places(lsp.call("textDocument/definition", at(form, 5, 5))), QString());
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// A client that says it counts in UTF-16 does, whatever its options say.
+void tst_lsp::options_do_not_override_the_client()
+{
+    Lsp lsp(root);
+    lsp.initialize({{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-16"}}}}},
+                   {{"positionEncoding", "utf-8"}});
+    QCOMPARE(
+        lsp.initialize_result.value("capabilities").toObject().value("positionEncoding").toString(),
+        QString("utf-16"));
+    QCOMPARE(places(lsp.call("textDocument/definition", at(form, 5, 5))),
+             QString("共通.bas:11:11-15"));
     QCOMPARE(lsp.finish(), 0);
 }
 
@@ -700,15 +754,78 @@ void tst_lsp::unreadable_file_reported_once()
         lsp.call("workspace/symbol", {{"query", "印刷"}});
         lsp.call("textDocument/definition", at(form, 5, 6));
     }
-    QStringList messages;
-    for (const QJsonObject &n : std::as_const(lsp.notifications)) {
-        if (n.value("method") == QLatin1String("window/showMessage"))
-            messages << n.value("params").toObject().value("message").toString();
-    }
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains("消えた.cls が見つかりません。"),
-             qPrintable(messages.first()));
+    const QStringList logged = messages(lsp, "window/logMessage");
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.first().contains("消えた.cls が見つかりません。"), qPrintable(logged.first()));
+    QCOMPARE(messages(lsp, "window/showMessage"),
+             QStringList("プロジェクトに書かれた 1 個のファイルを読めません。"));
     QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::one_message_a_load_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("a hundred") << 100;
+}
+
+// A load of the workspace shows at most one message, which counts the files
+// its projects list that cannot be read; each of those is a line of the
+// client's log, once. A file that vanishes later is logged alone. None of
+// it goes to standard error, which clients show as the server's errors.
+void tst_lsp::one_message_a_load()
+{
+    QFETCH(int, missing);
+    QTemporaryDir folder;
+    QStringList project{"Module=在る; 在る.bas"};
+    for (int i = 0; i < missing; ++i)
+        project << QStringLiteral("Module=無%1; 無%1.bas").arg(i);
+    write_cp932(folder.filePath("one/P.vbp"), project);
+    const QString there = folder.filePath("one/在る.bas");
+    write_cp932(there, {"Attribute VB_Name = \"在る\"", "Public Sub 動く()", "End Sub"});
+    write_cp932(folder.filePath("two/Q.vbp"), {"Module=A; A.bas", "Module=B; B.bas"});
+
+    Lsp lsp(folder.filePath("one"));
+    lsp.initialize();
+    for (int i = 0; i < 3; ++i)
+        lsp.call("workspace/symbol", {{"query", "動く"}});
+    QStringList shown;
+    if (missing > 0)
+        shown
+            << QStringLiteral("プロジェクトに書かれた %1 個のファイルを読めません。").arg(missing);
+    QCOMPARE(messages(lsp, "window/showMessage"), shown);
+    QStringList logged = messages(lsp, "window/logMessage");
+    QCOMPARE(logged.size(), missing);
+    for (int i = 0; i < missing; ++i)
+        QVERIFY2(logged.filter(QStringLiteral("無%1.bas が").arg(i)).size() == 1,
+                 qPrintable(logged.join('\n')));
+
+    // Another folder is another load.
+    lsp.notify(
+        "workspace/didChangeWorkspaceFolders",
+        {{"event",
+          QJsonObject{{"added", QJsonArray{QJsonObject{{"uri", Lsp::uri(folder.filePath("two"))},
+                                                       {"name", "two"}}}},
+                      {"removed", QJsonArray()}}}});
+    lsp.call("workspace/symbol", {{"query", ""}});
+    shown << QStringLiteral("プロジェクトに書かれた 2 個のファイルを読めません。");
+    QCOMPARE(messages(lsp, "window/showMessage"), shown);
+    QCOMPARE(messages(lsp, "window/logMessage").size(), missing + 2);
+
+    // A file gone from disk is no load.
+    QVERIFY(QFile::remove(there));
+    lsp.notify("workspace/didChangeWatchedFiles",
+               {{"changes", QJsonArray{QJsonObject{{"uri", Lsp::uri(there)}, {"type", 3}}}}});
+    lsp.call("workspace/symbol", {{"query", ""}});
+    QCOMPARE(messages(lsp, "window/showMessage"), shown);
+    logged = messages(lsp, "window/logMessage");
+    QCOMPARE(logged.size(), missing + 3);
+    QVERIFY2(logged.last().contains("在る.bas が見つかりません。"), qPrintable(logged.last()));
+
+    QCOMPARE(lsp.finish(), 0);
+    const QByteArray errors = lsp.process.readAllStandardError();
+    QVERIFY2(!errors.contains("mokuji-lsp:"), errors.constData());
 }
 
 // Under another language the core's failures read in English, as
@@ -724,9 +841,11 @@ void tst_lsp::failures_in_english()
     Lsp lsp(folder.path(), env);
     lsp.initialize();
     lsp.call("workspace/symbol", {{"query", ""}});
-    QCOMPARE(lsp.notifications.size(), 1);
-    QCOMPARE(lsp.notifications.first().value("params").toObject().value("message").toString(),
-             QDir::toNativeSeparators(folder.filePath("Gone.bas")) + " not found");
+    QCOMPARE(lsp.notifications.size(), 2);
+    QCOMPARE(messages(lsp, "window/logMessage"),
+             QStringList(QDir::toNativeSeparators(folder.filePath("Gone.bas")) + " not found"));
+    QCOMPARE(messages(lsp, "window/showMessage"),
+             QStringList("1 file listed in projects cannot be read"));
     QCOMPARE(lsp.finish(), 0);
 }
 
@@ -932,8 +1051,78 @@ void tst_lsp::windows_file_uris()
 
 #endif
 
-// Neovim's built-in client, headless: it starts the server, opens the form
-// as CP932, asks for the definition under the cursor and writes what it got.
+// The set-up the README gives for an editor of the language server: the
+// indented block after its bullet, unindented.
+QString readme_snippet(const QString &editor)
+{
+    const QStringList lines =
+        QString::fromUtf8(read_bytes(QStringLiteral(MOKUJI_SOURCE_DIR "/README.md"))).split('\n');
+    const QString indent(6, QLatin1Char(' '));
+    qsizetype i = lines.indexOf(QRegularExpression("## .*`mokuji-lsp`"));
+    i = lines.indexOf(QRegularExpression("- \\*\\*" + editor + "\\*\\*.*"),
+                      std::max<qsizetype>(i, 0));
+    if (i < 0)
+        return QString();
+    while (++i < lines.size() && !lines[i].startsWith(indent)) {
+    }
+    QStringList block;
+    for (; i < lines.size() && (lines[i].startsWith(indent) || lines[i].isEmpty()); ++i)
+        block << lines[i].mid(indent.size());
+    while (!block.isEmpty() && block.last().isEmpty())
+        block.removeLast();
+    return block.join('\n') + '\n';
+}
+
+// A CP932 project for the editors: a call after Japanese text on its line,
+// in a class (which Vim's and Neovim's own detection take for Smalltalk).
+QString editor_project(const QString &folder)
+{
+    write_cp932(folder + "/業務.vbp",
+                {"Type=Exe", "Module=共通; 共通.bas", "Class=顧客; 顧客.cls"});
+    write_cp932(folder + "/共通.bas", {"Attribute VB_Name = \"共通\"", "Option Explicit",
+                                       "Public Sub 合計する(ByVal n As Long)", "End Sub"});
+    write_cp932(folder + "/顧客.cls", {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True",
+                                       "END", "Attribute VB_Name = \"顧客\"", "Public Sub 印刷()",
+                                       "    Debug.Print \"日本\": 合計する 1", "End Sub"});
+    return folder + "/顧客.cls";
+}
+
+// Runs an editor headless in the project's folder, with a home of its own
+// and the server first on PATH; the lines its script wrote.
+QStringList run_editor(const QString &editor, const QStringList &arguments, const QString &home,
+                       const QString &folder)
+{
+    const QString out = home + "/result.txt";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.insert("XDG_STATE_HOME", home + "/state");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("PATH", QFileInfo(program).absolutePath() + ':' + env.value("PATH"));
+    env.insert("MOKUJI_OUT", out);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(editor, arguments);
+    if (!process.waitForStarted(10000))
+        return {"did not start"};
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {"did not finish"};
+    }
+    if (!QFileInfo::exists(out))
+        return {"wrote nothing", QString::fromLocal8Bit(process.readAllStandardError())};
+    QStringList lines = QString::fromUtf8(read_bytes(out)).split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Neovim's built-in client, headless, set up by the README's init.lua: it
+// starts the server for a class read as CP932, goes to the definition of
+// the name under the cursor, and writes where it landed.
 void tst_lsp::neovim_client()
 {
 #ifdef Q_OS_WIN
@@ -942,59 +1131,131 @@ void tst_lsp::neovim_client()
     const QString nvim = QStandardPaths::findExecutable("nvim");
     if (nvim.isEmpty())
         QSKIP("Neovim is not installed (scripts/test.sh installs the neovim package)");
-    const QString script = dir.filePath("definition.lua");
-    const QString out = dir.filePath("nvim-result.txt");
-    write_bytes(script, R"LUA(
-local root, server, out = os.getenv('MOKUJI_ROOT'), os.getenv('MOKUJI_LSP'), os.getenv('MOKUJI_OUT')
-vim.cmd('edit ++enc=cp932 ' .. vim.fn.fnameescape(root .. '/画面.frm'))
-local start = vim.lsp.start or function(config)
-  local id = vim.lsp.start_client(config)
-  vim.lsp.buf_attach_client(0, id)
-  return id
-end
-local id = start({ name = 'mokuji', cmd = { server }, root_dir = root })
-local client = vim.lsp.get_client_by_id(id)
+    const QString init = readme_snippet("Neovim");
+    QVERIFY2(init.contains("vim.filetype.add"), qPrintable(init));
+    const QString home = dir.filePath("nvim-home");
+    const QString folder = dir.filePath("nvim-project");
+    const QString file = editor_project(folder);
+    write_bytes(home + "/.config/nvim/init.lua", init.toUtf8());
+    write_bytes(home + "/definition.lua", R"LUA(
+local lines = { vim.bo.filetype, vim.bo.fileencoding }
+local client
 vim.wait(10000, function()
-  return client.server_capabilities ~= nil and next(client.server_capabilities) ~= nil
+  client = vim.lsp.buf_get_clients(0)[next(vim.lsp.buf_get_clients(0)) or 0]
+  return client ~= nil and client.server_capabilities ~= nil
+    and next(client.server_capabilities) ~= nil
 end, 20)
-vim.api.nvim_win_set_cursor(0, { 6, 7 })
-local params = vim.lsp.util.make_position_params(0, client.offset_encoding)
-local answers = vim.lsp.buf_request_sync(0, 'textDocument/definition', params, 10000) or {}
-local lines = { vim.api.nvim_buf_get_lines(0, 5, 6, false)[1], client.offset_encoding or '' }
-for _, answer in pairs(answers) do
-  for _, location in ipairs(answer.result or {}) do
-    table.insert(lines, vim.fn.fnamemodify(vim.uri_to_fname(location.uri), ':t') .. ':'
-      .. (location.range.start.line + 1) .. ':' .. location.range.start.character)
-  end
-end
-vim.fn.writefile(lines, out)
-vim.lsp.stop_client(id)
-vim.wait(5000, function() return vim.lsp.client_is_stopped(id) end, 20)
+table.insert(lines, client and client.offset_encoding or 'no client')
+vim.fn.search('計する')
+vim.lsp.buf.definition()
+vim.wait(10000, function() return vim.fn.expand('%:t') ~= '顧客.cls' end, 20)
+local cursor = vim.api.nvim_win_get_cursor(0)
+vim.list_extend(lines, { vim.fn.expand('%:t'), cursor[1] .. ':' .. cursor[2],
+  vim.api.nvim_get_current_line() })
+vim.fn.writefile(lines, os.getenv('MOKUJI_OUT'))
 vim.cmd('qall!')
 )LUA");
-    QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MOKUJI_ROOT", root);
-    env.insert("MOKUJI_LSP", program);
-    env.insert("MOKUJI_OUT", out);
-    env.insert("XDG_STATE_HOME", dir.filePath("nvim-state"));
-    env.insert("XDG_DATA_HOME", dir.filePath("nvim-data"));
-    editor.setProcessEnvironment(env);
-    editor.start(nvim, {"--headless", "-u", "NONE", "-i", "NONE", "-n", "-c", "luafile " + script});
-    QVERIFY(editor.waitForStarted(10000));
-    if (!editor.waitForFinished(60000)) {
-        editor.kill();
-        QFAIL("Neovim did not finish");
-    }
-    const QString result = QString::fromUtf8(read_bytes(out));
-    // The form read as CP932, an encoding of positions agreed (Neovim 0.7
-    // asks for none: UTF-16; later ones prefer UTF-8), the definition in the
-    // module.
-    const QStringList lines = result.split('\n');
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QString("    合計する 1"));
-    QVERIFY2(lines[1] == "utf-16" || lines[1] == "utf-8", qPrintable(lines[1]));
-    QCOMPARE(lines[2], QString("共通.bas:11:11"));
+    const QStringList lines =
+        run_editor(nvim,
+                   {"--headless", "-i", "NONE", "-n", QFileInfo(file).fileName(), "-c",
+                    "luafile " + home + "/definition.lua"},
+                   home, folder);
+    // The class taken for VB and read as CP932, an encoding of positions
+    // agreed (Neovim 0.7 asks for none: UTF-16; later ones prefer UTF-8), the
+    // definition in the module, the cursor on the name.
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QString("vb"));
+    QCOMPARE(lines[1], QString("cp932"));
+    QVERIFY2(lines[2] == "utf-16" || lines[2] == "utf-8", qPrintable(lines[2]));
+    QCOMPARE(lines.mid(3),
+             QStringList({"共通.bas", "3:11", "Public Sub 合計する(ByVal n As Long)"}));
+}
+
+// Emacs with eglot, in batch, set up by the README's init.el: the same
+// definition.
+void tst_lsp::eglot_client()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Emacs is a Linux program, which a Windows process under Wine cannot start");
+#endif
+    const QString emacs = QStandardPaths::findExecutable("emacs");
+    if (emacs.isEmpty())
+        QSKIP("Emacs is not installed (scripts/test.sh installs the emacs-nox package)");
+    const QString init = readme_snippet("Emacs");
+    QVERIFY2(init.contains("eglot-server-programs"), qPrintable(init));
+    const QString home = dir.filePath("emacs-home");
+    const QString folder = dir.filePath("emacs-project");
+    const QString file = editor_project(folder);
+    write_bytes(home + "/.emacs.d/init.el", init.toUtf8());
+    write_bytes(home + "/definition.el", R"EL(;; -*- coding: utf-8 -*-
+;; What an interactive start does before this: the installed packages, then init.el.
+(package-activate-all)
+(unless (locate-library "eglot")
+  (write-region "no eglot" nil (getenv "MOKUJI_OUT"))
+  (kill-emacs 0))
+(load (expand-file-name "~/.emacs.d/init.el"))
+(find-file "顧客.cls")
+(let ((out (list (symbol-name major-mode) (symbol-name buffer-file-coding-system))))
+  (call-interactively #'eglot)
+  (search-forward "計する")
+  (backward-char 2)
+  (call-interactively #'xref-find-definitions)
+  (setq out (append out (list (buffer-name)
+                              (format "%d:%d" (line-number-at-pos) (current-column))
+                              (buffer-substring-no-properties (line-beginning-position)
+                                                              (line-end-position)))))
+  (let ((coding-system-for-write 'utf-8))
+    (write-region (mapconcat #'identity out "\n") nil (getenv "MOKUJI_OUT"))))
+(kill-emacs 0)
+)EL");
+    const QStringList lines =
+        run_editor(emacs, {"--batch", "-l", home + "/definition.el"}, home, folder);
+    if (lines == QStringList("no eglot"))
+        QSKIP("eglot is not installed (scripts/test.sh installs the elpa-eglot package)");
+    QCOMPARE(lines, QStringList({"vb6-mode", "japanese-cp932-dos", "共通.bas", "3:11",
+                                 "Public Sub 合計する(ByVal n As Long)"}));
+}
+
+// Vim with ALE, set up by the README's .vimrc: the same definition, with
+// ALE's columns in bytes.
+void tst_lsp::vim_ale_client()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Vim is a Linux program, which a Windows process under Wine cannot start");
+#endif
+    const QString vim = QStandardPaths::findExecutable("vim");
+    if (vim.isEmpty())
+        QSKIP("Vim is not installed (scripts/test.sh installs the vim package)");
+    const QString vimrc = readme_snippet("Vim");
+    QVERIFY2(vimrc.contains("ale#linter#Define"), qPrintable(vimrc));
+    const QString home = dir.filePath("vim-home");
+    const QString folder = dir.filePath("vim-project");
+    const QString file = editor_project(folder);
+    write_bytes(home + "/.vimrc", vimrc.toUtf8());
+    write_bytes(home + "/definition.vim", R"VIM(
+if !exists(':ALEGoToDefinition')
+  call writefile(['no ALE'], $MOKUJI_OUT)
+  qall!
+endif
+let s:out = [&filetype, &fileencoding]
+call search('計する')
+ALEGoToDefinition
+let s:start = reltime()
+while expand('%:t') ==# '顧客.cls' && reltimefloat(reltime(s:start)) < 20
+  sleep 50m
+endwhile
+call writefile(s:out + [expand('%:t'), line('.') . ':' . (col('.') - 1), getline('.')],
+  \ $MOKUJI_OUT)
+qall!
+)VIM");
+    const QStringList lines = run_editor(vim,
+                                         {"-X", "-n", "-i", "NONE", "--not-a-term", "-S",
+                                          home + "/definition.vim", QFileInfo(file).fileName()},
+                                         home, folder);
+    if (lines == QStringList("no ALE"))
+        QSKIP("ALE is not installed (scripts/test.sh installs the vim-ale package)");
+    QCOMPARE(lines, QStringList({"vb", "cp932", "共通.bas", "3:11",
+                                 "Public Sub 合計する(ByVal n As Long)"}));
 }
 
 // A module listed 40 times under other names is one file to the server:
@@ -1416,6 +1677,43 @@ void tst_lsp::whole_texts_merged_into_the_last()
             names = symbol_names(w.message["result"]);
     }
     QCOMPARE(names, QString("S50"));
+}
+
+// A name that is not UTF-8 is the URI's bytes: the server reads the file a
+// client names "nu%FF.bas" and answers with that URI.
+void tst_lsp::file_named_in_any_bytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: every name is text");
+#else
+    QTemporaryDir folder;
+    const QByteArray native = QFile::encodeName(folder.path()) + "/nu\xff.bas";
+    {
+        std::ofstream out(native.toStdString(), std::ios::binary);
+        out << "Attribute VB_Name = \"N\"\r\nPublic Sub Nu()\r\nEnd Sub\r\n"
+               "Sub Caller()\r\n    Nu\r\nEnd Sub\r\n";
+    }
+    // QTemporaryDir cannot name it to remove it.
+    const std::unique_ptr<const char, std::function<void(const char *)>> removed(
+        native.constData(), [](const char *path) { std::remove(path); });
+    const QString uri = Lsp::uri(folder.path()) + "/nu%FF.bas";
+    Lsp lsp(folder.path());
+    lsp.initialize();
+    const QJsonObject file{{"uri", uri}};
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol", {{"textDocument", file}})),
+             QString("Nu 12 2-2\nCaller 12 4-4\n"));
+    const QJsonArray found =
+        lsp.call("textDocument/definition",
+                 {{"textDocument", file}, {"position", QJsonObject{{"line", 4}, {"character", 5}}}})
+            .toArray();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].toObject().value("uri").toString(), uri);
+    // A name of another spelling is no such file.
+    const QJsonObject other{{"uri", Lsp::uri(folder.path()) + "/nu%EF%BF%BD.bas"}};
+    QCOMPARE(lsp.call("textDocument/documentSymbol", {{"textDocument", other}}).toArray().size(),
+             0);
+    QCOMPARE(lsp.finish(), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_lsp)

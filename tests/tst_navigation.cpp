@@ -70,6 +70,8 @@ private slots:
     void row_changes_repaint_what_they_change();
     void editor_command_lines_data();
     void editor_command_lines();
+    void editor_templates_from_the_panes_data();
+    void editor_templates_from_the_panes();
     void empty_editor_path_does_nothing();
     void failed_editor_start_keeps_guard_on();
     void back_and_escape_keys();
@@ -255,6 +257,56 @@ void tst_navigation::editor_command_lines()
     QVERIFY(f->messages.entries.isEmpty());
     // The code view still shows the procedure it showed.
     QVERIFY(w().Grid2->Visible());
+}
+
+void tst_navigation::editor_templates_from_the_panes_data()
+{
+    // "@" stands for the form file as it is on disk.
+    QTest::addColumn<int>("procedure_row");
+    QTest::addColumn<int>("code_row"); // 0: from the line number cell
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("line number cell") << 2 << 0 << "+%l %f" << QStringList{"+7", "@"};
+    QTest::newRow("code view row 2") << 2 << 2 << "-g %f:%l" << QStringList{"-g", "@:9"};
+    QTest::newRow("declarations in the code view")
+        << 1 << 1 << "--goto %f:%l %%" << QStringList{"--goto", "@:6", "%"};
+}
+
+void tst_navigation::editor_templates_from_the_panes()
+{
+    QFETCH(int, procedure_row);
+    QFETCH(int, code_row);
+    QFETCH(QString, option);
+    QFETCH(QStringList, arguments);
+    f->st().Edit_Op = option;
+    open_main_form();
+    for (int r = 1; r < procedure_row; ++r)
+        key(w().Grid1, Qt::Key_Down);
+    if (code_row > 0) {
+        key(w().Grid1, Qt::Key_Return);
+        for (int r = 1; r < code_row; ++r)
+            key(w().Grid2, Qt::Key_Down);
+        key(w().Grid2, Qt::Key_Return);
+    } else {
+        key(w().Grid1, Qt::Key_Left);
+        key(w().Grid1, Qt::Key_Return);
+    }
+    QVERIFY(f->messages.entries.isEmpty());
+    QCOMPARE(f->processes.entries.size(), 1);
+    const auto &started = f->processes.entries[0];
+    QCOMPARE(started.show_state, 2);
+    QCOMPARE(started.target.program, editor);
+    const QString file = project_folder() + QStringLiteral("/Main.frm");
+    QStringList native = arguments;
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), file);
+    // Nothing follows the template: no file, no line of its own.
+    QCOMPARE(started.target.arguments, arguments);
+#ifdef Q_OS_WIN
+    for (QString &argument : native)
+        argument.replace(QLatin1Char('@'), QDir::toNativeSeparators(file));
+    QCOMPARE(windows_command_line(started.command), editor + " " + native.join(' '));
+#endif
 }
 
 void tst_navigation::empty_editor_path_does_nothing()

@@ -5,8 +5,10 @@
 
 #include "core/launch/process_service.h"
 #include "core/platform/failure.h"
+#include "core/platform/file_identity.h"
 #include "core/platform/folder_names.h"
 #include "core/platform/int16.h"
+#include "core/platform/native_path.h"
 #include "core/platform/twips.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
@@ -30,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +41,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace mokuji;
@@ -130,6 +135,9 @@ private slots:
     void resolve_command_fails();
     void split_arguments_data();
     void split_arguments();
+    void native_paths_data();
+    void native_paths();
+    void names_that_are_not_utf8();
 #ifdef Q_OS_WIN
     void windows_paths_data();
     void windows_paths();
@@ -930,6 +938,90 @@ void tst_platform::a_drive_that_does_not_exist_fails()
 }
 
 #endif
+
+// The bytes of a name and the text that holds them: UTF-8 as it is, every
+// other byte as U+DC80 + byte, and back to the same bytes.
+void tst_platform::native_paths_data()
+{
+    QTest::addColumn<QByteArray>("native");
+    QTest::addColumn<QString>("text");
+    const auto esc = [](int byte) { return QString(QChar(char16_t(0xDC00 + byte))); };
+    QTest::newRow("ascii") << QByteArray("/tmp/a.vbp") << QStringLiteral("/tmp/a.vbp");
+    QTest::newRow("utf-8") << QByteArray("/\xe5\xa3\xb2.bas") << QStringLiteral("/売.bas");
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << QStringLiteral("😀");
+    QTest::newRow("lone bytes") << QByteArray("x\xff\xfe") << "x" + esc(0xFF) + esc(0xFE);
+    QTest::newRow("cp932") << QByteArray("\x94\x84\x8f\xe3.bas")
+                           << esc(0x94) + esc(0x84) + esc(0x8F) + esc(0xE3) + ".bas";
+    QTest::newRow("cut short") << QByteArray("a\xe5\xa3") << "a" + esc(0xE5) + esc(0xA3);
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << esc(0xC0) + esc(0xAF);
+    // A surrogate written as UTF-8 is no character: its bytes are held.
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xb3\xbf") << esc(0xED) + esc(0xB3) + esc(0xBF);
+    QTest::newRow("past U+10FFFF")
+        << QByteArray("\xf4\x90\x80\x80") << esc(0xF4) + esc(0x90) + esc(0x80) + esc(0x80);
+    // The low half of a pair that a byte follows is no byte.
+    QTest::newRow("pair then byte")
+        << QByteArray("\xf0\x9f\x92\x80\x80") << QStringLiteral("💀") + esc(0x80);
+}
+
+void tst_platform::native_paths()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: no bytes to hold");
+#else
+    QFETCH(QByteArray, native);
+    QFETCH(QString, text);
+    QCOMPARE(path_of_native(native), text);
+    QCOMPARE(native_path(text), native);
+#endif
+}
+
+// A folder whose name is not UTF-8 is found, listed, read, written and
+// made current by its bytes.
+void tst_platform::names_that_are_not_utf8()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: every name is text");
+#else
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray folder_bytes = base + "/x\xff\xfe";
+    QCOMPARE(::mkdir(folder_bytes.constData(), 0755), 0);
+    // QTemporaryDir cannot name it to remove it.
+    const std::unique_ptr<const char, std::function<void(const char *)>> removed(
+        folder_bytes.constData(), [](const char *path) { std::filesystem::remove_all(path); });
+    const QString folder = path_of_native(folder_bytes);
+    const QString file = folder + QStringLiteral("/m.bas");
+    write_file_bytes(file, "Sub A()\r\nEnd Sub\r\n");
+    struct stat st;
+    QCOMPARE(::stat((folder_bytes + "/m.bas").constData(), &st), 0);
+    QCOMPARE(read_text_lines(file, 932), QStringList({"Sub A()", "End Sub"}));
+    write_file_bytes(file, "Sub B()\r\n");
+    QCOMPARE(read_file_bytes(file), QByteArray("Sub B()\r\n"));
+    QVERIFY(path_exists(folder));
+    QVERIFY(file_identity(file).has_value());
+    // Found without regard to case, written as on Windows.
+    QCOMPARE(mokuji::resolve_path(folder + QStringLiteral("\\M.BAS")), file);
+    Folder_Names names;
+    QCOMPARE(names.entry(path_of_native(base), QStringLiteral("X") + folder.right(2)),
+             folder.mid(folder.lastIndexOf('/') + 1));
+    try {
+        read_file_bytes(folder + QStringLiteral("/none.bas"));
+        QFAIL("read");
+    } catch (const Failure &f) {
+        QCOMPARE(f.text(), folder + QStringLiteral("/none.bas が見つかりません。"));
+    }
+    const QString before = QDir::currentPath();
+    make_folder_current(folder);
+    const QString now = current_folder();
+    const QString absolute = absolute_path(QStringLiteral("m.bas"));
+    const QString read = QString::fromLatin1(read_file_bytes(QStringLiteral("m.bas")));
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(now, folder);
+    QCOMPARE(absolute, file);
+    QCOMPARE(read, QStringLiteral("Sub B()\r\n"));
+#endif
+}
 
 QTEST_MAIN(tst_platform)
 #include "tst_platform.moc"

@@ -71,18 +71,6 @@
         <translation>unexpected value after %1</translation>
     </message>
     <message>
-        <source>使い方: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
-  -o FILE              タグを FILE に書く (既定: tags、- で標準出力)
-  --format ctags|json  ctags のタグファイル (既定) か JSON lines
-  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ
-</source>
-        <translation>usage: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
-  -o FILE              write the tags to FILE (default: tags; - for standard output)
-  --format ctags|json  ctags tags file (default) or JSON lines
-  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page of the locale
-</translation>
-    </message>
-    <message>
         <source>不明な形式です: %1</source>
         <translation>unknown format: %1</translation>
     </message>
@@ -117,6 +105,34 @@
     <message>
         <source>%1元のファイルはそのままです。</source>
         <translation>%1; the old file is left as it was</translation>
+    </message>
+    <message>
+        <source>使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
+  -o FILE              タグを FILE に書く (既定: tags、-e では TAGS、- で標準出力)
+  -e                   Emacs の etags 形式 (TAGS) で書く
+  --format ctags|json  ctags のタグファイル (既定) か JSON lines
+  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ
+</source>
+        <translation>usage: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
+  -o FILE              write the tags to FILE (default: tags, TAGS with -e; - for standard output)
+  -e                   write Emacs&apos; etags format (TAGS)
+  --format ctags|json  ctags tags file (default) or JSON lines
+  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page of the locale
+</translation>
+    </message>
+    <message>
+        <source>-e と --format は一緒に使えません。</source>
+        <translation>-e and --format cannot be used together</translation>
+    </message>
+</context>
+<context>
+    <name>mokuji-lsp</name>
+    <message numerus="yes">
+        <source>プロジェクトに書かれた %n 個のファイルを読めません。</source>
+        <translation>
+            <numerusform>%n file listed in projects cannot be read</numerusform>
+            <numerusform>%n files listed in projects cannot be read</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

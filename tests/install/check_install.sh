@@ -53,7 +53,7 @@ check_tree() {
   has_line "$desktop" "MimeType=text/x-vbp;"
 
   file_there "$share/mime/packages/mokuji.xml"
-  for type in text/x-vbp text/x-vb-form text/x-vb-module text/x-vb-class; do
+  for type in text/x-vbp text/x-vbg text/x-vb-form text/x-vb-module text/x-vb-class; do
     grep -q "<mime-type type=\"$type\">" "$share/mime/packages/mokuji.xml" || fail "no MIME type $type"
   done
 
@@ -120,30 +120,46 @@ check_mime() {
   sample=$MOKUJI_SOURCE/examples/sample
   cp "$sample/Sample.vbp" "$sample/frmMain.frm" "$sample/modCommon.bas" "$sample/clsItem.cls" "$files/"
   cp "$sample/Sample.vbp" "$files/UPPER.VBP"
+  cp "$sample/clsItem.cls" "$files/CLSITEM.CLS"
+  printf '%s\r\n' 'VBGROUP 5.0' 'StartupProject=Sample.vbp' > "$files/Group1.vbg"
+  cp "$files/Group1.vbg" "$files/GROUP2.VBG"
   printf '%s\n' '\NeedsTeXFormat{LaTeX2e}' '\ProvidesClass{letterhead}' > "$files/letterhead.cls"
+  # Each file and the type every reader must give it. A VB class is one by its first line;
+  # a LaTeX class stays LaTeX, though both end in .cls.
+  cases=(Sample.vbp text/x-vbp UPPER.VBP text/x-vbp Group1.vbg text/x-vbg GROUP2.VBG text/x-vbg
+    frmMain.frm text/x-vb-form modCommon.bas text/x-vb-module clsItem.cls text/x-vb-class
+    CLSITEM.CLS text/x-vb-class letterhead.cls text/x-tex)
+  # expect READER COMMAND...: the command, given a file, prints its type.
+  expect() {
+    reader=$1
+    shift
+    for ((i = 0; i < ${#cases[@]}; i += 2)); do
+      got=$("$@" "$files/${cases[i]}" 2>/dev/null) || got="(failed)"
+      [ "$got" = "${cases[i + 1]}" ] || fail "$reader: ${cases[i]} is '$got', not ${cases[i + 1]}"
+    done
+  }
 
   if have gio; then
-    type_of() { gio info -a standard::content-type "$files/$1" | sed -n 's/^ *standard::content-type: //p'; }
-    expect() { got=$(type_of "$1"); [ "$got" = "$2" ] || fail "gio: $1 is '$got', not $2"; }
-    expect Sample.vbp text/x-vbp
-    expect UPPER.VBP text/x-vbp
-    expect frmMain.frm text/x-vb-form
-    expect modCommon.bas text/x-vb-module
-    expect clsItem.cls text/x-vb-class
-    # A LaTeX class keeps its own type: the VB glob is weaker and its magic does not match.
-    got=$(type_of letterhead.cls)
-    [ "$got" != text/x-vb-class ] || fail "gio: a LaTeX class is taken for a VB class"
+    gio_type() { gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+    expect gio gio_type
   else
     echo "NOTE: gio not installed (libglib2.0-bin); content checks not run"
   fi
 
   if have xdg-mime && have mimetype; then
-    # xdg-mime outside a known desktop asks File::MimeInfo's mimetype.
-    got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
-      xdg-mime query filetype "$files/Sample.vbp")
-    [ "$got" = text/x-vbp ] || fail "xdg-mime: Sample.vbp is '$got', not text/x-vbp"
+    # Without a desktop session xdg-mime asks File::MimeInfo's mimetype, which tries globs
+    # before most magic rules.
+    expect "xdg-mime without a desktop" env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+      -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID -u DISPLAY \
+      -u DBUS_SESSION_BUS_ADDRESS xdg-mime query filetype
   else
     echo "NOTE: xdg-mime with mimetype (libfile-mimeinfo-perl) not installed; xdg-mime check not run"
+  fi
+  if have xdg-mime && have gio; then
+    # In a GNOME or Xfce session it asks gio.
+    for desktop_name in GNOME XFCE; do
+      expect "xdg-mime under $desktop_name" env XDG_CURRENT_DESKTOP=$desktop_name xdg-mime query filetype
+    done
   fi
 }
 

@@ -1,7 +1,9 @@
 #include "apps/mokuji-index/index_command.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/native_path.h"
 #include "core/platform/version.h"
+#include "core/platform/win_path.h"
 #include "core/text/code_page.h"
 #include "core/text/file_writer.h"
 #include "core/vb/project_sources.h"
@@ -82,14 +84,19 @@ QString parse_error(const QCommandLineParser &parser, const QStringList &argumen
 }
 
 // A control character in a name (a CR in a folder's name) would move the
-// terminal's cursor: shown as \r, \t or \xNN.
+// terminal's cursor: shown as \r, \t or \xNN. So is a byte of a name that
+// is not UTF-8, which the terminal could not show.
 QString escaped(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t u = c.unicode();
-        if (u == '\r')
+        const int byte = i > 0 && text[i - 1].isHighSurrogate() ? -1 : escaped_byte(c);
+        if (byte >= 0)
+            out += QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QLatin1Char('0'));
+        else if (u == '\r')
             out += QLatin1String("\\r");
         else if (u == '\t')
             out += QLatin1String("\\t");
@@ -166,9 +173,10 @@ QString index_usage()
 {
     return QCoreApplication::translate(
         "mokuji-index",
-        "使い方: mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi] "
+        "使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] "
         "PROJECT.vbp...\n"
-        "  -o FILE              タグを FILE に書く (既定: tags、- で標準出力)\n"
+        "  -o FILE              タグを FILE に書く (既定: tags、-e では TAGS、- で標準出力)\n"
+        "  -e                   Emacs の etags 形式 (TAGS) で書く\n"
         "  --format ctags|json  ctags のタグファイル (既定) か JSON lines\n"
         "  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ\n");
 }
@@ -185,10 +193,12 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
                                            QStringLiteral("FORMAT"), QStringLiteral("ctags"));
     const QCommandLineOption encoding_option(QStringLiteral("encoding"), QStringLiteral("encoding"),
                                              QStringLiteral("ENCODING"), QStringLiteral("utf-8"));
+    const QCommandLineOption etags_option(QStringLiteral("e"), QStringLiteral("etags"));
     const QCommandLineOption help_option(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                          QStringLiteral("help"));
     const QCommandLineOption version_option(QStringLiteral("version"), QStringLiteral("version"));
-    parser.addOptions({output_option, format_option, encoding_option, help_option, version_option});
+    parser.addOptions(
+        {output_option, format_option, etags_option, encoding_option, help_option, version_option});
     if (!parser.parse(arguments))
         return usage_error(err, texts, [&] { return parse_error(parser, arguments); });
     if (parser.isSet(help_option)) {
@@ -207,7 +217,14 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
 
     Tags_Options options;
     const QString format = parser.value(format_option);
-    if (format == QLatin1String("ctags"))
+    if (parser.isSet(etags_option)) {
+        if (parser.isSet(format_option))
+            return usage_error(err, texts, [] {
+                return QCoreApplication::translate("mokuji-index",
+                                                   "-e と --format は一緒に使えません。");
+            });
+        options.format = Tags_Format::Etags;
+    } else if (format == QLatin1String("ctags"))
         options.format = Tags_Format::Ctags;
     else if (format == QLatin1String("json"))
         options.format = Tags_Format::Json;
@@ -237,7 +254,10 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
                     .arg(p);
             });
     }
-    const QString output = parser.value(output_option);
+    // As etags and ctags -e name it.
+    const QString output = options.format == Tags_Format::Etags && !parser.isSet(output_option)
+                               ? QStringLiteral("TAGS")
+                               : parser.value(output_option);
     if (output.isEmpty())
         return usage_error(err, texts, [] {
             return QCoreApplication::translate("mokuji-index", "出力ファイルの名前が空です。");
@@ -245,7 +265,14 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
     const bool to_stdout = output == QLatin1String("-");
 
     options.code_page = ansi_code_page();
+#ifdef Q_OS_WIN
     const QString folder = to_stdout ? QDir::currentPath() : QFileInfo(output).absolutePath();
+#else
+    // As text: QDir and QFileInfo would lose the bytes of a name that is not UTF-8.
+    const QString folder = to_stdout
+                               ? current_folder()
+                               : QDir::cleanPath(absolute_path(output) + QLatin1String("/.."));
+#endif
     int status = 0;
     QList<File_Tags> files;
     // Each file once, however many projects list it.

@@ -1,5 +1,6 @@
 // mokuji-index: writes a tags file of whole VB5/VB6 projects for editors.
 #include "apps/mokuji-index/index_command.h"
+#include "core/platform/native_path.h"
 #include "core/platform/translation.h"
 
 #include <QCoreApplication>
@@ -71,8 +72,9 @@ int main(int argc, char *argv[])
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
 #else
+    // By their bytes: a name that is not UTF-8 stays the file's name.
     for (int k = 0; k < argc; ++k)
-        arguments.append(QString::fromLocal8Bit(argv[k]));
+        arguments.append(mokuji::path_of_native(argv[k]));
 #endif
     QFile out;
     QFile err;

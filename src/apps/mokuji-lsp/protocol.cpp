@@ -1,8 +1,12 @@
 #include "apps/mokuji-lsp/protocol.h"
 
+#include "core/platform/native_path.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QUrl>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <string>
@@ -51,14 +55,22 @@ QString path_of_uri(const QString &uri)
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
         return QString();
-    QString path = url.toLocalFile();
 #ifdef Q_OS_WIN
+    QString path = url.toLocalFile();
     // VS Code writes "file:///c%3A/...": its drive is the "C:" of every other path.
     if (path.size() >= 3 && path[0] == QLatin1Char('/') && path[2] == QLatin1Char(':')
         && path[1].isLetter())
         path.remove(0, 1);
     if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter())
         path[0] = path[0].toUpper();
+#else
+    // The name's bytes as they were percent-encoded, whether UTF-8 or not
+    // (toLocalFile() would make "%FF" a U+FFFD); a host as toLocalFile()
+    // gives it.
+    QString path =
+        path_of_native(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    if (!url.host().isEmpty())
+        path = QStringLiteral("//") + url.host() + path;
 #endif
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return QString();
@@ -69,8 +81,9 @@ namespace {
 
 // The file: URI of a path as QUrl writes it, when the path is absolute and
 // made of letters, digits, "-._~/" and characters past ASCII only (percent
-// encoded as UTF-8); empty for any other. QUrl costs ten times more, once
-// for every file of an answer.
+// encoded as the name's bytes: UTF-8, or a byte of a name that is not);
+// empty for any other. QUrl costs ten times more, once for every file of an
+// answer.
 QByteArray plain_file_uri(const QString &path)
 {
     bool plain = path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//"));
@@ -81,14 +94,14 @@ QByteArray plain_file_uri(const QString &path)
             ++i;
             continue;
         }
-        plain = (c >= 0x80 && !QChar::isLowSurrogate(c)) || (c >= 'a' && c <= 'z')
-                || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-                || c == '_' || c == '~' || c == '/';
+        plain = (c >= 0x80 && (!QChar::isLowSurrogate(c) || escaped_byte(path[i]) >= 0))
+                || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
     }
     if (!plain)
         return QByteArray();
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = path.toUtf8();
+    const QByteArray utf8 = native_path(path);
     QByteArray out = QByteArrayLiteral("file://");
     out.reserve(out.size() + utf8.size() * 3);
     for (const char ch : utf8) {
@@ -151,7 +164,23 @@ QString uri_of_path(const QString &path)
     const QByteArray plain = plain_file_uri(path);
     if (!plain.isEmpty())
         return QString::fromLatin1(plain);
-    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    if (std::none_of(path.begin(), path.end(), [](QChar c) { return escaped_byte(c) >= 0; }))
+        return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    // QUrl would write a byte of a name that is not UTF-8 as "%3F": it is
+    // given percent-encoded, and QUrl keeps it so.
+    QString encoded;
+    for (const QChar c : path) {
+        const int byte = escaped_byte(c);
+        if (byte >= 0)
+            encoded += QStringLiteral("%%1").arg(uint(byte), 2, 16, QLatin1Char('0')).toUpper();
+        else if (c == QLatin1Char('%'))
+            encoded += QLatin1String("%25");
+        else
+            encoded += c;
+    }
+    QUrl url = QUrl::fromLocalFile(QStringLiteral("/"));
+    url.setPath(encoded, QUrl::TolerantMode);
+    return QString::fromUtf8(url.toEncoded());
 #endif
 }
 

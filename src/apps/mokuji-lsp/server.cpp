@@ -5,6 +5,7 @@
 #include "core/vb/lexer.h"
 #include "core/vb/navigation.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -324,14 +325,21 @@ void Server::log_to_client(const QString &text)
                       QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), text}}));
 }
 
-void Server::report_failures()
+void Server::report_failures(bool load)
 {
-    for (const QString &message : workspace_.take_failures()) {
-        log(message);
+    const QStringList failures = workspace_.take_failures();
+    for (const QString &message : failures)
         send(notification(
-            QStringLiteral("window/showMessage"),
+            QStringLiteral("window/logMessage"),
             QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), message}}));
-    }
+    if (!load || failures.isEmpty())
+        return;
+    const QString summary = QCoreApplication::translate(
+        "mokuji-lsp", "プロジェクトに書かれた %n 個のファイルを読めません。", nullptr,
+        int(failures.size()));
+    send(notification(
+        QStringLiteral("window/showMessage"),
+        QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), summary}}));
 }
 
 void Server::ensure_loaded()
@@ -340,7 +348,7 @@ void Server::ensure_loaded()
         return;
     loaded_ = true;
     workspace_.set_roots(roots_pending_);
-    report_failures();
+    report_failures(true);
 }
 
 // ---- lifecycle ----
@@ -365,6 +373,12 @@ QByteArray Server::initialize(const QJsonObject &params)
             break;
         }
     }
+    // ALE counts columns in bytes and has no capability to say so: its
+    // users ask for UTF-8 in the initialization options.
+    if (!encodings.isArray()
+        && object_at(params, {"initializationOptions"}).value(QLatin1String("positionEncoding"))
+               == QLatin1String("utf-8"))
+        encoding_ = Position_Encoding::Utf8;
     const QJsonObject text_document = capabilities.value(QLatin1String("textDocument")).toObject();
     hierarchical_symbols_ = object_at(text_document, {"documentSymbol"})
                                 .value(QLatin1String("hierarchicalDocumentSymbolSupport"))
@@ -524,7 +538,7 @@ void Server::did_change_workspace_folders(const QJsonObject &params)
     roots_pending_ = roots;
     if (loaded_)
         workspace_.set_roots(roots);
-    report_failures();
+    report_failures(loaded_);
 }
 
 // ---- answers ----

@@ -39,10 +39,14 @@ private:
     void answer(const QJsonValue &id, const QString &method, const QJsonObject &params);
     bool cancelled(const QJsonValue &id);
     void send(const QJsonObject &message);
+    // Standard error, for the server's own failures: clients show every
+    // line of it as an error.
     void log(const QString &text);
     // Logs, and tells the client in window/logMessage.
     void log_to_client(const QString &text);
-    void report_failures();
+    // Each file that could not be read is a line of the client's log; after
+    // a load of the workspace one message on the screen says how many.
+    void report_failures(bool load = false);
     void ensure_loaded();
 
     // The requests.

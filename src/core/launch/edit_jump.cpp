@@ -12,10 +12,15 @@ void start_editor(const Main_State &st, Process_Service &processes, const QStrin
 {
     using Kind = Command_Line::Kind;
     Command_Line command;
-    command.parts = {{Kind::Program, st.Edit_Path},
-                     {Kind::File, file, written},
-                     {Kind::Options, st.Edit_Op},
-                     {Kind::Word, line}};
+    if (is_template(st.Edit_Op))
+        // The option says where the file and the line go; nothing follows it.
+        command.parts = {{Kind::Program, st.Edit_Path},
+                         {Kind::Template, st.Edit_Op, written, file, line}};
+    else
+        command.parts = {{Kind::Program, st.Edit_Path},
+                         {Kind::File, file, written},
+                         {Kind::Options, st.Edit_Op},
+                         {Kind::Word, line}};
     command.show_state = 2;
     processes.start(command);
 }

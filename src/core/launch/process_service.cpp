@@ -43,11 +43,13 @@ QString absolute_file(const QString &text, const QString &written)
     return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
 }
 
-} // namespace
-
-QStringList split_arguments(const QString &text)
+// CommandLineToArgvW's rules for the arguments after the program. `quoted`,
+// when given, gets for each character of the text whether it is inside
+// double quotes; only those that are text are marked.
+QStringList split_arguments(const QString &text, QList<bool> *quoted)
 {
-    // CommandLineToArgvW's rules for the arguments after the program.
+    if (quoted)
+        *quoted = QList<bool>(text.size(), false);
     QStringList arguments;
     QString argument;
     bool started = false;
@@ -92,6 +94,8 @@ QStringList split_arguments(const QString &text)
         } else {
             argument += c;
             backslashes = 0;
+            if (quoted)
+                (*quoted)[i] = quotes != 0;
             ++i;
         }
     }
@@ -100,11 +104,71 @@ QStringList split_arguments(const QString &text)
     return arguments;
 }
 
+// %f, %l and %% filled in; `file_at` gives what the %f at an index of the
+// text becomes. Any other percent sign stays as it is.
+template <typename File_At>
+QString fill_template(const QString &text, const QString &line, File_At file_at)
+{
+    QString filled;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (text[i] != QLatin1Char('%')) {
+            filled += text[i];
+        } else if (next == QLatin1Char('f')) {
+            filled += file_at(i);
+            ++i;
+        } else if (next == QLatin1Char('l')) {
+            filled += line;
+            ++i;
+        } else if (next == QLatin1Char('%')) {
+            filled += QLatin1Char('%');
+            ++i;
+        } else {
+            filled += text[i];
+        }
+    }
+    return filled;
+}
+
+QString fill_template(const QString &text, const QString &file, const QString &line)
+{
+    return fill_template(text, line, [&](qsizetype) { return file; });
+}
+
+QString quoted_if_blank(const QString &text)
+{
+    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
+}
+
+} // namespace
+
+QStringList split_arguments(const QString &text)
+{
+    return split_arguments(text, nullptr);
+}
+
+bool is_template(const QString &option)
+{
+    for (qsizetype i = 0; i + 1 < option.size(); ++i) {
+        if (option[i] != QLatin1Char('%'))
+            continue;
+        const QChar next = option[i + 1];
+        if (next == QLatin1Char('f') || next == QLatin1Char('l'))
+            return true;
+        if (next == QLatin1Char('%'))
+            ++i; // a percent sign, not the start of a field
+    }
+    return false;
+}
+
 QString Command_Line::text() const
 {
     QStringList texts;
     for (const Part &part : parts)
-        texts.append(part.text);
+        texts.append(part.kind == Kind::Template ? fill_template(part.text, part.file, part.line)
+                                                 : part.text);
     return texts.join(QLatin1Char(' '));
 }
 
@@ -150,6 +214,12 @@ Launch_Target resolve_command(const Command_Line &command)
             break;
         case Command_Line::Kind::Options: target.arguments += split_arguments(part.text); break;
         case Command_Line::Kind::Word: target.arguments.append(part.text); break;
+        case Command_Line::Kind::Template: {
+            const QString file = absolute_file(part.file, part.written);
+            for (const QString &argument : split_arguments(part.text))
+                target.arguments.append(fill_template(argument, file, part.line));
+            break;
+        }
         }
     }
     if (!have_program)
@@ -165,10 +235,18 @@ QString windows_command_line(const Command_Line &command)
         QString text = part.text;
         if (part.kind == Command_Line::Kind::Program)
             have_program = have_program || !text.trimmed().isEmpty();
-        if (part.kind == Command_Line::Kind::File) {
-            text = QDir::toNativeSeparators(absolute_file(part.text, part.written));
-            if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
-                text = QLatin1Char('"') + text + QLatin1Char('"');
+        if (part.kind == Command_Line::Kind::File)
+            text =
+                quoted_if_blank(QDir::toNativeSeparators(absolute_file(part.text, part.written)));
+        if (part.kind == Command_Line::Kind::Template) {
+            // Split by Windows as by resolve_command: the file in quotes
+            // unless the template's own quotes hold it.
+            const QString file = QDir::toNativeSeparators(absolute_file(part.file, part.written));
+            QList<bool> quoted;
+            split_arguments(part.text, &quoted);
+            text = fill_template(part.text, part.line, [&](qsizetype i) {
+                return quoted[i] ? file : quoted_if_blank(file);
+            });
         }
         texts.append(text);
     }

@@ -10,8 +10,12 @@ namespace mokuji {
 
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const QString &what) : std::runtime_error(what.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
+    explicit Failure(const QString &what) : std::runtime_error(what.toStdString()), text_(what) {}
+    // Kept whole: what() has lost the bytes of a file name that is not UTF-8.
+    QString text() const { return text_; }
+
+private:
+    QString text_;
 };
 
 // Runs `work`; memory that cannot be had is a failure like any other.

@@ -1,6 +1,6 @@
 #include "core/platform/file_identity.h"
 
-#include <QFile>
+#include "core/platform/native_path.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,7 +33,7 @@ std::optional<File_Identity> file_identity(const QString &path)
                              | info.nFileIndexLow};
 #else
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(native_path(path).constData(), &info) != 0)
         return std::nullopt;
     return File_Identity{static_cast<unsigned long long>(info.st_dev),
                          static_cast<unsigned long long>(info.st_ino)};

@@ -1,9 +1,9 @@
 #include "core/platform/folder_names.h"
 
+#include "core/platform/native_path.h"
 #include "core/platform/text_case.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 #ifdef Q_OS_UNIX
@@ -21,14 +21,14 @@ QStringList entries_of(const QString &folder)
 {
 #ifdef Q_OS_UNIX
     QStringList names;
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    DIR *dir = opendir(native_path(folder).constData());
     if (!dir)
         return names;
     while (const dirent *e = readdir(dir)) {
         const char *n = e->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
-        names.append(QFile::decodeName(n));
+        names.append(path_of_native(QByteArrayView(n)));
     }
     closedir(dir);
     return names;

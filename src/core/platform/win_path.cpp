@@ -2,11 +2,17 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/folder_names.h"
+#include "core/platform/native_path.h"
 #include "core/platform/text_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 namespace mokuji {
 
@@ -31,7 +37,7 @@ QString resolve_path(const QString &path, Folder_Names &names)
     Q_UNUSED(names);
     return path;
 #else
-    if (path.isEmpty() || QFileInfo::exists(path))
+    if (path.isEmpty() || path_exists(path))
         return path;
     // The longest beginning up to a "/" that exists as written is kept so: a
     // Linux folder name may hold a real "\". Only the rest is read as Windows
@@ -39,7 +45,7 @@ QString resolve_path(const QString &path, Folder_Names &names)
     qsizetype kept = 0;
     for (qsizetype i = path.lastIndexOf(QLatin1Char('/')); i > 0;
          i = path.lastIndexOf(QLatin1Char('/'), i - 1)) {
-        if (QFileInfo::exists(path.left(i))) {
+        if (path_exists(path.left(i))) {
             kept = i;
             break;
         }
@@ -57,7 +63,7 @@ QString resolve_path(const QString &path, Folder_Names &names)
         const bool missing = i + 1 == parts.size() && done.size() + part.size() == path.size()
                              && done + part == path;
         if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")
-            && (missing || !QFileInfo::exists(done + part))) {
+            && (missing || !path_exists(done + part))) {
             const QString base = done.isEmpty() ? QStringLiteral(".") : done;
             const QString entry = names.entry(base, part);
             if (!entry.isEmpty())
@@ -91,20 +97,42 @@ void make_folder_current(const QString &folder)
 {
     if (folder.isEmpty())
         return;
-    if (!QDir::setCurrent(resolve_path(folder)))
+#ifdef Q_OS_WIN
+    const bool made = QDir::setCurrent(resolve_path(folder));
+#else
+    // QDir::setCurrent would lose the bytes of a name that is not UTF-8.
+    const bool made = ::chdir(native_path(resolve_path(folder)).constData()) == 0;
+#endif
+    if (!made)
         throw Failure(QStringLiteral("%1 に移れません。").arg(folder));
 }
 
 QString current_folder()
 {
+#ifdef Q_OS_WIN
     return QDir::toNativeSeparators(QDir::currentPath());
+#else
+    // As the system names it: QDir::currentPath() drops bytes that are not UTF-8.
+    QByteArray name(4096, Qt::Uninitialized);
+    while (!::getcwd(name.data(), size_t(name.size()))) {
+        if (errno != ERANGE)
+            return QDir::currentPath();
+        name.resize(name.size() * 2);
+    }
+    return path_of_native(QByteArrayView(name.constData()));
+#endif
 }
 
 QString absolute_path(const QString &path)
 {
     if (path.isEmpty() || !QDir::isRelativePath(path))
         return path;
+#ifdef Q_OS_WIN
     return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+#else
+    // Joined as text: QDir would encode the name and lose what is not UTF-8.
+    return QDir::cleanPath(current_folder() + QLatin1Char('/') + path);
+#endif
 }
 
 QString program_folder()

@@ -1,10 +1,10 @@
 #include "core/text/file_writer.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/native_path.h"
 #include "core/platform/system_error.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRandomGenerator>
 
 #ifdef Q_OS_UNIX
@@ -186,7 +186,7 @@ void remove_stale_leftovers(const QByteArray &folder)
         return;
     while (const struct dirent *entry = ::readdir(dir)) {
         const QByteArray native(entry->d_name);
-        if (!native.startsWith('.') || !is_temporary_file_name(QFile::decodeName(native)))
+        if (!native.startsWith('.') || !is_temporary_file_name(path_of_native(native)))
             continue;
         const QByteArray path = folder + '/' + native;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -306,7 +306,7 @@ void write_directly(const QByteArray &path, const struct stat &st, const QByteAr
 
 void write_file_bytes(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = native_path(path);
     if (native.isEmpty())
         throw unwritable(path, ENOENT, false);
     struct stat st;

@@ -1,6 +1,7 @@
 #include "core/text/text_file.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/native_path.h"
 #include "core/platform/system_error.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
@@ -75,6 +76,21 @@ public:
 private:
     int fd_;
 };
+
+// What QFileInfo tells of a path, looked at by its bytes: QFileInfo would
+// lose those that are not UTF-8.
+class Path_Info {
+public:
+    explicit Path_Info(const QByteArray &native) : exists_(::stat(native.constData(), &st_) == 0) {}
+    bool exists() const { return exists_; }
+    bool isDir() const { return exists_ && S_ISDIR(st_.st_mode); }
+    bool isFile() const { return exists_ && S_ISREG(st_.st_mode); }
+    qint64 size() const { return exists_ ? qint64(st_.st_size) : 0; }
+
+private:
+    struct stat st_ {};
+    bool exists_;
+};
 #endif
 
 // Reads the file in pieces, each handed to `piece`, after `size` is told
@@ -85,7 +101,12 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
     const QString real = resolve_path(path, written);
     // Named as the platform writes paths ("\" on Windows).
     const QString shown = QDir::toNativeSeparators(path);
+#ifndef Q_OS_WIN
+    const QByteArray native = native_path(real);
+    const Path_Info info(native);
+#else
     const QFileInfo info(real);
+#endif
     if (!info.exists())
         throw Failure(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(shown));
     if (info.isDir())
@@ -105,7 +126,7 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
     // Opened without waiting (a FIFO put in its place meanwhile, a device),
     // and only what it is now is read.
     const File_Descriptor fd(
-        ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         throw Failure(not_opened(shown, system_error_text(errno)));
     struct stat st;

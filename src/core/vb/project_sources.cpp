@@ -2,6 +2,8 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/folder_names.h"
+#include "core/platform/native_path.h"
+#include "core/platform/text_case.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
 #include "core/text/text_file.h"
@@ -41,7 +43,19 @@ bool is_source_key(QStringView key)
 
 QString absolute_clean(const QString &path)
 {
+#ifdef Q_OS_WIN
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+#else
+    // As text: QFileInfo would lose the bytes of a name that is not UTF-8.
+    return QDir::cleanPath(absolute_path(path));
+#endif
+}
+
+// The folder of an absolute, clean path, as text.
+QString folder_of(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 // What a listing of a project's files says of one too large to read.
@@ -105,7 +119,58 @@ struct Source_Slot {
     bool taken = false; // from the files read before, not read here
 };
 
-void find_slot(Source_Slot &slot, Folder_Names &names)
+// A listed name not found as UTF-8, looked for in the code page's bytes,
+// each folder's and file's name encoded alone (a trail byte may be a "\\"),
+// and found without regard to case as resolve_path() finds it; empty when
+// that finds nothing new. A Japanese Windows archive unzipped on Linux keeps
+// its names so: 売上.bas as 94 84 8F E3.
+QString code_page_path(const QString &folder, const QString &written, int code_page,
+                       Folder_Names &names)
+{
+#ifdef Q_OS_WIN
+    // Names are UTF-16 there.
+    Q_UNUSED(folder);
+    Q_UNUSED(written);
+    Q_UNUSED(code_page);
+    Q_UNUSED(names);
+    return QString();
+#else
+    QString done = folder;
+    bool other = false;
+    const QStringList parts =
+        QString(written).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
+            done += QLatin1Char('/') + part;
+            continue;
+        }
+        const QString bytes =
+            encodable(part, code_page) ? path_of_native(encode_ansi(part, code_page)) : part;
+        QString found;
+        for (const QString &name : {bytes, part}) {
+            if (found.isEmpty() && path_exists(done + QLatin1Char('/') + name))
+                found = name;
+        }
+        // Upper-cased, a trail byte that is a letter would be another
+        // character: an entry counts when its text is the name's.
+        const QString upper = upper_by_char(part);
+        for (const QString &name : {bytes, part}) {
+            const QString entry = found.isEmpty() ? names.entry(done, name) : QString();
+            if (!entry.isEmpty()
+                && (upper_by_char(entry) == upper
+                    || upper_by_char(decode_ansi(native_path(entry), code_page)) == upper))
+                found = entry;
+        }
+        if (found.isEmpty())
+            return QString();
+        other = other || found != part;
+        done += QLatin1Char('/') + found;
+    }
+    return other ? done : QString();
+#endif
+}
+
+void find_slot(Source_Slot &slot, const QString &folder, int code_page, Folder_Names &names)
 {
     // A name written as on disk takes one look.
     slot.file.identity = file_identity(slot.named);
@@ -115,6 +180,15 @@ void find_slot(Source_Slot &slot, Folder_Names &names)
     }
     slot.file.path = absolute_clean(resolve_path(slot.named, names));
     slot.file.identity = file_identity(slot.file.path);
+    if (slot.file.identity)
+        return;
+    const QString found = code_page_path(folder, slot.file.written, code_page, names);
+    const std::optional<File_Identity> identity =
+        found.isEmpty() ? std::nullopt : file_identity(found);
+    if (identity) {
+        slot.file.path = absolute_clean(found);
+        slot.file.identity = identity;
+    }
 }
 
 void read_slot(Source_Slot &slot, int code_page, bool keep_lines)
@@ -227,7 +301,7 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         out.failures.append({vbp_path, f.text()});
         return out;
     }
-    const QString folder = QFileInfo(out.project).absolutePath();
+    const QString folder = folder_of(out.project);
     std::vector<Source_Slot> sources(size_t(names.size()));
     for (qsizetype k = 0; k < names.size(); ++k) {
         // Written as on Windows; an absolute Windows path (C:\...) is left
@@ -239,7 +313,8 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
     }
     // Every name found on disk first, each folder listed once, so that a
     // file listed many times is read once.
-    on_threads(sources.size(), threads, [&](size_t k) { find_slot(sources[k], folder_names); });
+    on_threads(sources.size(), threads,
+               [&](size_t k) { find_slot(sources[k], folder, code_page, folder_names); });
     const std::vector<size_t> kept = sort_slots(sources, read);
     on_threads(kept.size(), threads, [&](size_t k) {
         Source_Slot &slot = sources[kept[k]];

@@ -1,7 +1,9 @@
 #include "core/vb/tags_writer.h"
 
+#include "core/platform/native_path.h"
 #include "core/platform/version.h"
 #include "core/text/code_page.h"
+#include "core/text/text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,12 @@ public:
     QByteArray operator()(QStringView text) const
     {
         return ansi_ ? ansi_->encode(text) : text.toUtf8();
+    }
+    // A path field: in UTF-8, the file system's bytes, so a name that is not
+    // UTF-8 names its file.
+    QByteArray path(QStringView text) const
+    {
+        return ansi_ ? ansi_->encode(text) : native_path(text.toString());
     }
     // Whether the text comes back from the output's bytes unchanged.
     bool holds(QStringView text, int code_page) const
@@ -215,6 +223,104 @@ void ctags_header(QByteArray &out, const Tags_Options &options, bool sorted)
     out += "!_TAG_PROGRAM_VERSION\t" + version + "\t//\n";
 }
 
+bool is_name_character(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Where the name, as a whole word, ends in its header line; -1 where the
+// line does not hold it (a header continued before its name).
+qsizetype name_end(QStringView line, const QString &name)
+{
+    for (qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = line.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !is_name_character(line[at - 1]))
+            && (end == line.size() || !is_name_character(line[end])))
+            return end;
+    }
+    return -1;
+}
+
+// The start of an etags line's text that Emacs finds again as the file
+// says it: up to a control character other than TAB (DEL and SOH end the
+// text), a byte that did not decode, or a character the output cannot hold.
+QStringView findable_start(QStringView text, const Output_Encoder &encode, int code_page)
+{
+    qsizetype n = 0;
+    while (n < text.size()) {
+        const char16_t u = text[n].unicode();
+        if ((u < 0x20 && u != '\t') || u == 0x7F || u == 0xFFFD)
+            break;
+        ++n;
+    }
+    text = text.first(n);
+    if (encode.holds(text, code_page))
+        return text;
+    n = 0;
+    while (n < text.size() && encode.holds(text.sliced(n, 1), code_page))
+        ++n;
+    return text.first(n);
+}
+
+// A file's etags lines, in file order, from its bytes read again: each
+// definition's line up to the end of its name, and the byte offset where
+// that line starts.
+void etags_lines(File_Tags &tags, const Source_File &file, const Output_Encoder &encode,
+                 int code_page)
+{
+    QByteArray bytes;
+    try {
+        bytes = failing_on_bad_alloc([&] { return read_file_bytes(file.path); });
+    } catch (const Failure &f) {
+        tags.problem = f.text();
+        return;
+    }
+    // Split as split_lines() splits, so the numbers are the parser's.
+    std::vector<qsizetype> starts{0};
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char ch = bytes[i];
+        if (ch != '\r' && ch != '\n')
+            continue;
+        if (ch == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+            ++i;
+        starts.push_back(i + 1);
+    }
+    Ansi_Decoder decoder(code_page);
+    QByteArray &out = tags.bytes;
+    tags.lines.reserve(size_t(file.definitions.size()));
+    for (const Definition &d : file.definitions) {
+        // A line past the end: the file changed since it was parsed.
+        if (!writable_name(d.name) || d.line < 1 || size_t(d.line) > starts.size())
+            continue;
+        const qsizetype start = starts[size_t(d.line) - 1];
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QString line = decoder.decode(bytes.sliced(start, end - start));
+        const qsizetype name_ends = name_end(line, d.name);
+        const QStringView text =
+            findable_start(name_ends < 0 ? QStringView(line) : QStringView(line).first(name_ends),
+                           encode, code_page);
+        Tag_Line t;
+        t.line = d.line;
+        t.text_start = out.size();
+        out += encode(text);
+        out += '\x7F';
+        t.name_start = out.size();
+        out += encode(d.name);
+        t.name_length = int(out.size() - t.name_start);
+        out += '\x01';
+        out += QByteArray::number(d.line);
+        out += ',';
+        out += QByteArray::number(start);
+        out += '\n';
+        t.text_length = int(out.size() - t.text_start);
+        tags.lines.push_back(t);
+    }
+}
+
 // What tells two files apart: on Windows, where the file system ignores
 // case, two projects may name one file in two cases.
 QString file_key(const QString &path)
@@ -242,11 +348,13 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     File_Tags tags;
     tags.path = file.path;
     const QString relative = QDir(output_folder).relativeFilePath(file.path);
-    // A ctags line has no escape for its path field; a JSON string has.
+    // A ctags line has no escape for its path field; a JSON string has; an
+    // etags section's path ends at the end of its line.
+    const bool line_end =
+        relative.contains(QLatin1Char('\n')) || relative.contains(QLatin1Char('\r'));
     const bool breaks_line =
-        options.format == Tags_Format::Ctags
-        && (relative.contains(QLatin1Char('\t')) || relative.contains(QLatin1Char('\n'))
-            || relative.contains(QLatin1Char('\r')));
+        (options.format == Tags_Format::Ctags && (line_end || relative.contains(QLatin1Char('\t'))))
+        || (options.format == Tags_Format::Etags && line_end);
     if (breaks_line || !encode.holds(relative, options.code_page)) {
         tags.problem =
             breaks_line
@@ -257,7 +365,15 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
                       .arg(options.code_page);
         return tags;
     }
-    tags.written_path = encode(relative);
+    if (options.format == Tags_Format::Etags) {
+        // Emacs decodes the whole TAGS file in one coding system, its paths
+        // with it: they are in the output's encoding.
+        tags.written_path = encode(relative);
+        etags_lines(tags, file, encode, options.code_page);
+        tags.bytes.squeeze();
+        return tags;
+    }
+    tags.written_path = encode.path(relative);
     const QByteArray json_path =
         options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
     tags.lines.reserve(size_t(file.definitions.size()));
@@ -353,6 +469,7 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
     std::vector<Entry> entries;
     QSet<QString> seen;
     qsizetype total = 0;
+    QByteArray sections; // etags: each file's lines as they are, in file order
     for (qsizetype f = 0; f < files.size(); ++f) {
         const File_Tags &file = files[f];
         const QString key = file_key(file.path);
@@ -362,6 +479,11 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
         if (!file.problem.isEmpty()) {
             if (problems)
                 problems->append(file.problem);
+            continue;
+        }
+        if (options.format == Tags_Format::Etags) {
+            sections += "\f\n" + file.written_path + ',' + QByteArray::number(file.bytes.size())
+                        + '\n' + file.bytes;
             continue;
         }
         for (const Tag_Line &t : file.lines) {
@@ -381,6 +503,8 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
         return a.line->line < b.line->line;
     });
 
+    if (options.format == Tags_Format::Etags)
+        return sections;
     QByteArray out;
     if (options.format == Tags_Format::Ctags)
         ctags_header(out, options, sorted_for_every_reader(entries, options));

@@ -1,5 +1,6 @@
 // The tags file of a project's definitions, in the ctags format as
-// universal-ctags writes it or as its JSON lines. QtCore only.
+// universal-ctags writes it, as its JSON lines, or in Emacs' etags format.
+// QtCore only.
 //
 // Names (tag names, module names) are written as they are: no byte of them
 // is escaped or doubled, so a CP932 trail byte 0x5C stays one byte, as Vim
@@ -14,6 +15,14 @@
 // "\xHH". Escaping works on characters, before encoding, so the trail byte
 // of a double-byte character is never taken for a backslash. Lines end with
 // LF, as every ctags on Linux writes them.
+//
+// An etags file has one section per source file, in the order given:
+// "\f\n", "path,size\n" (size: the bytes of the section's lines), then a
+// line per definition in file order: its line's text up to the end of the
+// name, DEL, the name, SOH, the line number, ',' and the byte offset of the
+// line's start in the source file. Emacs looks for that text at the start
+// of a line near the offset, so the text holds the name to tell one header
+// from the next.
 #pragma once
 
 #include "core/vb/project_sources.h"
@@ -27,7 +36,7 @@
 
 namespace mokuji {
 
-enum class Tags_Format { Ctags, Json };
+enum class Tags_Format { Ctags, Json, Etags };
 
 struct Tags_Options {
     Tags_Format format = Tags_Format::Ctags;
@@ -59,7 +68,9 @@ struct File_Tags {
 };
 
 // The lines of one file (its definitions no longer needed after), paths
-// relative to output_folder.
+// relative to output_folder. For etags the file is read again, for its
+// lines' texts and byte offsets; a file that can no longer be read gets a
+// problem.
 File_Tags file_tags(const Source_File &file, const QString &output_folder,
                     const Tags_Options &options);
 
@@ -70,9 +81,9 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
 
 // The whole file. Paths are relative to output_folder, with "/"
 // separators. A file whose path cannot be written (in ctags output a TAB
-// or a line end in it, which JSON escapes; with ansi, a character the code
-// page lacks) is left out with a one-line message in problems. The same
-// file listed twice is written once.
+// or a line end in it, which JSON escapes; in etags output a line end; with
+// ansi, a character the code page lacks) is left out with a one-line
+// message in problems. The same file listed twice is written once.
 QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,
                            const Tags_Options &options, QStringList *problems = nullptr);
 
