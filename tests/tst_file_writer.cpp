@@ -54,6 +54,31 @@ mode_t type_of(const QString &path)
     return !info.exists() ? 0 : info.isDir() ? S_IFDIR : S_IFREG;
 }
 
+const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+// Which file a path names and how many names it has.
+struct Names_Of {
+    quint64 file = 0;
+    unsigned long count = 0;
+};
+
+Names_Of names_of(const QString &path)
+{
+    const HANDLE h = CreateFileW(wide(QDir::toNativeSeparators(path)), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    Names_Of out;
+    if (h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info))
+        out = {quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow, info.nNumberOfLinks};
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return out;
+}
+
 // Closed when the row ends, a failed one too.
 struct Held_File {
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -182,6 +207,8 @@ void tst_file_writer::what_the_path_names_data()
     QTest::newRow("read-only file") << "readonly" << false;
     // As the VB environment or an editor may hold a tags or settings file.
     QTest::newRow("file held open without sharing") << "held" << false;
+    // Written in place, so nothing may be written while another holds it.
+    QTest::newRow("file of two names held open without sharing") << "held two" << false;
 #endif
 }
 
@@ -209,8 +236,10 @@ void tst_file_writer::what_the_path_names()
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                         | QFileDevice::ReadGroup);
 #ifdef Q_OS_WIN
-    } else if (kind == QLatin1String("readonly") || kind == QLatin1String("held")) {
+    } else if (kind == QLatin1String("readonly") || kind.startsWith(QLatin1String("held"))) {
         test::write_bytes(path, "old\n");
+        if (kind == QLatin1String("held two"))
+            QVERIFY(CreateHardLinkW(wide(other + QStringLiteral("/tags")), wide(path), nullptr));
         if (kind == QLatin1String("readonly"))
             QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()),
                                        FILE_ATTRIBUTE_READONLY));
@@ -249,7 +278,7 @@ void tst_file_writer::what_the_path_names()
     const QByteArray old = regular ? test::read_bytes(target) : QByteArray();
 #ifdef Q_OS_WIN
     Held_File held;
-    if (kind == QLatin1String("held")) {
+    if (kind.startsWith(QLatin1String("held"))) {
         held.handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()),
                                   GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -283,6 +312,10 @@ void tst_file_writer::what_the_path_names()
 #endif
     } else if (regular) {
         QCOMPARE(test::read_bytes(target), old);
+#ifdef Q_OS_WIN
+        if (kind == QLatin1String("held two"))
+            QCOMPARE(test::read_bytes(other + QStringLiteral("/tags")), old);
+#endif
     }
     // Nothing else is left in either folder.
     QStringList expected = out_before;
@@ -521,10 +554,6 @@ void tst_file_writer::hard_linked_file_written_in_place_data()
 // the file stays the one it was (its inode, its mode).
 void tst_file_writer::hard_linked_file_written_in_place()
 {
-#ifdef Q_OS_WIN
-    QSKIP("on Windows the file is replaced through QSaveFile, so its other names keep the old "
-          "text");
-#else
     QFETCH(QByteArray, old);
     QFETCH(QByteArray, written);
     QTemporaryDir dir;
@@ -533,20 +562,31 @@ void tst_file_writer::hard_linked_file_written_in_place()
     const QString path = dir.filePath(QStringLiteral("a/tags"));
     const QString other = dir.filePath(QStringLiteral("b/tags"));
     test::write_bytes(path, old);
+#ifdef Q_OS_WIN
+    QVERIFY(CreateHardLinkW(wide(other), wide(path), nullptr));
+    const Names_Of before = names_of(path);
+    QCOMPARE(before.count, 2ul);
+#else
     QCOMPARE(::chmod(native(path).constData(), 0640), 0);
     QCOMPARE(::link(native(path).constData(), native(other).constData()), 0);
     const struct stat before = stat_of(path);
+#endif
 
     write_file_bytes(path, written);
     QCOMPARE(test::read_bytes(path), written);
     QCOMPARE(test::read_bytes(other), written);
+#ifdef Q_OS_WIN
+    const Names_Of after = names_of(other);
+    QCOMPARE(after.file, before.file);
+    QCOMPARE(after.count, 2ul);
+#else
     const struct stat after = stat_of(other);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_nlink, nlink_t(2));
     QCOMPARE(after.st_mode, before.st_mode);
+#endif
     QCOMPARE(entries_of(dir.filePath(QStringLiteral("a"))), QStringList{"tags"});
     QCOMPARE(entries_of(dir.filePath(QStringLiteral("b"))), QStringList{"tags"});
-#endif
 }
 
 // The size is reserved before a byte is written: past the limit nothing of

@@ -339,6 +339,12 @@ private slots:
     void json_escapes_paths_ctags_cannot_hold_data();
     void json_escapes_paths_ctags_cannot_hold();
 
+    void folders_and_groups_data();
+    void folders_and_groups();
+    void folder_walk_survives_bad_trees();
+    void ten_thousand_projects_in_a_tree();
+    void ansi_paths_as_on_disk();
+
     void names_in_any_bytes_data();
     void names_in_any_bytes();
     void names_in_the_code_page_found();
@@ -377,14 +383,24 @@ void tst_index::japanese_names_ansi()
     const QByteArray sort("\x83\x5C\x81\x5B\x83\x67\x95\x5C"); // ソート表
     const QByteArray yotei("\x97\x5C\x92\xE8\x95\x5C");        // 予定表
     const QByteArray hyou("\x95\x5C");                         // 表
+    // Each line with the path in the code page, then (where the disk's
+    // bytes differ) as it is on disk.
+    const auto lines = [&](const QByteArray &name, const QByteArray &rest) {
+        QByteArray out = name + '\t' + h + ".bas\t" + rest;
+#ifndef Q_OS_WIN
+        out += name + '\t' + QStringLiteral("表示").toUtf8() + ".bas\t" + rest;
+#endif
+        return out;
+    };
     const QByteArray expected =
-        header("cp932") + "Zeta\t" + h + ".bas\t7;\"\tkind:sub\tline:7\tscope:module:" + h
-        + "\taccess:public\tsignature:()\n" + "alpha\t" + h
-        + ".bas\t5;\"\tkind:function\tline:5\tscope:module:" + h
-        + "\taccess:private\tsignature:()\n" + sort + "\t" + h
-        + ".bas\t2;\"\tkind:sub\tline:2\tscope:module:" + h + "\taccess:public\tsignature:(ByVal "
-        + hyou + " As String)\n" + yotei + "\t" + h
-        + ".bas\t4;\"\tkind:constant\tline:4\tscope:module:" + h + "\taccess:public\n";
+        header("cp932")
+        + lines("Zeta",
+                "7;\"\tkind:sub\tline:7\tscope:module:" + h + "\taccess:public\tsignature:()\n")
+        + lines("alpha", "5;\"\tkind:function\tline:5\tscope:module:" + h
+                             + "\taccess:private\tsignature:()\n")
+        + lines(sort, "2;\"\tkind:sub\tline:2\tscope:module:" + h
+                          + "\taccess:public\tsignature:(ByVal " + hyou + " As String)\n")
+        + lines(yotei, "4;\"\tkind:constant\tline:4\tscope:module:" + h + "\taccess:public\n");
     const QByteArray tags = read_bytes(dir.filePath("tags"));
     QCOMPARE(tags, expected);
     QVERIFY(!tags.contains("\\\\"));
@@ -592,9 +608,9 @@ void tst_index::errors_data()
     QTest::newRow("empty project")
         << QStringList{"Empty.vbp"} << 0 << QStringList() << QByteArray();
     QTest::newRow("not a project")
-        << QStringList{"ok.bas"} << 2 << QStringList{"usage"} << QByteArray("-");
+        << QStringList{"ok.bas"} << 2 << QStringList{"ok.bas", none_read} << QByteArray("old");
     QTest::newRow("not a project among projects")
-        << QStringList{"Ok.vbp", "Ok.vbp.txt"} << 2 << QStringList{"usage"} << QByteArray("-");
+        << QStringList{"Ok.vbp", "Ok.vbp.txt"} << 1 << QStringList{"Ok.vbp.txt"} << ok;
     QTest::newRow("no project") << QStringList() << 2 << QStringList{"usage"} << QByteArray("-");
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate", "Ok.vbp"} << 2 << QStringList{"usage"} << QByteArray("-");
@@ -713,8 +729,9 @@ void tst_index::messages_in_the_users_language_data()
     QTest::newRow("unknown encoding, English")
         << c << QStringList{"--encoding", "sjis", "Ok.vbp"} << 2 << QStringList()
         << QStringList{"unknown encoding: sjis"};
-    QTest::newRow("not a project, English") << c << QStringList{"ok.bas"} << 2 << QStringList()
-                                            << QStringList{"not a project file (*.vbp): ok.bas"};
+    QTest::newRow("not a project, English")
+        << c << QStringList{"ok.bas"} << 2 << QStringList()
+        << QStringList{"ok.bas is not a project (*.vbp), a group (*.vbg) or a folder"};
     QTest::newRow("no project, English")
         << c << QStringList() << 2 << QStringList() << QStringList{"no project file"};
     QTest::newRow("missing files, Japanese")
@@ -1319,13 +1336,17 @@ void tst_index::readtags_round_trip()
         list.start(readtags, {"-t", "tags", "-e", "-n", "-l"});
         QVERIFY(list.waitForFinished(10000));
         const QList<QByteArray> listed = list.readAllStandardOutput().split('\n');
-        QCOMPARE(listed.size(), expected.size() + 1);
-        for (int i = 0; i < expected.size(); ++i) {
+        // With ansi each name's line comes again with its path as on disk.
+        const int each = ansi ? 2 : 1;
+        QCOMPARE(listed.size(), expected.size() * each + 1);
+        for (int i = 0; i < expected.size() * each; ++i) {
             const QByteArray &l = listed[i];
-            QVERIFY2(l.startsWith(name(expected[i].first) + '\t' + name(QStringLiteral("表示"))
-                                  + ".bas\t"),
+            const QByteArray path =
+                i % 2 == 1 ? QStringLiteral("表示").toUtf8() : name(QStringLiteral("表示"));
+            QVERIFY2(l.startsWith(name(expected[i / each].first) + '\t' + path + ".bas\t"),
                      l.constData());
-            QVERIFY2(l.contains("\tline:" + QByteArray::number(expected[i].second)), l.constData());
+            QVERIFY2(l.contains("\tline:" + QByteArray::number(expected[i / each].second)),
+                     l.constData());
             QVERIFY2(l.contains("\tscope:module:" + name(QStringLiteral("表示"))), l.constData());
         }
     }
@@ -1776,7 +1797,13 @@ void tst_index::file_listed_many_times_read_once()
     QCOMPARE(listed_many.status, 0);
     QCOMPARE(listed_many.err, QByteArray());
     QCOMPARE(listed_many.out, one.out);
-    QCOMPARE(tag_lines(one.out).size(), 4);
+#ifndef Q_OS_WIN
+    // 表示.bas's lines twice: its path in the code page, then as on disk.
+    const bool two_paths = format == "ctags" && encoding == "ansi";
+#else
+    const bool two_paths = false;
+#endif
+    QCOMPARE(tag_lines(one.out).size(), two_paths ? 7 : 4);
 }
 
 // A module that two projects list is read for the first and taken, its text
@@ -2162,6 +2189,212 @@ Result run_native(const QByteArray &command, const QString &folder)
 
 } // namespace
 #endif
+
+namespace {
+
+// Two projects that share a module, a group of them, a group that lists
+// itself and a missing project, an empty one, and a hidden folder.
+void write_project_tree(const QString &d)
+{
+    write_bytes(d + "/PG/HOA/A/A.vbp", "Type=Exe\r\nModule=M; m.bas\r\n");
+    write_bytes(d + "/PG/HOA/A/m.bas", "Attribute VB_Name = \"M\"\r\nSub MA()\r\nEnd Sub\r\n");
+    write_bytes(d + "/PG/HOA/B/B.vbp", "Module=N; n.bas\r\nModule=M; ..\\A\\M.BAS\r\n");
+    write_bytes(d + "/PG/HOA/B/n.bas", "Attribute VB_Name = \"N\"\r\nSub NB()\r\nEnd Sub\r\n");
+    write_bytes(d + "/PG/HOA/.hidden/H.vbp", "Module=H; h.bas\r\n");
+    write_bytes(d + "/PG/HOA/.hidden/h.bas", "Sub HIDDEN()\r\nEnd Sub\r\n");
+    write_bytes(d + "/PG/Group1.vbg",
+                "VBGROUP 5.0\r\nStartupProject=HOA\\A\\A.vbp\r\nProject=HOA\\B\\B.vbp\r\n");
+    write_bytes(d + "/PG/Self.vbg",
+                "VBGROUP 5.0\r\nProject=Self.vbg\r\nStartupProject=HOA\\A\\A.vbp\r\n"
+                "Project=none\\X.vbp\r\n");
+    write_bytes(d + "/PG/Empty.vbg", "VBGROUP 5.0\r\n");
+    write_bytes(d + "/PG/readme.txt", "not a project\r\n");
+    QDir().mkpath(d + "/empty/sub");
+}
+
+} // namespace
+
+void tst_index::folders_and_groups_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("named"); // what each stderr line names
+    QTest::addColumn<QByteArray>("tags");   // names, paths, lines; "old": nothing written
+
+    const QByteArray both = "MA PG/HOA/A/m.bas 2;\"\nNB PG/HOA/B/n.bas 2;\"";
+    const QByteArray a = "MA PG/HOA/A/m.bas 2;\"";
+    const QString none_read = QStringLiteral("読めるプロジェクトがない");
+    QTest::newRow("folder") << QStringList{"PG"} << 0 << QStringList() << both;
+    QTest::newRow("folder with a trailing slash")
+        << QStringList{"PG/"} << 0 << QStringList() << both;
+    QTest::newRow("folder written as on Windows")
+        << QStringList{"PG\\HOA"} << 0 << QStringList() << both;
+    QTest::newRow("group") << QStringList{"PG/Group1.vbg"} << 0 << QStringList() << both;
+    QTest::newRow("group written as on Windows")
+        << QStringList{"PG\\Group1.vbg"} << 0 << QStringList() << both;
+    QTest::newRow("group that lists itself and a missing project")
+        << QStringList{"PG/Self.vbg"} << 1 << QStringList{"Self.vbg", "X.vbp"} << a;
+    QTest::newRow("empty group") << QStringList{"PG/Empty.vbg"} << 2
+                                 << QStringList{"Empty.vbg", none_read} << QByteArray("old");
+    QTest::newRow("missing group")
+        << QStringList{"no.vbg"} << 2 << QStringList{"no.vbg", none_read} << QByteArray("old");
+    QTest::newRow("folder without projects, the other indexed")
+        << QStringList{"empty", "PG/HOA/A/A.vbp"} << 1 << QStringList{"empty"} << a;
+    QTest::newRow("neither project, group nor folder, the other indexed")
+        << QStringList{"PG/readme.txt", "PG"} << 1 << QStringList{"readme.txt"} << both;
+    QTest::newRow("missing argument, the other indexed")
+        << QStringList{"nosuch", "PG/Group1.vbg"} << 1 << QStringList{"nosuch"} << both;
+    QTest::newRow("a project, its group and its folder: each project once")
+        << QStringList{"PG/HOA/A/A.vbp", "PG/Group1.vbg", "PG", "PG/HOA/B/B.vbp"} << 0
+        << QStringList() << both;
+}
+
+// A folder stands for every project below it and a group for the ones it
+// lists; a module two projects list is written once, with its own scope.
+void tst_index::folders_and_groups()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, named);
+    QFETCH(QByteArray, tags);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_project_tree(d);
+    write_bytes(d + "/tags", "OLD\n");
+
+    const Result r = run(args, d);
+    QVERIFY2(!r.crashed, r.err.constData());
+    QCOMPARE(r.status, status);
+    const QStringList err_lines =
+        QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(err_lines.size(), named.size());
+    for (int i = 0; i < named.size(); ++i)
+        QVERIFY2(err_lines[i].contains(named[i]), qPrintable(err_lines[i]));
+    const QByteArray written = read_bytes(d + "/tags");
+    if (tags == "old") {
+        QCOMPARE(written, QByteArray("OLD\n"));
+        return;
+    }
+    QCOMPARE(names_paths_lines(written), tags);
+    QVERIFY2(written.contains("\nMA\tPG/HOA/A/m.bas\t2;\"\tkind:sub\tline:2\tscope:module:M\t"),
+             written.constData());
+    QVERIFY(!written.contains("HIDDEN"));
+}
+
+// Links in a loop and two links to one folder walk it once; a folder that
+// cannot be listed is named and the rest indexed; names that are not UTF-8
+// keep their bytes.
+void tst_index::folder_walk_survives_bad_trees()
+{
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links, POSIX permissions and byte names are Linux's");
+#else
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_project_tree(d);
+    const QByteArray base = QFile::encodeName(d);
+    QCOMPARE(::symlink("..", (base + "/PG/HOA/up").constData()), 0);
+    QCOMPARE(::symlink("A", (base + "/PG/HOA/A1").constData()), 0);
+    QCOMPARE(::symlink("HOA/A", (base + "/PG/A2").constData()), 0);
+    QCOMPARE(::symlink("nowhere", (base + "/PG/dangling").constData()), 0);
+    const QByteArray odd = base + "/PG/x\xff";
+    write_native(odd + "/O.vbp", "Module=O; o.bas\r\n");
+    write_native(odd + "/o.bas", "Sub ODD()\r\nEnd Sub\r\n");
+    write_bytes(d + "/PG/locked/L.vbp", "Module=L; l.bas\r\n");
+    write_bytes(d + "/PG/locked/l.bas", "Sub LOCKED()\r\nEnd Sub\r\n");
+    // Every folder open to the user the run drops to, the locked one closed.
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(base.toStdString())) {
+        if (!entry.is_symlink())
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::all,
+                                         std::filesystem::perm_options::add);
+    }
+    open_to_all(d);
+    QCOMPARE(::chmod((base + "/PG/locked").constData(), 0), 0);
+
+    const Result r = run_as_nobody({"-o", "-", "PG"}, d);
+    ::chmod((base + "/PG/locked").constData(), 0700);
+    std::filesystem::remove_all(odd.toStdString());
+    QVERIFY2(!r.crashed, r.err.constData());
+    QCOMPARE(r.err, "mokuji-index: PG/locked を開けません (Permission denied)。\n");
+    QCOMPARE(r.status, 1);
+    const QByteArray lines = names_paths_lines(r.out);
+    QCOMPARE(lines, QByteArray("MA PG/A2/m.bas 2;\"\nNB PG/HOA/B/n.bas 2;\"\n"
+                               "ODD PG/x\xff/o.bas 1;\""));
+#endif
+}
+
+// A generated tree of 10,000 projects, each with its own module, in 100
+// folders: every one is indexed.
+void tst_index::ten_thousand_projects_in_a_tree()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (int f = 0; f < 100; ++f) {
+        const QString folder = d + QStringLiteral("/tree/f%1").arg(f, 3, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        for (int p = 0; p < 100; ++p) {
+            const QByteArray n = QByteArray::number(f * 100 + p);
+            write_bytes(folder + "/P" + n + ".vbp", "Module=M" + n + "; m" + n + ".bas\r\n");
+            write_bytes(folder + "/m" + n + ".bas",
+                        "Attribute VB_Name = \"M" + n + "\"\r\nSub S" + n + "()\r\nEnd Sub\r\n");
+        }
+    }
+    const Result r = run({"-o", "-", "tree"}, d);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = tag_lines(r.out);
+    QCOMPARE(lines.size(), 10000);
+    QVERIFY(r.out.contains("\nS9999\ttree/f099/m9999.bas\t2;\""));
+    QVERIFY(r.out.contains("\nS0\ttree/f000/m0.bas\t2;\""));
+}
+
+// With --encoding ansi the path field holds the name as it is on disk.
+// Vim converts a whole line from the file's code page, its path too, so a
+// path whose disk bytes differ has a line with the code page's bytes
+// first, which Vim opens, then one with the disk's, which a reader that
+// takes the bytes as they are opens.
+void tst_index::ansi_paths_as_on_disk()
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_bytes(d + "/P.vbp", cp932_lines({"Module=表示; 日本語\\表示.bas", "Module=A; a.bas"}));
+    write_bytes(d + QStringLiteral("/日本語/表示.bas"),
+                cp932_lines({"Attribute VB_Name = \"表示\"", "Public Sub ソート表()", "End Sub"}));
+    write_bytes(d + "/a.bas", cp932_lines({"Attribute VB_Name = \"A\"", "Sub Plain()", "End Sub"}));
+    const Result r = run({"--encoding", "ansi", "P.vbp"}, d);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    const QByteArray tags = read_bytes(d + "/tags");
+    const QByteArray sort = cp932("ソート表");
+    const QByteArray in_code_page = sort + '\t' + cp932("日本語/表示.bas") + "\t2;\"";
+#ifdef Q_OS_WIN
+    // An ANSI program names its files in the code page.
+    QCOMPARE(names_paths_lines(tags),
+             QByteArray("Plain a.bas 2;\"\n") + QByteArray(in_code_page).replace('\t', ' '));
+#else
+    const QByteArray on_disk = sort + '\t' + QStringLiteral("日本語/表示.bas").toUtf8() + "\t2;\"";
+    QCOMPARE(names_paths_lines(tags), QByteArray("Plain a.bas 2;\"\n")
+                                          + QByteArray(in_code_page).replace('\t', ' ') + '\n'
+                                          + QByteArray(on_disk).replace('\t', ' '));
+    // UTF-8 output: one line, the disk's bytes.
+    QCOMPARE(run({"-o", "utf8-tags", "P.vbp"}, d).status, 0);
+    QCOMPARE(names_paths_lines(read_bytes(d + "/utf8-tags")),
+             QByteArray("Plain a.bas 2;\"\n")
+                 + QStringLiteral("ソート表 日本語/表示.bas 2;\"").toUtf8());
+
+    QVERIFY2(!tool("vim").isEmpty() && !tool("readtags").isEmpty(),
+             "vim and readtags are not installed (scripts/test.sh installs them)");
+    QCOMPARE(vim_lookups(d, {"ソート表", "Plain"}),
+             (QStringList{"ソート表 表示.bas:2", "Plain a.bas:2"}));
+    // readtags gives both; the path of one is the file on disk.
+    const QList<QByteArray> found = readtags_lookup(d, sort);
+    const bool on_disk_found = std::any_of(found.begin(), found.end(), [&](const QByteArray &l) {
+        const QList<QByteArray> f = l.split('\t');
+        return f.size() > 2 && f[0] == sort && QFile::exists(d + '/' + QString::fromUtf8(f[1]));
+    });
+    QVERIFY2(on_disk_found, found.join('|').constData());
+#endif
+}
 
 void tst_index::names_in_any_bytes_data()
 {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -350,6 +351,7 @@ private slots:
     void whole_texts_merged();
     void whole_texts_merged_into_the_last();
     void file_named_in_any_bytes();
+    void project_in_a_folder_named_in_any_bytes();
 
 private:
     QTemporaryDir dir;
@@ -1712,6 +1714,52 @@ void tst_lsp::file_named_in_any_bytes()
     const QJsonObject other{{"uri", Lsp::uri(folder.path()) + "/nu%EF%BF%BD.bas"}};
     QCOMPARE(lsp.call("textDocument/documentSymbol", {{"textDocument", other}}).toArray().size(),
              0);
+    QCOMPARE(lsp.finish(), 0);
+#endif
+}
+
+// The workspace's folders are listed by their names' bytes: a project in a
+// folder whose name is not UTF-8 is found, answers, and its files' times are
+// read by those bytes.
+void tst_lsp::project_in_a_folder_named_in_any_bytes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: every name is text");
+#else
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/x\xff\xfe";
+    // QTemporaryDir cannot name it to remove it.
+    const std::unique_ptr<const char, std::function<void(const char *)>> removed(
+        folder.constData(), [](const char *path) { std::filesystem::remove_all(path); });
+    std::filesystem::create_directory(folder.toStdString());
+    const auto write = [&](const char *name, const std::string &text) {
+        std::ofstream(folder.toStdString() + name, std::ios::binary) << text;
+    };
+    write("/P.vbp", "Type=Exe\r\nModule=Report; r.bas\r\n");
+    const std::string report =
+        "Attribute VB_Name = \"Report\"\r\nPublic Sub Print_It()\r\nEnd Sub\r\n";
+    write("/r.bas", report);
+    const QString uri = Lsp::uri(dir.path()) + "/x%FF%FE/r.bas";
+
+    Lsp lsp(dir.path());
+    lsp.initialize();
+    const QJsonArray found = lsp.call("workspace/symbol", {{"query", "Print_It"}}).toArray();
+    QCOMPARE(found.size(), 1);
+    const QJsonObject location = found[0].toObject().value("location").toObject();
+    QCOMPARE(location.value("uri").toString(), uri);
+    QCOMPARE(found[0].toObject().value("containerName").toString(), QString("Report"));
+
+    // Told of the change.
+    write("/r.bas", report + "Sub Added()\r\nEnd Sub\r\n");
+    lsp.notify("workspace/didChangeWatchedFiles",
+               {{"changes", QJsonArray{QJsonObject{{"uri", uri}, {"type", 2}}}}});
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "Added"}}).toArray().size(), 1);
+    // Not told: the file's own request sees its new time.
+    write("/r.bas", report + "Sub Added()\r\nEnd Sub\r\nSub Second()\r\nEnd Sub\r\n");
+    QCOMPARE(symbols(lsp.call("textDocument/documentSymbol",
+                              {{"textDocument", QJsonObject{{"uri", uri}}}})),
+             QString("Print_It 12 2-2\nAdded 12 4-4\nSecond 12 6-6\n"));
+    QVERIFY(messages(lsp, "window/showMessage").isEmpty());
     QCOMPARE(lsp.finish(), 0);
 #endif
 }

@@ -88,6 +88,7 @@ const QString created_tree =
                    "  menu_step5 - on\n"
                    "  menu_goto 定義へ移動(&G)... Alt+G shortcut F12 off\n"
                    "  menu_refs 参照の検索(&R)... Alt+R shortcut Shift+F12 off\n"
+                   "  menu_all すべて表示(&A) Alt+A on\n"
                    "hlp ﾍﾙﾌﾟ(&H) Alt+H on\n"
                    "  menu_hlp MOKUJIﾍﾙﾌﾟ(&C) Alt+C on\n"
                    "  menustep4 - on\n"
@@ -242,7 +243,7 @@ void tst_main_window::menus_draw_japanese_in_the_grids_face()
                 captions.append(a->text());
         }
     }
-    QCOMPARE(captions.size(), 15);
+    QCOMPARE(captions.size(), 16);
 
     // Every letter of every caption, Latin ones too, from the form list's face.
     const QString japanese = faces_drawn(QStringLiteral("行"), japanese_font(9)).first();

@@ -2,16 +2,23 @@
 // shown, and found on disk by comparing them upper-cased the same way.
 #include "support/test_support.h"
 
+#include "core/platform/native_path.h"
 #include "core/platform/text_case.h"
 #include "core/platform/win_path.h"
 #include "core/state/grid.h"
 #include "core/text/code_page.h"
+#include "core/text/code_page_path.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 
 using namespace mokuji;
 using mokuji::test::view_of;
@@ -27,6 +34,8 @@ private slots:
     void listed_form_opens();
     void project_in_a_folder_with_a_backslash_data();
     void project_in_a_folder_with_a_backslash();
+    void names_in_any_bytes_data();
+    void names_in_any_bytes();
 
 private:
     QString start_folder_;
@@ -160,6 +169,92 @@ void tst_names::project_in_a_folder_with_a_backslash()
     QVERIFY(f.window().Grid1->Visible());
     QCOMPARE(test::dump(f.window().Grid1), QStringLiteral("行番号\t") + upper_by_char(form)
                                                + QStringLiteral("\n1\tGeneral Declarations"));
+}
+
+void tst_names::names_in_any_bytes_data()
+{
+    QTest::addColumn<QByteArray>("folder"); // below the temporary folder
+    QTest::addColumn<QString>("form");      // as the project writes it
+    QTest::addColumn<QByteArray>("on_disk");
+    QTest::addColumn<bool>("relative"); // the project named from the folder above
+    // A Japanese Windows archive unzipped on Linux: 売上 is 94 84 8F E3, and
+    // 表's trail byte is a "\".
+    QTest::newRow("form in the code page's bytes")
+        << QByteArray("Projekt") << "売上.frm" << QByteArray("\x94\x84\x8f\xe3.frm") << false;
+    QTest::newRow("in a folder of them, another case")
+        << QByteArray("Projekt") << "Sub\\表.frm" << QByteArray("SUB/\x95\x5c.frm") << false;
+    QTest::newRow("project in a folder that is not UTF-8, named relative")
+        << QByteArray("x\xff\xfe") << "Main.frm" << QByteArray("Main.frm") << true;
+    QTest::newRow("both, named absolute")
+        << QByteArray("x\xff\xfe") << "売上.frm" << QByteArray("\x94\x84\x8f\xe3.frm") << false;
+}
+
+namespace {
+
+QString messages_of(const test::Window_Fixture &f)
+{
+    QStringList out;
+    for (const auto &e : f.messages.entries)
+        out << e.text;
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Names the file system holds as bytes that are not UTF-8: the project is
+// read, its form found and opened, and found again as the editor would be
+// given it.
+void tst_names::names_in_any_bytes()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QString, form);
+    QFETCH(QByteArray, on_disk);
+    QFETCH(bool, relative);
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    Q_UNUSED(form);
+    Q_UNUSED(on_disk);
+    Q_UNUSED(relative);
+    QSKIP("Windows names are UTF-16: every name is text");
+#else
+    QCOMPARE(ansi_code_page(), 932);
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    // QTemporaryDir cannot name them to remove them.
+    const std::unique_ptr<const char, std::function<void(const char *)>> removed(
+        base.constData(), [](const char *path) { std::filesystem::remove_all(path); });
+    const auto write = [](const QByteArray &path, const QByteArray &bytes) {
+        std::filesystem::create_directories(
+            std::filesystem::path(path.toStdString()).parent_path());
+        std::ofstream(path.toStdString(), std::ios::binary) << bytes.toStdString();
+    };
+    const QByteArray project = base + '/' + folder;
+    write(project + "/App.vbp", encode_ansi(QStringLiteral("Form=") + form, 932) + "\r\n");
+    write(project + '/' + on_disk, "Option Explicit\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n");
+    const QString vbp = path_of_native(project + "/App.vbp");
+    if (relative)
+        QVERIFY(QDir::setCurrent(dir.path()));
+    const QString named = relative ? path_of_native(folder + "/App.vbp") : vbp;
+
+    test::Window_Fixture f(named, QStringList{QStringLiteral("[vb]")});
+    f.start();
+    QVERIFY2(f.messages.entries.isEmpty(), qPrintable(messages_of(f)));
+    // Made absolute against the folder it was named from.
+    QCOMPARE(f.window().windowTitle(), upper_by_char(vbp));
+    const QString shown = upper_by_char(form);
+    QCOMPARE(test::dump(f.window().Grid_frm), QStringLiteral("App.vbp\n") + shown);
+
+    QTest::keyClick(view_of(f.window().Grid_frm), Qt::Key_Return);
+
+    QVERIFY2(f.messages.entries.isEmpty(), qPrintable(messages_of(f)));
+    QVERIFY(f.window().Grid1->Visible());
+    QCOMPARE(test::dump(f.window().Grid1),
+             QStringLiteral("行番号\t") + shown
+                 + QStringLiteral("\n1\tGeneral Declarations\n2\tPrivate Sub Form_Load()"));
+    // The file the editor would be started on.
+    QCOMPARE(absolute_path(resolve_path(f.st().Open_File, f.st().Open_File_Written)),
+             path_of_native(project + '/' + on_disk));
+#endif
 }
 
 QTEST_MAIN(tst_names)

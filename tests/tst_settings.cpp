@@ -130,6 +130,12 @@ private slots:
     void color_from_text();
     void color_set_applies_the_thirteen_slots();
     void color_set_keeps_missing_or_refused_colours();
+    void all_key_read_data();
+    void all_key_read();
+    void all_line_written_only_when_on();
+    void first_start_has_no_all_line();
+    void options_writer_keeps_the_all_line_data();
+    void options_writer_keeps_the_all_line();
 #ifdef Q_OS_WIN
     void settings_place_data();
     void settings_place();
@@ -333,7 +339,7 @@ void tst_settings::ini_write_replaces_the_file_atomically()
     // A file of one name is never truncated in place: a reader that has it
     // open keeps the old contents whole while the name gets the new file.
 #ifdef Q_OS_WIN
-    QSKIP("an open file cannot be replaced on Windows; the hard-link row shows the replacement");
+    QSKIP("an open file cannot be replaced on Windows; tst_file_writer shows the replacement");
 #else
     const QString path = dir.filePath(QStringLiteral("single/mokuji.ini"));
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -351,9 +357,8 @@ void tst_settings::ini_write_replaces_the_file_atomically()
 
 void tst_settings::ini_write_hard_linked_file()
 {
-    // Linux writes a file of several names in place, so each name gets the
-    // new settings (as Vim does); Windows replaces it through QSaveFile, and
-    // the other name keeps the old contents whole.
+    // A file of several names is written in place, so each name gets the
+    // new settings (as Vim does).
     const QString path = dir.filePath(QStringLiteral("atomic/mokuji.ini"));
     const QString old_link = dir.filePath(QStringLiteral("atomic/old.ini"));
     test::write_bytes(path, default_file_bytes);
@@ -365,11 +370,7 @@ void tst_settings::ini_write_hard_linked_file()
 #endif
     Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
               default_colors());
-#ifdef Q_OS_WIN
-    QCOMPARE(test::read_bytes(old_link), default_file_bytes);
-#else
     QCOMPARE(test::read_bytes(old_link), test::read_bytes(path));
-#endif
     QVERIFY(test::read_bytes(path).startsWith("mokuji.exe "));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("atomic"))).entryList(QDir::Files),
              (QStringList{QStringLiteral("mokuji.ini"), QStringLiteral("old.ini")}));
@@ -548,6 +549,138 @@ void tst_settings::color_set_keeps_missing_or_refused_colours()
     QCOMPARE(w.Grid2->ForeColorFixed(), -2147483630);
     QCOMPARE(w.Grid2->BackColor(), 16777215);
     QCOMPARE(w.Grid2->ForeColor(), -2147483640);
+}
+
+void tst_settings::all_key_read_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("no all= line: off") << QByteArray(default_file_bytes) << "(old)" << false;
+    QTest::newRow("all=1 after the colours")
+        << QByteArray(default_file_bytes + "all=1\r\n") << "1" << true;
+    QTest::newRow("all=0") << QByteArray("all=0\r\n") << "0" << false;
+    QTest::newRow("empty") << QByteArray("all=\r\n") << "" << false;
+    QTest::newRow("a blank after it") << QByteArray("all=1 \r\n") << "1 " << false;
+    QTest::newRow("other case sets nothing")
+        << QByteArray("ALL=1\r\n All=1\r\n") << "(old)" << false;
+    QTest::newRow("last occurrence wins")
+        << QByteArray("all=1\r\n[x]\r\nall=0\r\n") << "0" << false;
+    QTest::newRow("lone LF, no line end") << QByteArray("1=5\nall=1") << "1" << true;
+    QTest::newRow("tall= is not all=") << QByteArray("tall=1\r\nall_1=1\r\n") << "(old)" << false;
+}
+
+void tst_settings::all_key_read()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+    const QString path = dir.filePath(QStringLiteral("all/mokuji.ini"));
+    test::write_bytes(path, bytes);
+    Main_State st;
+    st.ini_File = path;
+    st.All_Kinds = QStringLiteral("(old)");
+    Recording_Message_Service messages;
+    QVERIFY(Ini_Read(st, messages));
+    QCOMPARE(st.All_Kinds, value);
+    QCOMPARE(st.all_kinds(), on);
+    // The line sets no other field, and no other line sets this one: the
+    // file without its all= lines reads the same.
+    QByteArray without;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (!line.startsWith("all="))
+            without += line + '\n';
+    }
+    const QString other_path = dir.filePath(QStringLiteral("all/without.ini"));
+    test::write_bytes(other_path, without);
+    Main_State other;
+    other.ini_File = other_path;
+    other.All_Kinds = QStringLiteral("(old)");
+    QVERIFY(Ini_Read(other, messages));
+    QCOMPARE(fields(st), fields(other));
+    QCOMPARE(other.All_Kinds, QStringLiteral("(old)"));
+    QVERIFY(messages.entries.isEmpty());
+}
+
+void tst_settings::all_line_written_only_when_on()
+{
+    const QString path = dir.filePath(QStringLiteral("all_write/mokuji.ini"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray off =
+        "mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83"
+        "C\x83\x8b\r\n"
+        "\r\n[vb]\r\nvb_path=\r\nvb_option=\r\n"
+        "\r\n[editor]\r\neditor=ed\r\noption=\r\n"
+        "\r\n[start dir]\r\nstart=\r\n"
+        "\r\n[Color]\r\n1=16777215\r\n2=12648447\r\n3=0\r\n4=16744576\r\n5=16777215\r\n"
+        "6=16777152\r\n7=0\r\n8=0\r\n9=65535\r\n10=16761087\r\n11=-2147483630\r\n"
+        "12=16777215\r\n13=0\r\n\r\n";
+    QCOMPARE(
+        written_file_lines(QString(), QString(), QString(), QString(), QString(), default_colors())
+            .size(),
+        28);
+    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+              default_colors(), true);
+    QCOMPARE(test::read_bytes(path), off + "all=1\r\n");
+    Main_State st;
+    st.ini_File = path;
+    Recording_Message_Service messages;
+    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(st.all_kinds());
+    QCOMPARE(st.Edit_Path, QStringLiteral("ed"));
+
+    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+              default_colors(), false);
+    QCOMPARE(test::read_bytes(path), off);
+    st.All_Kinds = QStringLiteral("1");
+    QVERIFY(Ini_Read(st, messages));
+    // A file without the line leaves the field as it was: a new state's is off.
+    QCOMPARE(st.All_Kinds, QStringLiteral("1"));
+    QVERIFY(!Main_State().all_kinds());
+}
+
+void tst_settings::first_start_has_no_all_line()
+{
+    const QString folder = dir.filePath(QStringLiteral("all_first"));
+    QVERIFY(QDir().mkpath(folder));
+    Main_State st;
+    st.ini_File = QDir::toNativeSeparators(folder + QStringLiteral("/mokuji.ini"));
+    st.All_Kinds = QStringLiteral("1");
+    Recording_Message_Service messages;
+    QVERIFY(!Ini_Read(st, messages));
+    QCOMPARE(test::read_bytes(folder + QStringLiteral("/mokuji.ini")), default_file_bytes);
+    QCOMPARE(default_file_lines().size(), 24);
+    QVERIFY(!st.all_kinds());
+}
+
+void tst_settings::options_writer_keeps_the_all_line_data()
+{
+    QTest::addColumn<QByteArray>("old_file"); // empty: no file
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("all=1") << QByteArray("editor=x\r\nall=1\r\n") << true;
+    QTest::newRow("all=1 overruled by a later line") << QByteArray("all=1\r\nall=0\r\n") << false;
+    QTest::newRow("all=0") << QByteArray("all=0\r\n") << false;
+    QTest::newRow("no all= line") << QByteArray(default_file_bytes) << false;
+    QTest::newRow("no file") << QByteArray() << false;
+}
+
+// The options dialog's writer, which does not know the item, keeps what the
+// file it replaces says.
+void tst_settings::options_writer_keeps_the_all_line()
+{
+    QFETCH(QByteArray, old_file);
+    QFETCH(bool, kept);
+    const QString path = dir.filePath(
+        QStringLiteral("all_keep/%1/mokuji.ini").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!old_file.isEmpty())
+        test::write_bytes(path, old_file);
+    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+              default_colors());
+    const QByteArray written = test::read_bytes(path);
+    QCOMPARE(written.endsWith("13=0\r\n\r\nall=1\r\n"), kept);
+    QCOMPARE(written.contains("all="), kept);
+    QVERIFY(written.startsWith("mokuji.exe "));
 }
 
 #ifdef Q_OS_WIN

@@ -83,8 +83,20 @@
         <translation>no project file</translation>
     </message>
     <message>
-        <source>プロジェクトファイル (*.vbp) ではありません: %1</source>
-        <translation>not a project file (*.vbp): %1</translation>
+        <source>%1 にはプロジェクトがありません。</source>
+        <translation>%1 lists no project</translation>
+    </message>
+    <message>
+        <source>%1 の %2 はプロジェクトファイル (*.vbp) ではありません。</source>
+        <translation>%2 in %1 is not a project file (*.vbp)</translation>
+    </message>
+    <message>
+        <source>%1 の下にプロジェクトファイル (*.vbp) がありません。</source>
+        <translation>no project file (*.vbp) below %1</translation>
+    </message>
+    <message>
+        <source>%1 はプロジェクト (*.vbp)、グループ (*.vbg)、フォルダのどれでもありません。</source>
+        <translation>%1 is not a project (*.vbp), a group (*.vbg) or a folder</translation>
     </message>
     <message>
         <source>出力ファイルの名前が空です。</source>
@@ -107,13 +119,13 @@
         <translation>%1; the old file is left as it was</translation>
     </message>
     <message>
-        <source>使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
+        <source>使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp|GROUP.vbg|FOLDER...
   -o FILE              タグを FILE に書く (既定: tags、-e では TAGS、- で標準出力)
   -e                   Emacs の etags 形式 (TAGS) で書く
   --format ctags|json  ctags のタグファイル (既定) か JSON lines
   --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ
 </source>
-        <translation>usage: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp...
+        <translation>usage: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp|GROUP.vbg|FOLDER...
   -o FILE              write the tags to FILE (default: tags, TAGS with -e; - for standard output)
   -e                   write Emacs&apos; etags format (TAGS)
   --format ctags|json  ctags tags file (default) or JSON lines

@@ -6,7 +6,9 @@
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
 #include "core/text/file_writer.h"
+#include "core/vb/project_group.h"
 #include "core/vb/project_sources.h"
+#include "core/vb/project_tree.h"
 #include "core/vb/tags_writer.h"
 
 #include <QCommandLineParser>
@@ -14,12 +16,18 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace mokuji {
 
@@ -167,6 +175,84 @@ bool has_messages(const Project_Contents &contents, const std::vector<File_Tags>
                           [](const File_Tags &t) { return !t.problem.isEmpty(); });
 }
 
+// What one argument stands for: a project to read, or a message.
+struct Named {
+    QString project;
+    QString failure;
+};
+
+bool has_suffix(const QString &path, const char *suffix)
+{
+    return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+// Whether the argument names a folder (links followed).
+bool is_folder(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(path).isDir();
+#else
+    struct stat st {};
+    return ::stat(native_path(resolve_path(path)).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+// The projects the arguments name, in their order: a project file as it
+// is, a group's projects, every project below a folder; a bad argument
+// gives its message in its place and the others still count.
+std::vector<Named> projects_named(const QStringList &arguments, int code_page)
+{
+    std::vector<Named> out;
+    const auto fail = [&out](const QString &message) { out.push_back({QString(), message}); };
+    for (const QString &a : arguments) {
+        const QString shown = QDir::toNativeSeparators(a);
+        if (has_suffix(a, ".vbp")) {
+            out.push_back({a, QString()});
+        } else if (has_suffix(a, ".vbg")) {
+            QStringList listed;
+            try {
+                listed = read_group_projects(a, code_page);
+            } catch (const Failure &f) {
+                fail(f.text());
+                continue;
+            }
+            if (listed.isEmpty())
+                fail(
+                    QCoreApplication::translate("mokuji-index", "%1 にはプロジェクトがありません。")
+                        .arg(shown));
+            for (const QString &p : listed) {
+                // A group lists projects only: one that names itself or
+                // another group gives no loop.
+                if (has_suffix(p, ".vbp"))
+                    out.push_back({p, QString()});
+                else
+                    fail(QCoreApplication::translate(
+                             "mokuji-index",
+                             "%1 の %2 はプロジェクトファイル (*.vbp) ではありません。")
+                             .arg(shown, QDir::toNativeSeparators(p)));
+            }
+        } else if (is_folder(a)) {
+            const Tree_Projects found = projects_below(resolve_path(a));
+            for (const QString &f : found.failures)
+                fail(f);
+            for (const QString &p : found.projects)
+                out.push_back({p, QString()});
+            if (found.projects.isEmpty())
+                fail(QCoreApplication::translate(
+                         "mokuji-index", "%1 の下にプロジェクトファイル (*.vbp) がありません。")
+                         .arg(shown));
+        } else if (path_exists(resolve_path(a))) {
+            fail(QCoreApplication::translate("mokuji-index",
+                                             "%1 はプロジェクト (*.vbp)、グループ (*.vbg)、"
+                                             "フォルダのどれでもありません。")
+                     .arg(shown));
+        } else {
+            fail(QCoreApplication::translate("mokuji", "%1 が見つかりません。").arg(shown));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QString index_usage()
@@ -174,7 +260,7 @@ QString index_usage()
     return QCoreApplication::translate(
         "mokuji-index",
         "使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] "
-        "PROJECT.vbp...\n"
+        "PROJECT.vbp|GROUP.vbg|FOLDER...\n"
         "  -o FILE              タグを FILE に書く (既定: tags、-e では TAGS、- で標準出力)\n"
         "  -e                   Emacs の etags 形式 (TAGS) で書く\n"
         "  --format ctags|json  ctags のタグファイル (既定) か JSON lines\n"
@@ -246,14 +332,6 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
             return QCoreApplication::translate("mokuji-index",
                                                "プロジェクトファイルがありません。");
         });
-    for (const QString &p : projects) {
-        if (!p.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
-            return usage_error(err, texts, [&] {
-                return QCoreApplication::translate(
-                           "mokuji-index", "プロジェクトファイル (*.vbp) ではありません: %1")
-                    .arg(p);
-            });
-    }
     // As etags and ctags -e name it.
     const QString output = options.format == Tags_Format::Etags && !parser.isSet(output_option)
                                ? QStringLiteral("TAGS")
@@ -274,11 +352,33 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
                                : QDir::cleanPath(absolute_path(output) + QLatin1String("/.."));
 #endif
     int status = 0;
+    std::vector<Named> named = projects_named(projects, options.code_page);
+    // Their messages were made before their translation was loaded.
+    if (std::any_of(named.begin(), named.end(), [](const Named &n) { return n.project.isEmpty(); })
+        && texts())
+        named = projects_named(projects, options.code_page);
     QList<File_Tags> files;
     // Each file once, however many projects list it.
     Sources_Read read;
+    // Each project once, however it is reached (a folder and a group).
+    std::set<File_Identity> projects_seen;
+    QSet<QString> missing_seen;
     int projects_read = 0;
-    for (const QString &p : projects) {
+    for (const Named &n : named) {
+        if (n.project.isEmpty()) {
+            say(err, n.failure);
+            status = 1;
+            continue;
+        }
+        const QString &p = n.project;
+        if (const std::optional<File_Identity> id = file_identity(resolve_path(p))) {
+            if (!projects_seen.insert(*id).second)
+                continue;
+        } else if (missing_seen.contains(p)) {
+            continue;
+        } else {
+            missing_seen.insert(p);
+        }
         std::vector<File_Tags> listed;
         const Sources_Read before = read;
         Project_Contents contents = read_project(p, folder, options, listed, read);

@@ -1,12 +1,12 @@
 #include "apps/mokuji-lsp/server.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/native_path.h"
 #include "core/platform/version.h"
 #include "core/vb/lexer.h"
 #include "core/vb/navigation.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -399,7 +399,7 @@ QByteArray Server::initialize(const QJsonObject &params)
         QString root = path_of_uri(params.value(QLatin1String("rootUri")).toString());
         if (root.isEmpty())
             root = params.value(QLatin1String("rootPath")).toString();
-        if (!root.isEmpty() && QFileInfo(root).isDir())
+        if (!root.isEmpty() && is_folder(root))
             roots.append(root);
     }
     // Read at the first request that needs them, after the answer.

@@ -1,6 +1,7 @@
 #include "apps/mokuji-lsp/workspace.h"
 
 #include "core/platform/failure.h"
+#include "core/platform/native_path.h"
 #include "core/platform/win_path.h"
 #include "core/vb/navigation.h"
 
@@ -12,6 +13,11 @@
 #include <mutex>
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 namespace mokuji::lsp {
 
 namespace {
@@ -19,20 +25,61 @@ namespace {
 // A sweep of every file's time costs a stat each: not on every request.
 constexpr qint64 check_interval_ms = 2000;
 
+#ifndef Q_OS_WIN
+// Every .vbp below `folder`, listed by the names' bytes: QDirIterator would
+// lose those that are not UTF-8. Links to folders are not followed, so a
+// loop of links ends.
+void projects_in(const QString &folder, QStringList &found)
+{
+    DIR *dir = opendir(native_path(folder).constData());
+    if (!dir)
+        return;
+    QStringList folders;
+    while (const dirent *e = readdir(dir)) {
+        const char *n = e->d_name;
+        // Hidden ones too are left out, as QDir leaves them.
+        if (n[0] == '.')
+            continue;
+        const QString path = folder + QLatin1Char('/') + path_of_native(QByteArrayView(n));
+        struct stat st;
+        if (::lstat(native_path(path).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            folders.append(path);
+        else if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive)
+                 && ::stat(native_path(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            found.append(Workspace::clean(path));
+    }
+    closedir(dir);
+    for (const QString &f : std::as_const(folders))
+        projects_in(f, found);
+}
+#endif
+
 QStringList projects_under(const QStringList &folders)
 {
     QStringList found;
     for (const QString &folder : folders) {
+#ifndef Q_OS_WIN
+        projects_in(folder, found);
+#else
         QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
                 found.append(Workspace::clean(path));
         }
+#endif
     }
     found.sort();
     found.removeDuplicates();
     return found;
+}
+
+// The last name of a clean path, as text.
+QString file_name(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // A project read whole as mokuji-index reads it (on every core), each
@@ -72,10 +119,19 @@ Source_File listed_as(Source_File file, const Source_File &listing)
 
 qint64 file_stamp(const QString &path)
 {
+#ifndef Q_OS_WIN
+    // By the name's bytes: QFileInfo would lose those that are not UTF-8.
+    struct stat st;
+    if (::stat(native_path(path).constData(), &st) != 0)
+        return 0;
+    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return msecs * 1000003 + qint64(st.st_size);
+#else
     const QFileInfo info(path);
     if (!info.exists())
         return 0;
     return info.lastModified().toMSecsSinceEpoch() * 1000003 + info.size();
+#endif
 }
 
 Workspace::Workspace(int code_page, const Drafts &drafts) : code_page_(code_page), drafts_(drafts)
@@ -85,7 +141,12 @@ Workspace::Workspace(int code_page, const Drafts &drafts) : code_page_(code_page
 
 QString Workspace::clean(const QString &path)
 {
+#ifndef Q_OS_WIN
+    // As text: QFileInfo would lose the bytes of a name that is not UTF-8.
+    return QDir::cleanPath(absolute_path(resolve_path(path)));
+#else
     return QDir::cleanPath(QFileInfo(resolve_path(path)).absoluteFilePath());
+#endif
 }
 
 void Workspace::set_roots(const QStringList &folders)
@@ -156,7 +217,7 @@ void Workspace::reread(const QString &key)
     stamp(key);
     std::optional<Source_File> read;
     try {
-        read = read_source_file(key, QFileInfo(key).fileName(), code_page_, true);
+        read = read_source_file(key, file_name(key), code_page_, true);
     } catch (const Failure &) {
         // Every project that lists it drops it below, with the reason.
     }
@@ -223,7 +284,7 @@ QList<Workspace::Place> Workspace::places(const QString &path)
         found = loose_.end();
     }
     if (found == loose_.end()) {
-        const QString name = QFileInfo(key).fileName();
+        const QString name = file_name(key);
         try {
             Source_File file;
             if (const QString *text = drafts_.text(key)) {
@@ -292,7 +353,7 @@ void Workspace::disk_changed(const QString &path)
                 read_project(*p, read);
             }
         }
-        if (!known || !QFileInfo::exists(key))
+        if (!known || !path_exists(key))
             set_roots(roots_);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/win_path.h"
+#include "core/text/code_page_path.h"
 
 #include <QDir>
 #include <QFileInfo>

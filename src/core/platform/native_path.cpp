@@ -102,4 +102,15 @@ bool path_exists(const QString &path)
 #endif
 }
 
+bool is_folder(const QString &path)
+{
+#ifndef Q_OS_WIN
+    struct stat st;
+    return !path.isEmpty() && ::stat(native_path(path).constData(), &st) == 0
+           && S_ISDIR(st.st_mode);
+#else
+    return QFileInfo(path).isDir();
+#endif
+}
+
 } // namespace mokuji

@@ -31,4 +31,7 @@ inline int escaped_byte(QChar c)
 // Whether something is at `path` (links followed).
 bool path_exists(const QString &path);
 
+// Whether `path` is a folder (links followed).
+bool is_folder(const QString &path);
+
 } // namespace mokuji

@@ -3,7 +3,6 @@
 #include "core/platform/failure.h"
 #include "core/platform/folder_names.h"
 #include "core/platform/native_path.h"
-#include "core/platform/text_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,14 +72,6 @@ QString resolve_path(const QString &path, Folder_Names &names)
     }
     return done;
 #endif
-}
-
-QString resolve_path(const QString &path, const QString &written)
-{
-    if (written.isEmpty() || upper_by_char(written) != upper_by_char(path))
-        return resolve_path(path);
-    // Each name of it that exists as written is kept so.
-    return resolve_path(written);
 }
 
 void make_drive_current(const QString &drive)

@@ -17,12 +17,6 @@ QString resolve_path(const QString &path);
 // The same with the folders' names kept in `names` for the next paths.
 QString resolve_path(const QString &path, Folder_Names &names);
 
-// The same for a path shown upper-cased: `written` is that path as the
-// project writes it, so that of names differing only in case (Main.frm
-// beside main.frm) the one written is found. `path` alone when `written` is
-// empty or another path.
-QString resolve_path(const QString &path, const QString &written);
-
 // Making a drive current does nothing where there is one tree.
 void make_drive_current(const QString &drive);
 

@@ -1,6 +1,6 @@
 // What the settings file holds, as the texts read from it: the Visual Basic
-// and editor command lines, the open dialog's start folder and the 13
-// colour slots. The program's state is these and its own.
+// and editor command lines, the open dialog's start folder, the 13 colour
+// slots and whether every kind is listed. The program's state is these and its own.
 #pragma once
 
 #include <QString>
@@ -18,6 +18,11 @@ struct Settings {
     QString Edit_Path;
     QString Edit_Op;
     QString c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13;
+    // "1" when the procedure and form lists show every kind (ﾂｰﾙ → すべて表示);
+    // anything else, or no all= line, is the defined lists.
+    QString All_Kinds;
+
+    bool all_kinds() const { return All_Kinds == QLatin1String("1"); }
 
     // Colour slot k, 1 to 13.
     QString &color_slot(int k);

@@ -19,10 +19,10 @@ struct Key {
     QString Settings::*field;
 };
 
-// The eighteen keys in the order lines are tested against them.
-const std::array<Key, 18> &keys()
+// The nineteen keys in the order lines are tested against them.
+const std::array<Key, 19> &keys()
 {
-    static const std::array<Key, 18> k = {{
+    static const std::array<Key, 19> k = {{
         {"vb_path=", &Settings::Vb_path},
         {"vb_option=", &Settings::Vb_op},
         {"editor=", &Settings::Edit_Path},
@@ -41,6 +41,7 @@ const std::array<Key, 18> &keys()
         {"11=", &Settings::c11},
         {"12=", &Settings::c12},
         {"13=", &Settings::c13},
+        {"all=", &Settings::All_Kinds},
     }};
     return k;
 }
@@ -76,7 +77,7 @@ QStringList default_file_lines()
 
 QStringList written_file_lines(const QString &editor_path, const QString &editor_option,
                                const QString &vb_path, const QString &vb_option,
-                               const QString &start_dir, const Colors &colors)
+                               const QString &start_dir, const Colors &colors, bool all_kinds)
 {
     QStringList lines = {
         QStringLiteral("mokuji.exe 設定ファイル"),
@@ -97,7 +98,22 @@ QStringList written_file_lines(const QString &editor_path, const QString &editor
     for (int k = 1; k <= 13; ++k)
         lines.append(QStringLiteral("%1=%2").arg(k).arg(colors[k - 1]));
     lines.append(QString());
+    if (all_kinds)
+        lines.append(QStringLiteral("all=1"));
     return lines;
+}
+
+bool file_lists_all_kinds(const QString &ini_File)
+{
+    if (!QFileInfo(resolve_path(ini_File)).isFile())
+        return false;
+    Settings read;
+    try {
+        apply_setting_lines(read, read_text_lines(ini_File, ansi_code_page()));
+    } catch (const Failure &) {
+        return false;
+    }
+    return read.all_kinds();
 }
 
 void apply_setting_lines(Settings &st, const QStringList &lines)
@@ -161,13 +177,14 @@ void Ini_Create(Settings &st, Message_Service &messages, QObject *owner)
     st.Edit_Path.clear();
     st.Edit_Op.clear();
     st.Start_dir.clear();
+    st.All_Kinds.clear();
     for (int k = 1; k <= 13; ++k)
         st.color_slot(k) = QString::number(default_colors()[k - 1]);
 }
 
 void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
                const QString &vb_path, const QString &vb_option, const QString &start_dir,
-               const Colors &colors)
+               const Colors &colors, bool all_kinds)
 {
     const int code_page = ansi_code_page();
     const std::pair<const char *, const QString *> settings[] = {{"vb_path=", &vb_path},
@@ -179,10 +196,18 @@ void Ini_Write(const QString &ini_File, const QString &editor_path, const QStrin
         if (!encodable(*text, code_page))
             throw Unwritable_Setting(QLatin1String(key));
     }
-    write_text_lines(
-        ini_File,
-        written_file_lines(editor_path, editor_option, vb_path, vb_option, start_dir, colors),
-        code_page);
+    write_text_lines(ini_File,
+                     written_file_lines(editor_path, editor_option, vb_path, vb_option, start_dir,
+                                        colors, all_kinds),
+                     code_page);
+}
+
+void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
+               const QString &vb_path, const QString &vb_option, const QString &start_dir,
+               const Colors &colors)
+{
+    Ini_Write(ini_File, editor_path, editor_option, vb_path, vb_option, start_dir, colors,
+              file_lists_all_kinds(ini_File));
 }
 
 std::array<std::optional<qint32>, 13> slot_colors(const Settings &st)

@@ -22,10 +22,16 @@ const Colors &default_colors();
 // The 24 lines of the file made at the first start.
 QStringList default_file_lines();
 
-// The 28 lines Ini_Write writes.
+// The 28 lines Ini_Write writes, and "all=1" after them when every kind is
+// listed (no other key begins so, and a file without it lists the defined).
 QStringList written_file_lines(const QString &editor_path, const QString &editor_option,
                                const QString &vb_path, const QString &vb_option,
-                               const QString &start_dir, const Colors &colors);
+                               const QString &start_dir, const Colors &colors,
+                               bool all_kinds = false);
+
+// Whether the settings file there says all=1 (its last all= line); false
+// when it is missing or cannot be read.
+bool file_lists_all_kinds(const QString &ini_File);
 
 // Sets each field whose key occurs in the lines; the last occurrence wins.
 void apply_setting_lines(Settings &st, const QStringList &lines);
@@ -52,6 +58,12 @@ private:
 // Replaces the file whole; throws Failure when it cannot be written, and
 // Unwritable_Setting, before writing anything, for a setting the code page
 // cannot hold.
+void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
+               const QString &vb_path, const QString &vb_option, const QString &start_dir,
+               const Colors &colors, bool all_kinds);
+
+// The options dialog's: the all= line stays as the file it replaces has it,
+// since the dialog does not show that setting.
 void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
                const QString &vb_path, const QString &vb_option, const QString &start_dir,
                const Colors &colors);

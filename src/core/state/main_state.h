@@ -2,7 +2,10 @@
 #pragma once
 
 #include "core/settings/settings.h"
+#include "core/vb/body_extraction.h"
 #include "core/vb/source_lines.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +25,9 @@ struct Main_State : Settings {
     QString Grid_Flag;
     Source_Lines Src_Line;                    // the form file's text, held once
     QStringList Proc_Head = QStringList(101); // grows past slot 100 when needed
+    // With every kind listed, row r's lines are Proc_Body[r - 1]; empty when
+    // the defined list is shown, whose bodies are found by their heads.
+    QList<Body_Range> Proc_Body;
     QString Line_Cnt;
     // Open_File as the project writes the form's name (Open_File has it
     // upper-cased): what is opened, where names differ only in case.

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QSaveFile>
 #include <windows.h>
+
+#include <algorithm>
 #endif
 
 namespace mokuji {
@@ -326,19 +328,123 @@ void write_file_bytes(const QString &path, const QByteArray &bytes)
 
 #else
 
+namespace {
+
 // ERROR_DIRECTORY_NOT_SUPPORTED, which mingw's headers lack.
 constexpr unsigned long directory_not_supported = 336;
 
+Write_Failure unwritable(const QString &shown, DWORD error, bool old_file_kept)
+{
+    return Write_Failure(Write_Failure::Kind::Unwritable, shown, system_error_text(error),
+                         old_file_kept);
+}
+
+// Closed however the write ends.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle()
+    {
+        if (valid())
+            CloseHandle(h_);
+    }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+    // Closed now, so that a failure to close is seen.
+    bool close()
+    {
+        const bool closed = CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE h_;
+};
+
+// The file's names, 1 when they cannot be counted (it is then replaced).
+DWORD names_of(const wchar_t *path)
+{
+    const Handle file(CreateFileW(path, FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info))
+        return 1;
+    return info.nNumberOfLinks;
+}
+
+bool move_to(HANDLE file, qint64 offset)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool write_all(HANDLE file, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const DWORD piece = DWORD(std::min<qsizetype>(left, 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, p, piece, &written, nullptr) || written == 0)
+            return false;
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
+// A file of several names: its own bytes rewritten, so every name sees
+// them, as on Linux. It is made long enough before the first byte changes,
+// so a full disk leaves the old text; one writer at a time.
+void write_in_place(const wchar_t *path, const QByteArray &bytes, const QString &shown)
+{
+    Handle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        throw unwritable(shown, GetLastError(), true);
+    LARGE_INTEGER old_size;
+    if (!GetFileSizeEx(file.get(), &old_size))
+        throw unwritable(shown, GetLastError(), true);
+    if (bytes.size() > old_size.QuadPart
+        && !(move_to(file.get(), bytes.size()) && SetEndOfFile(file.get()))) {
+        const DWORD error = GetLastError();
+        // What was added past the old end goes again; the old bytes were
+        // not touched.
+        if (move_to(file.get(), old_size.QuadPart))
+            SetEndOfFile(file.get());
+        throw unwritable(shown, error, true);
+    }
+    const bool written = move_to(file.get(), 0) && write_all(file.get(), bytes)
+                         && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
+    const DWORD error = GetLastError();
+    if (!written)
+        throw unwritable(shown, error, false);
+    if (!file.close())
+        throw unwritable(shown, GetLastError(), false);
+}
+
+} // namespace
+
 void write_file_bytes(const QString &path, const QByteArray &bytes)
 {
-    const DWORD attributes = GetFileAttributesW(
-        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()));
+    const QString native = QDir::toNativeSeparators(path);
+    const auto *wide = reinterpret_cast<const wchar_t *>(native.utf16());
+    const DWORD attributes = GetFileAttributesW(wide);
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw Write_Failure(Write_Failure::Kind::Unwritable, path,
                             system_error_text(directory_not_supported), false);
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
         throw Write_Failure(Write_Failure::Kind::Read_Only, path, QString(), true);
+    if (exists && names_of(wide) > 1) {
+        write_in_place(wide, bytes, path);
+        return;
+    }
     // Qt 6.4's commit() can report success after a failed flush, so the
     // flush and the error are checked first.
     QSaveFile file(path);

@@ -21,8 +21,9 @@
 // name, a regular file of our user) and stale (held by no running writer,
 // untouched for a while).
 // On Windows the file is replaced through QSaveFile (a temporary file beside
-// it, then a rename); a file another program holds open without sharing is
-// refused and kept as it was.
+// it, then a rename), and a file of several names is written in place as on
+// Linux; a file another program holds open without sharing is refused and
+// kept as it was.
 #pragma once
 
 #include "core/platform/failure.h"

@@ -5,6 +5,7 @@
 #include "core/platform/system_error.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
+#include "core/text/code_page_path.h"
 #include "core/text/file_writer.h"
 #include "core/text/line_decoder.h"
 

@@ -2,10 +2,9 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/folder_names.h"
-#include "core/platform/native_path.h"
-#include "core/platform/text_case.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
+#include "core/text/code_page_path.h"
 #include "core/text/text_file.h"
 #include "core/vb/project_reader.h"
 
@@ -118,57 +117,6 @@ struct Source_Slot {
     QString failure;    // empty when the file was read
     bool taken = false; // from the files read before, not read here
 };
-
-// A listed name not found as UTF-8, looked for in the code page's bytes,
-// each folder's and file's name encoded alone (a trail byte may be a "\\"),
-// and found without regard to case as resolve_path() finds it; empty when
-// that finds nothing new. A Japanese Windows archive unzipped on Linux keeps
-// its names so: 売上.bas as 94 84 8F E3.
-QString code_page_path(const QString &folder, const QString &written, int code_page,
-                       Folder_Names &names)
-{
-#ifdef Q_OS_WIN
-    // Names are UTF-16 there.
-    Q_UNUSED(folder);
-    Q_UNUSED(written);
-    Q_UNUSED(code_page);
-    Q_UNUSED(names);
-    return QString();
-#else
-    QString done = folder;
-    bool other = false;
-    const QStringList parts =
-        QString(written).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
-            done += QLatin1Char('/') + part;
-            continue;
-        }
-        const QString bytes =
-            encodable(part, code_page) ? path_of_native(encode_ansi(part, code_page)) : part;
-        QString found;
-        for (const QString &name : {bytes, part}) {
-            if (found.isEmpty() && path_exists(done + QLatin1Char('/') + name))
-                found = name;
-        }
-        // Upper-cased, a trail byte that is a letter would be another
-        // character: an entry counts when its text is the name's.
-        const QString upper = upper_by_char(part);
-        for (const QString &name : {bytes, part}) {
-            const QString entry = found.isEmpty() ? names.entry(done, name) : QString();
-            if (!entry.isEmpty()
-                && (upper_by_char(entry) == upper
-                    || upper_by_char(decode_ansi(native_path(entry), code_page)) == upper))
-                found = entry;
-        }
-        if (found.isEmpty())
-            return QString();
-        other = other || found != part;
-        done += QLatin1Char('/') + found;
-    }
-    return other ? done : QString();
-#endif
-}
 
 void find_slot(Source_Slot &slot, const QString &folder, int code_page, Folder_Names &names)
 {

@@ -355,7 +355,10 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     const bool breaks_line =
         (options.format == Tags_Format::Ctags && (line_end || relative.contains(QLatin1Char('\t'))))
         || (options.format == Tags_Format::Etags && line_end);
-    if (breaks_line || !encode.holds(relative, options.code_page)) {
+    const bool ctags = options.format == Tags_Format::Ctags;
+    const bool held = encode.holds(relative, options.code_page);
+    // A ctags path is the file system's bytes, which hold any name.
+    if (breaks_line || (!held && !ctags)) {
         tags.problem =
             breaks_line
                 ? QCoreApplication::translate("mokuji", "%1 の名前はタグファイルに書けません。")
@@ -374,11 +377,31 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         return tags;
     }
     tags.written_path = encode.path(relative);
+    // The ctags lines' paths, the first one sorted by. Vim converts a whole
+    // line from the !_TAG_FILE_ENCODING's code page, its path too, so a
+    // path whose bytes on disk are not its code page's gets a line with
+    // each: Vim opens the code page's, and skips a path that does not
+    // exist for the next; a reader that takes the bytes as they are finds
+    // the disk's.
+    QList<QByteArray> ctags_paths;
+    if (ctags) {
+#ifdef Q_OS_WIN
+        // An ANSI program names a file in the code page.
+        const QByteArray disk = encode.path(relative);
+#else
+        const QByteArray disk = native_path(relative);
+#endif
+        if (options.ansi && held && tags.written_path != disk)
+            ctags_paths.append(tags.written_path);
+        ctags_paths.append(disk);
+        tags.written_path = ctags_paths.first();
+    }
     const QByteArray json_path =
         options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
     tags.lines.reserve(size_t(file.definitions.size()));
     QByteArray &out = tags.bytes;
-    const auto ctags_line = [&](const Definition &d, const QByteArray &name) {
+    const auto ctags_line = [&](const Definition &d, const QByteArray &name,
+                                const QByteArray &path) {
         Tag_Line t;
         t.line = d.line;
         const QByteArray number = QByteArray::number(d.line);
@@ -386,7 +409,7 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         t.name_length = int(name.size());
         out += name;
         out += '\t';
-        out += tags.written_path;
+        out += path;
         out += '\t';
         out += number;
         out += QByteArrayView(";\"\tkind:");
@@ -455,9 +478,11 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         }
         // A name readtags would read as another gets a second line spelled
         // for it; Vim finds the first.
-        if (readtags_reading(name) != name)
-            ctags_line(d, readtags_spelling(name));
-        ctags_line(d, name);
+        for (const QByteArray &path : std::as_const(ctags_paths)) {
+            if (readtags_reading(name) != name)
+                ctags_line(d, readtags_spelling(name), path);
+            ctags_line(d, name, path);
+        }
     }
     out.squeeze();
     return tags;

@@ -24,6 +24,24 @@ void write_rows(Grid &view, const Main_State &st, const Body_Range &body)
     view.write_rows_from_top(st.Src_Line, body.first, body.count);
 }
 
+// With every kind listed, the row's own lines; false for a row that has
+// none (the title row, the empty row), left to the defined rules.
+bool write_listed_body(Grid &view, const Main_State &st, int row)
+{
+    if (row < 1 || row > st.Proc_Body.size())
+        return false;
+    const Body_Range &body = st.Proc_Body[row - 1];
+    write_rows(view, st, body);
+    if (body.ended) {
+        view.setRows(int(body.count));
+        // A Declare or Event of one line keeps an empty row below it, so
+        // that Enter moves onto the code as for any other row.
+        if (body.count < 2)
+            view.setRows(2);
+    }
+    return true;
+}
+
 } // namespace
 
 void Frm_Read(const Main_State &st, const Panes &panes)
@@ -34,6 +52,8 @@ void Frm_Read(const Main_State &st, const Panes &panes)
         if (reading_in(st))
             return;
         const int r = panes.Grid1->Row();
+        if (write_listed_body(view, st, r))
+            return;
         if (r < 0 || r >= st.Proc_Head.size()) {
             view.setRows(text_to_int16(st.Line_Cnt));
             return;
@@ -62,6 +82,8 @@ void General_Read(const Main_State &st, const Panes &panes)
     // A line count of 0 while a file is being read in fails the row count.
     if (!reading_in(st)) {
         try {
+            if (write_listed_body(view, st, panes.Grid1->Row()))
+                return;
             const Body_Range body = general_range(st.Src_Line);
             write_rows(view, st, body);
             if (body.ended) {

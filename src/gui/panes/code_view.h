@@ -1,5 +1,5 @@
 // The code view's fills: the procedure of the procedure list's row, or the
-// declarations section.
+// declarations section; with every kind listed, the lines of the row.
 #pragma once
 
 namespace mokuji {

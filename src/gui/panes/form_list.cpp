@@ -9,8 +9,7 @@
 #include "core/text/code_page.h"
 #include "core/text/text_file.h"
 #include "core/vb/project_reader.h"
-
-#include <QFileInfo>
+#include "core/vb/project_sources.h"
 
 namespace mokuji {
 
@@ -25,18 +24,18 @@ void path_read(Main_State &st, const Panes &panes)
 
 namespace {
 
-void list_forms(Main_State &st, const Panes &panes)
+int list_forms(Main_State &st, const Panes &panes)
 {
     // The project file is found before the folder changes, so a relative
     // name still names the same file.
     const QString project = resolve_path(st.vbp_file);
-    const QString absolute_project =
-        QFileInfo(project).isRelative() ? QFileInfo(project).absoluteFilePath() : project;
+    const QString absolute_project = absolute_path(project);
     make_drive_current(st.Cur_drive);
     make_folder_current(st.File_path);
     panes.window->set_caption(upper_by_char(st.vbp_file));
 
-    const QStringList names = form_names(read_text_lines(absolute_project, ansi_code_page()));
+    const QStringList lines = read_text_lines(absolute_project, ansi_code_page());
+    const QStringList names = st.all_kinds() ? project_source_names(lines) : form_names(lines);
     // Row numbers are 16-bit: one more than the forms must fit.
     if (names.size() > 32766)
         throw Failure(QStringLiteral("%1 のフォームが多すぎます。").arg(st.vbp_file));
@@ -48,6 +47,17 @@ void list_forms(Main_State &st, const Panes &panes)
     }
 
     Grid &grid = *panes.Grid_frm;
+    if (names.isEmpty() && st.all_kinds()) {
+        // Nothing to list: no rows of another project, and no list shown.
+        grid.setRows(2);
+        grid.setTextMatrix(1, 0, QString());
+        grid.setRow(0);
+        grid.setRow(1);
+        grid.setTopRow(1);
+        grid.setVisible(false);
+        panes.window->set_menu_state(Menu_State::Project_Open);
+        return 0;
+    }
     for (int k = 1; k <= int(names.size()); ++k) {
         grid.setRows(k + 1);
         grid.setCol(0);
@@ -59,14 +69,15 @@ void list_forms(Main_State &st, const Panes &panes)
     grid.setTopRow(1);
     grid.setVisible(true);
     panes.window->set_menu_state(Menu_State::Project_Open);
+    return int(names.size());
 }
 
 } // namespace
 
-void Vbp_Open(Main_State &st, const Panes &panes)
+int Vbp_Open(Main_State &st, const Panes &panes)
 {
     // Running out of memory on a strange file is a failure like any other.
-    failing_on_bad_alloc([&st, &panes] { list_forms(st, panes); });
+    return failing_on_bad_alloc([&st, &panes] { return list_forms(st, panes); });
 }
 
 } // namespace mokuji

@@ -11,7 +11,9 @@ struct Panes;
 // the form list's title cell.
 void path_read(Main_State &st, const Panes &panes);
 
-// Reads vbp_file and lists its forms; failures go to the caller.
-void Vbp_Open(Main_State &st, const Panes &panes);
+// Reads vbp_file and lists its forms, or with every kind listed every
+// source file it names; failures go to the caller. The number listed: with
+// every kind and none to list, the list stays hidden.
+int Vbp_Open(Main_State &st, const Panes &panes);
 
 } // namespace mokuji

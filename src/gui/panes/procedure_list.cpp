@@ -5,6 +5,7 @@
 #include "core/state/panes.h"
 #include "core/text/code_page.h"
 #include "core/text/text_file.h"
+#include "core/vb/all_kinds.h"
 #include "core/vb/source_indexer.h"
 
 namespace mokuji {
@@ -15,10 +16,19 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
 {
     // One read serves both the count and the lines, so a file that changes
     // meanwhile cannot make them disagree.
-    Source_Text_Index index = index_source_text(
-        read_file_text(st.Open_File, ansi_code_page(), st.Open_File_Written), st.Open_File);
+    QString text = read_file_text(st.Open_File, ansi_code_page(), st.Open_File_Written);
+    Source_Text_Index index;
+    QList<Body_Range> bodies;
+    if (st.all_kinds()) {
+        All_Kinds_Index all = index_all_kinds(std::move(text), st.Open_File);
+        index = {std::move(all.lines), std::move(all.entries)};
+        bodies = std::move(all.bodies);
+    } else {
+        index = index_source_text(std::move(text), st.Open_File);
+    }
     const int n_lines = int(index.lines.size()) - 1;
     st.Src_Line = std::move(index.lines);
+    st.Proc_Body = std::move(bodies);
 
     Grid &grid = *panes.Grid1;
     int i = 1;

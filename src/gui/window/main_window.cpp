@@ -84,7 +84,8 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     Grid1_shown_ = std::make_unique<View_On_Show>(Grid1, [this] { views_.Grid1_View(); });
     Grid2_shown_ = std::make_unique<View_On_Show>(Grid2, [this] { views_.Grid2_View(); });
     navigation_ = new Navigation(this, st_, panes_, views_, services_);
-    project_ = std::make_unique<Project_Commands>(this, st_, panes_, Grid_frm_View, services_);
+    project_ =
+        std::make_unique<Project_Commands>(this, st_, panes_, views_, services_, *navigation_);
     search_ = std::make_unique<Search_Commands>(this, st_, panes_, views_, services_, *navigation_);
 
     build_menus();
@@ -252,6 +253,14 @@ void main::build_menus()
     menu_refs = action(menu_tool, "menu_refs", QStringLiteral("参照の検索(&R)..."), false, s,
                        &S::menu_refs_Click);
     menu_refs->setShortcut(Qt::SHIFT | Qt::Key_F12);
+    menu_all = menu_tool->addAction(QStringLiteral("すべて表示(&A)"));
+    menu_all->setObjectName(QStringLiteral("menu_all"));
+    menu_all->setCheckable(true);
+    connect(menu_all, &QAction::triggered, this, [this](bool on) {
+        // Where the file cannot be written, the item stays as it was.
+        if (!project_->menu_all_Click(on))
+            menu_all->setChecked(!on);
+    });
 
     hlp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     hlp->setObjectName(QStringLiteral("hlp"));
@@ -313,7 +322,9 @@ void main::Form_Load()
     startup_layout();
     set_menu_state(Menu_State::Startup);
 
-    if (!Ini_Read(st_, *services_.messages, this))
+    const bool read = Ini_Read(st_, *services_.messages, this);
+    menu_all->setChecked(st_.all_kinds());
+    if (!read)
         return;
     Color_Set(panes_, slot_colors(st_));
 

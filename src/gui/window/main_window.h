@@ -103,6 +103,7 @@ private:
     QAction *menu_step5 = nullptr;
     QAction *menu_goto = nullptr;
     QAction *menu_refs = nullptr;
+    QAction *menu_all = nullptr;
     QMenu *hlp = nullptr;
     QAction *menu_hlp = nullptr;
     QAction *menustep4 = nullptr;

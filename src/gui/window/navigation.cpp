@@ -8,6 +8,7 @@
 #include "core/platform/win_path.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
+#include "core/text/code_page_path.h"
 #include "core/text/text_file.h"
 #include "core/vb/source_indexer.h"
 #include "gui/grid/grid_view.h"

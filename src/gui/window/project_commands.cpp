@@ -4,7 +4,9 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/message_service.h"
+#include "core/platform/win_color_value.h"
 #include "core/platform/win_path.h"
+#include "core/settings/settings_file.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "gui/dialogs/f_option.h"
@@ -37,10 +39,22 @@ QString help_file()
 } // namespace
 
 Project_Commands::Project_Commands(QWidget *window, Main_State &st, const Panes &panes,
-                                   Grid_View *form_list, const Services &services)
+                                   const Pane_Views &views, const Services &services,
+                                   Form_Opener &forms)
     : window_(window), st_(st), panes_(panes), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1),
-      Grid2(panes.Grid2), Grid_frm_View(form_list), services_(services)
+      Grid2(panes.Grid2), Grid_frm_View(views.Grid_frm_View()), views_(views), services_(services),
+      forms_(forms)
 {}
+
+void Project_Commands::list_project()
+{
+    if (Vbp_Open(st_, panes_) == 0 && st_.all_kinds())
+        services_.messages->show_message(
+            window_, app_title(),
+            QStringLiteral("プロジェクト %1 には、フォーム、モジュール、クラスなどの"
+                           "ファイルがありません。")
+                .arg(st_.vbp_file));
+}
 
 void Project_Commands::open_named_project(const QString &argument)
 {
@@ -49,7 +63,7 @@ void Project_Commands::open_named_project(const QString &argument)
     st_.vbp_file = absolute_path(argument);
     try {
         path_read(st_, panes_);
-        Vbp_Open(st_, panes_);
+        list_project();
     } catch (const Failure &) {
         services_.messages->show_message(
             window_, app_title(), QStringLiteral("プロジェクト %1 を開けません。").arg(argument));
@@ -66,7 +80,7 @@ void Project_Commands::menu_open_Click()
     if (st_.vbp_file.isEmpty())
         return;
     try {
-        Vbp_Open(st_, panes_);
+        list_project();
         Grid_frm_View->SetFocus();
     } catch (const Failure &) {
         // Removed or unreadable since it was chosen: back to no project, so
@@ -136,6 +150,97 @@ void Project_Commands::Menu_op_Click()
 {
     F_option dialog(window_, st_, panes_, *services_.messages, *services_.colors);
     dialog.exec();
+}
+
+bool Project_Commands::menu_all_Click(bool on)
+{
+    // Written through the options dialog's writer, with what the file holds.
+    Colors colors;
+    for (int k = 1; k <= 13; ++k)
+        colors[k - 1] = color_from_text(st_.color_slot(k)).value_or(default_colors()[k - 1]);
+    try {
+        Ini_Write(st_.ini_File, st_.Edit_Path, st_.Edit_Op, st_.Vb_path, st_.Vb_op, st_.Start_dir,
+                  colors, on);
+    } catch (const Unwritable_Setting &refused) {
+        services_.messages->show_message(
+            window_, app_title(),
+            QStringLiteral("%1 の設定に、この文字コードで書けない文字があります。"
+                           "設定は保存されていません。")
+                .arg(refused.key()));
+        return false;
+    } catch (const Failure &) {
+        services_.messages->show_message(
+            window_, app_title(),
+            QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。")
+                .arg(st_.ini_File));
+        return false;
+    }
+    st_.All_Kinds = on ? QStringLiteral("1") : QString();
+    list_again();
+    return true;
+}
+
+// The project listed again and the form chosen in it opened again, on the
+// entry of the same line where the list still has it.
+void Project_Commands::list_again()
+{
+    if (st_.vbp_file.isEmpty())
+        return;
+    const bool procedures_shown = Grid1->Visible();
+    const int form = Grid_frm->Row() - 1;
+    const QString chosen = Grid_frm->Visible() && form >= 0 && form < st_.Frm_File.size()
+                               ? st_.Frm_File[form]
+                               : QString();
+    const QString line =
+        procedures_shown && Grid1->Row() >= 1 ? Grid1->TextMatrix(Grid1->Row(), 0) : QString();
+    Grid1->setVisible(false);
+    Grid2->setVisible(false);
+    // Nothing of the other listing may stay where this one lists fewer.
+    Grid_frm->setRows(2);
+    Grid_frm->setTextMatrix(1, 0, QString());
+    // The procedure list's title names the form it lists: cleared, so the
+    // form is read again whichever way it is opened.
+    Grid1->setTextMatrix(0, 1, QString());
+    try {
+        list_project();
+    } catch (const Failure &) {
+        services_.messages->show_message(
+            window_, app_title(),
+            QStringLiteral("プロジェクト %1 を開けません。").arg(st_.vbp_file));
+        enter_no_project_state();
+        return;
+    }
+    if (!Grid_frm->Visible())
+        return;
+    int row = -1;
+    for (int k = 1; k < Grid_frm->Rows() && row < 0; ++k) {
+        if (k - 1 < st_.Frm_File.size() && st_.Frm_File[k - 1] == chosen)
+            row = k;
+    }
+    if (row < 0 || !procedures_shown) {
+        if (row > 0) {
+            Grid_frm->setCol(0);
+            Grid_frm->setRow(row);
+            Grid_frm_View->scroll_to_row(row);
+        }
+        Grid_frm_View->SetFocus();
+        return;
+    }
+    Grid_frm->setCol(0);
+    Grid_frm->setRow(row);
+    Grid_frm_View->scroll_to_row(row);
+    if (!forms_.open_chosen_form())
+        return;
+    for (int r = 1; r < Grid1->Rows(); ++r) {
+        if (Grid1->TextMatrix(r, 0) == line) {
+            Grid1->setCol(1);
+            if (Grid1->Row() != r)
+                Grid1->setRow(r);
+            views_.Grid1_View()->scroll_to_row(r);
+            break;
+        }
+    }
+    views_.Grid1_View()->SetFocus();
 }
 
 void Project_Commands::menu_hlp_Click()

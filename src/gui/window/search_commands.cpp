@@ -9,6 +9,7 @@
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/text/code_page.h"
+#include "core/text/code_page_path.h"
 #include "core/vb/project_index.h"
 #include "core/vb/source_indexer.h"
 #include "gui/dialogs/search_dialogs.h"
