@@ -107,6 +107,11 @@ QByteArray json(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// How long the server may take to start or answer before a test calls it
+// stuck: under Wine, with the whole suite running side by side, a process
+// start alone can take seconds.
+constexpr int patience_ms = 60000;
+
 // The real server, spoken to through its pipes.
 class Lsp {
 public:
@@ -116,7 +121,7 @@ public:
     {
         process.setProcessEnvironment(env);
         process.start(program, QStringList());
-        if (!process.waitForStarted(10000))
+        if (!process.waitForStarted(patience_ms))
             throw std::runtime_error("mokuji-lsp did not start");
     }
     ~Lsp()
@@ -169,7 +174,7 @@ public:
                 throw std::runtime_error("not a frame on standard output: "
                                          + output_.left(200).toStdString());
             }
-            if (!process.waitForReadyRead(10000))
+            if (!process.waitForReadyRead(patience_ms))
                 throw std::runtime_error("no answer from mokuji-lsp");
             output_ += process.readAllStandardOutput();
         }
@@ -218,7 +223,7 @@ public:
             call("shutdown");
         notify("exit");
         process.closeWriteChannel();
-        if (!process.waitForFinished(10000))
+        if (!process.waitForFinished(patience_ms))
             throw std::runtime_error("mokuji-lsp did not exit");
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
