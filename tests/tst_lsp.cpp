@@ -413,7 +413,7 @@ void tst_lsp::lifecycle()
     if (ending.contains("exit"))
         lsp.notify("exit");
     lsp.process.closeWriteChannel();
-    QVERIFY2(lsp.process.waitForFinished(5000), "it must end when its input closes");
+    QVERIFY2(lsp.process.waitForFinished(patience_ms), "it must end when its input closes");
     QCOMPARE(lsp.process.exitStatus(), QProcess::NormalExit);
     QTEST(lsp.process.exitCode(), "status");
     // Nothing but frames on standard output, if anything was left.
