@@ -2,7 +2,8 @@
 # Builds the Windows programs and tests (scripts/build-windows.sh), runs the
 # whole suite under Wine offscreen with the ANSI code page 932, then makes
 # the Windows packages and checks them under Wine, and takes a screenshot of
-# the window under Wine. JOBS limits the parallel jobs.
+# the window under Wine. JOBS limits the parallel jobs; MOKUJI_WERROR=1 (CI)
+# makes every warning an error.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" wine64 xvfb xauth x11-utils imagemagick fonts-ipafont-gothic \
@@ -16,7 +17,7 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
   $SUDO localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
 fi
 START=$SECONDS
-"$ROOT/scripts/build-windows.sh"
+"$ROOT/scripts/build-windows.sh" ${MOKUJI_WERROR:+-DMOKUJI_WERROR=ON}
 echo "Windows build: $((SECONDS - START)) s"
 
 BUILD="$ROOT/build-windows"

@@ -1,7 +1,7 @@
 # Fails when a folder of src/ is not compiled into exactly its one target,
 # when a file includes from a folder above its own (or from another front
-# end), or when a file of the core library includes a Qt header that is not
-# Qt Core's.
+# end), in quotes or in angle brackets, or when a file of the core library
+# includes a Qt header that is not Qt Core's.
 # -DSOURCE_DIR=<src> -DQTCORE_INCLUDES=<Qt Core's include folders>
 # -D<target>_SOURCES=<that target's sources> for every target named below.
 
@@ -74,8 +74,14 @@ foreach(rel IN LISTS files)
 
   file(STRINGS ${SOURCE_DIR}/${rel} includes REGEX "^#include [\"<]")
   foreach(line IN LISTS includes)
+    # A project header named in angle brackets obeys the same order.
+    set(used_folder "")
     if(line MATCHES "^#include \"(.+)/[^/]+\"")
       set(used_folder ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^#include <((core|gui|apps)(/.+)?)/[^/]+>")
+      set(used_folder ${CMAKE_MATCH_1})
+    endif()
+    if(used_folder)
       list(FIND order "${used_folder}" used)
       if(used EQUAL -1)
         string(APPEND errors "${rel}: ${line} (no layer)\n")

@@ -20,10 +20,6 @@
 
 using namespace mokuji;
 using mokuji::test::Body;
-using mokuji::test::general_body;
-using mokuji::test::general_range;
-using mokuji::test::procedure_body;
-using mokuji::test::procedure_range;
 
 namespace {
 
@@ -54,6 +50,15 @@ QString enables_text(const Menu_Enables &e)
         .join(QStringLiteral(", "));
 }
 
+// The rows a range names in the held text.
+QStringList rows_of(const Source_Lines &text, const Body_Range &range)
+{
+    QStringList rows;
+    for (qsizetype k = 0; k < range.count; ++k)
+        rows << text[range.first + k];
+    return rows;
+}
+
 } // namespace
 
 class tst_core : public QObject {
@@ -67,8 +72,8 @@ private slots:
     void index_source_refuses_too_many_lines();
     void bodies_data();
     void bodies();
-    void bodies_in_one_text_data() { bodies_data(); }
-    void bodies_in_one_text();
+    void line_table_reading_data() { bodies_data(); }
+    void line_table_reading();
     void split_project_path_data();
     void split_project_path();
     void menu_states_data();
@@ -259,27 +264,19 @@ void tst_core::bodies_data()
         << QStringList{QString(), "Option Explicit", "Private Sub A()", "    End Sub"}
         << "Private Sub A()" << QStringList{"Private Sub A()", "    End Sub"} << false
         << QStringList{"Option Explicit"} << true;
+    QTest::newRow("an end line with more after it does not end it")
+        << QStringList{QString(), "Private Sub A()", "End Sub ' A", "End Sub"} << "Private Sub A()"
+        << QStringList{"Private Sub A()", "End Sub ' A", "End Sub"} << true << QStringList{}
+        << false;
+    QTest::newRow("End If does not end it")
+        << QStringList{QString(), "Private Sub A()", "If a Then", "End If", "End Sub"}
+        << "Private Sub A()" << QStringList{"Private Sub A()", "If a Then", "End If", "End Sub"}
+        << true << QStringList{} << false;
 }
 
+// The program's own search, over the lines held as one text as the code
+// view holds them.
 void tst_core::bodies()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(QString, head);
-    QFETCH(QStringList, procedure);
-    QFETCH(bool, procedure_ended);
-    QFETCH(QStringList, general);
-    QFETCH(bool, general_ended);
-    const Body p = procedure_body(lines, head);
-    QCOMPARE(p.rows, procedure);
-    QCOMPARE(p.ended, procedure_ended);
-    const Body g = general_body(lines);
-    QCOMPARE(g.rows, general);
-    QCOMPARE(g.ended, general_ended);
-}
-
-// The same bodies found in the file's text held whole, where the code view
-// takes them from.
-void tst_core::bodies_in_one_text()
 {
     QFETCH(QStringList, lines);
     QFETCH(QString, head);
@@ -289,15 +286,29 @@ void tst_core::bodies_in_one_text()
     QFETCH(bool, general_ended);
     const Source_Lines text(lines.mid(1).join(QLatin1String("\r\n")));
     QCOMPARE(text, lines);
-    const Body_Range p = procedure_range(text, head);
-    QCOMPARE(p.count, procedure.size());
-    for (qsizetype k = 0; k < p.count; ++k)
-        QCOMPARE(text[p.first + k], procedure[k]);
+    const Body_Range p = mokuji::procedure_range(text, head);
+    QCOMPARE(rows_of(text, p), procedure);
     QCOMPARE(p.ended, procedure_ended);
-    const Body_Range g = general_range(text);
-    QCOMPARE(g.count, general.size());
-    for (qsizetype k = 0; k < g.count; ++k)
-        QCOMPARE(text[g.first + k], general[k]);
+    const Body_Range g = mokuji::general_range(text);
+    QCOMPARE(rows_of(text, g), general);
+    QCOMPARE(g.ended, general_ended);
+}
+
+// The plain whole-line reading the fuzz target checks the program's search
+// against reads the same bodies.
+void tst_core::line_table_reading()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, head);
+    QFETCH(QStringList, procedure);
+    QFETCH(bool, procedure_ended);
+    QFETCH(QStringList, general);
+    QFETCH(bool, general_ended);
+    const Body p = test::procedure_body(lines, head);
+    QCOMPARE(p.rows, procedure);
+    QCOMPARE(p.ended, procedure_ended);
+    const Body g = test::general_body(lines);
+    QCOMPARE(g.rows, general);
     QCOMPARE(g.ended, general_ended);
 }
 

@@ -41,10 +41,13 @@ using namespace mokuji;
 
 namespace {
 
+#ifndef Q_OS_WIN
+// The POSIX calls' name of a file.
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
+#endif
 
 #ifdef Q_OS_WIN
 // What lstat would say of what these tests make on Windows: a file or a folder.

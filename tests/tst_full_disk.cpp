@@ -1,6 +1,8 @@
 // A file system that refuses to grow: the settings file is never replaced by
 // an empty or partial one, and the user is told. A file-size limit makes
-// every write past it fail with EFBIG, as a full disk does.
+// every write past it fail with EFBIG, as a full disk does. The options
+// dialog keeps the old file the same way when a setting holds a character
+// the code page cannot hold.
 #include "support/test_support.h"
 
 #include "core/platform/failure.h"
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 #ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
@@ -21,6 +25,9 @@
 using namespace mokuji;
 
 namespace {
+
+// Why the options dialog's settings cannot be written.
+enum class Cause { Full_Disk, Unmappable };
 
 #ifndef Q_OS_WIN
 // Lowers the soft file-size limit for its life; the signal that would end the
@@ -47,20 +54,25 @@ private:
     void (*old_handler_)(int) = nullptr;
 };
 
+#endif
+
 QStringList settings_lines()
 {
     return {QStringLiteral("[editor]"), QStringLiteral("editor=/usr/bin/vi"),
             QStringLiteral("1=255")};
 }
-#endif
 
 } // namespace
+
+Q_DECLARE_METATYPE(Cause)
 
 class tst_full_disk : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { qputenv("LC_ALL", "ja_JP.UTF-8"); }
     void write_fails_and_keeps_the_old_file_data();
     void write_fails_and_keeps_the_old_file();
+    void options_ok_keeps_the_old_file_data();
     void options_ok_keeps_the_old_file();
     void first_start_leaves_no_empty_file();
 };
@@ -92,11 +104,39 @@ void tst_full_disk::write_fails_and_keeps_the_old_file()
 #endif
 }
 
+// The user is told of a full disk by the file's name and of a character the
+// code page cannot hold by the setting's key.
+void tst_full_disk::options_ok_keeps_the_old_file_data()
+{
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    const QString unmappable = QStringLiteral("/home/jürgen/エディタ/ed€");
+    QTest::newRow("full disk") << Cause::Full_Disk << QByteArray("ja_JP.UTF-8") << "T_editor_path"
+                               << "/usr/bin/emacs" << QString();
+    QTest::newRow("932, editor") << Cause::Unmappable << QByteArray("ja_JP.UTF-8")
+                                 << "T_editor_path" << unmappable << "editor=";
+    QTest::newRow("1252, editor") << Cause::Unmappable << QByteArray("de_DE.UTF-8")
+                                  << "T_editor_path" << unmappable << "editor=";
+    QTest::newRow("1252, start dir") << Cause::Unmappable << QByteArray("de_DE.UTF-8")
+                                     << "T_start_dir" << unmappable << "start=";
+}
+
 void tst_full_disk::options_ok_keeps_the_old_file()
 {
+    QFETCH(Cause, cause);
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, key);
 #ifdef Q_OS_WIN
-    QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk does");
-#else
+    if (cause == Cause::Full_Disk)
+        QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk "
+              "does");
+#endif
+    qputenv("LC_ALL", locale);
     test::Window_Fixture f(QString(), settings_lines());
     f.start();
     const QByteArray before = test::read_bytes(f.ini_path());
@@ -104,8 +144,14 @@ void tst_full_disk::options_ok_keeps_the_old_file()
 
     bool open_after_ok = false;
     test::on_dialog<F_option>([&](F_option &dialog) {
-        dialog.T_editor_path->setText(QStringLiteral("/usr/bin/emacs"));
-        File_Size_Limit full(0);
+        auto *edit = dialog.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        edit->setText(text);
+#ifndef Q_OS_WIN
+        std::optional<File_Size_Limit> full;
+        if (cause == Cause::Full_Disk)
+            full.emplace(0);
+#endif
         QTest::mouseClick(dialog.cmd_ok, Qt::LeftButton);
         open_after_ok = dialog.isVisible();
     });
@@ -114,9 +160,10 @@ void tst_full_disk::options_ok_keeps_the_old_file()
     QVERIFY(open_after_ok);
     QCOMPARE(test::read_bytes(f.ini_path()), before);
     QCOMPARE(f.messages.entries.size(), 1);
-    QVERIFY(f.messages.entries.first().text.contains(f.st().ini_File));
+    const QString told = cause == Cause::Full_Disk ? f.st().ini_File : key;
+    QVERIFY2(f.messages.entries.first().text.contains(told),
+             qPrintable(f.messages.entries.first().text));
     QCOMPARE(f.st().Edit_Path, QStringLiteral("/usr/bin/vi"));
-#endif
 }
 
 void tst_full_disk::first_start_leaves_no_empty_file()

@@ -1,6 +1,7 @@
 // The help command and the about box.
 #include "support/test_support.h"
 
+#include "core/platform/version.h"
 #include "gui/dialogs/info.h"
 
 #include <QAction>
@@ -43,7 +44,11 @@ void tst_help_about::about_box_shows_the_version_each_time()
         });
         f.window().menu_info->trigger();
     }
-    QCOMPARE(shown, (QStringList{QStringLiteral("Ver1.2.5"), QStringLiteral("Ver1.2.5")}));
+    // The build's own version, so that raising it in the project leaves the
+    // test as it is.
+    const QString version =
+        QStringLiteral("Ver%1.%2.%3").arg(version_major).arg(version_minor).arg(version_revision);
+    QCOMPARE(shown, (QStringList{version, version}));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

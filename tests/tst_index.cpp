@@ -1685,6 +1685,7 @@ void tst_index::write_messages_say_why()
     QFETCH(bool, full);
     QFETCH(QString, err);
 #ifdef Q_OS_WIN
+    Q_UNUSED(full);
     QSKIP("strerror's words, FIFOs and RLIMIT_FSIZE are POSIX (tst_file_writer checks the "
           "Windows reasons)");
 #else

@@ -23,6 +23,7 @@ using mokuji::test::view_of;
 
 namespace {
 
+#ifdef Q_OS_WIN
 // A file part as Windows is handed it: "\" and, with a blank, in double quotes.
 QString windows_file(const QString &path)
 {
@@ -30,6 +31,7 @@ QString windows_file(const QString &path)
     return native.contains(QLatin1Char(' ')) ? QLatin1Char('"') + native + QLatin1Char('"')
                                              : native;
 }
+#endif
 
 // Windows removes no folder that is current: the folder current before is
 // made current again before the temporary folder goes.

@@ -1458,6 +1458,10 @@ void tst_lsp::edits_past_the_ends_data()
     QTest::newRow("in UTF-8, past the end")
         << true << QString(module_text).replace("Foo", "売上") << range(1, 11, 1, 99) << "合計()"
         << "合計";
+    // 😀 is two UTF-16 units and four UTF-8 bytes: "売😀" ends at byte 18.
+    QTest::newRow("in UTF-8, after a character beyond U+FFFF")
+        << true << QString(module_text).replace("Foo", "売😀") << range(1, 18, 1, 99) << "2()"
+        << "売😀2";
 }
 
 // A position past a line's end is the line's end, a line past the last is

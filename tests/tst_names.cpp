@@ -189,6 +189,7 @@ void tst_names::names_in_any_bytes_data()
         << QByteArray("x\xff\xfe") << "売上.frm" << QByteArray("\x94\x84\x8f\xe3.frm") << false;
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 QString messages_of(const test::Window_Fixture &f)
@@ -200,6 +201,7 @@ QString messages_of(const test::Window_Fixture &f)
 }
 
 } // namespace
+#endif
 
 // Names the file system holds as bytes that are not UTF-8: the project is
 // read, its form found and opened, and found again as the editor would be

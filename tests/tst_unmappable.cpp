@@ -1,13 +1,10 @@
 // Characters the code page cannot hold: encoding writes "?" for each, as
-// Windows does, and the settings file refuses such a setting.
+// Windows does, and says the text is not held (the options dialog's refusal
+// of such a setting is a row of tst_full_disk's, beside the full disk's).
 #include "support/test_support.h"
 
 #include "core/text/code_page.h"
-#include "gui/dialogs/f_option.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 using namespace mokuji;
@@ -15,11 +12,8 @@ using namespace mokuji;
 class tst_unmappable : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { qputenv("LC_ALL", "ja_JP.UTF-8"); }
     void encode_writes_a_question_mark_data();
     void encode_writes_a_question_mark();
-    void options_ok_refuses_a_setting_the_code_page_cannot_hold_data();
-    void options_ok_refuses_a_setting_the_code_page_cannot_hold();
 };
 
 void tst_unmappable::encode_writes_a_question_mark_data()
@@ -63,47 +57,6 @@ void tst_unmappable::encode_writes_a_question_mark()
     QFETCH(bool, encodable);
     QCOMPARE(encode_ansi(text, code_page), bytes);
     QCOMPARE(mokuji::encodable(text, code_page), encodable);
-}
-
-void tst_unmappable::options_ok_refuses_a_setting_the_code_page_cannot_hold_data()
-{
-    QTest::addColumn<QByteArray>("locale");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("key");
-    QTest::newRow("932, editor") << QByteArray("ja_JP.UTF-8") << "T_editor_path"
-                                 << "editor=";
-    QTest::newRow("1252, editor") << QByteArray("de_DE.UTF-8") << "T_editor_path"
-                                  << "editor=";
-    QTest::newRow("1252, start dir") << QByteArray("de_DE.UTF-8") << "T_start_dir"
-                                     << "start=";
-}
-
-void tst_unmappable::options_ok_refuses_a_setting_the_code_page_cannot_hold()
-{
-    QFETCH(QByteArray, locale);
-    QFETCH(QString, box);
-    QFETCH(QString, key);
-    qputenv("LC_ALL", locale);
-    test::Window_Fixture f(QString(), QStringList{QStringLiteral("editor=/usr/bin/vi")});
-    f.start();
-    const QByteArray before = test::read_bytes(f.ini_path());
-
-    bool open_after_ok = false;
-    test::on_dialog<F_option>([&](F_option &dialog) {
-        auto *edit = dialog.findChild<QLineEdit *>(box);
-        QVERIFY(edit);
-        edit->setText(QStringLiteral("/home/jürgen/エディタ/ed€"));
-        QTest::mouseClick(dialog.cmd_ok, Qt::LeftButton);
-        open_after_ok = dialog.isVisible();
-    });
-    f.window().Menu_op->trigger();
-
-    QVERIFY(open_after_ok);
-    QCOMPARE(test::read_bytes(f.ini_path()), before);
-    QCOMPARE(f.messages.entries.size(), 1);
-    QVERIFY2(f.messages.entries.first().text.contains(key),
-             qPrintable(f.messages.entries.first().text));
-    QCOMPARE(f.st().Edit_Path, QStringLiteral("/usr/bin/vi"));
 }
 
 QTEST_MAIN(tst_unmappable)

@@ -1,7 +1,7 @@
 // The grid control the three lists are built on: a table of text cells whose
 // row 0 is the fixed title row, with the properties and events the program
-// uses. It knows no widget; a view (src/ui/grid_view.h) follows it as its
-// observer.
+// uses. It knows no widget; a view (src/gui/grid/grid_view.h) follows it
+// as its observer.
 #pragma once
 
 #include "core/vb/source_lines.h"

@@ -1,0 +1,2 @@
+// A GUI header, for the layers test's own check.
+#pragma once
