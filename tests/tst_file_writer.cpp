@@ -38,6 +38,9 @@
 #endif
 
 using namespace mokuji;
+#ifndef Q_OS_WIN
+using mokuji::test::File_Size_Limit;
+#endif
 
 namespace {
 
@@ -124,31 +127,6 @@ void age(const QString &path, int seconds)
 const QByteArray new_bytes = "new contents\n";
 
 #ifndef Q_OS_WIN
-// Lowers the soft file-size limit for its life, as a full disk would stop a
-// write; the signal that would end the process is ignored.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            qFatal("cannot set the file-size limit");
-    }
-    ~File_Size_Limit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    File_Size_Limit(const File_Size_Limit &) = delete;
-    File_Size_Limit &operator=(const File_Size_Limit &) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 struct stat stat_of(const QString &path)
 {

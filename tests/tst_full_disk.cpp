@@ -23,38 +23,14 @@
 #endif
 
 using namespace mokuji;
+#ifndef Q_OS_WIN
+using mokuji::test::File_Size_Limit;
+#endif
 
 namespace {
 
 // Why the options dialog's settings cannot be written.
 enum class Cause { Full_Disk, Unmappable };
-
-#ifndef Q_OS_WIN
-// Lowers the soft file-size limit for its life; the signal that would end the
-// process is ignored, so the write fails with EFBIG instead.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            qFatal("cannot set the file-size limit");
-    }
-    ~File_Size_Limit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
-#endif
 
 QStringList settings_lines()
 {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace mokuji;
+using mokuji::test::program_file;
 using mokuji::test::view_of;
 
 namespace {
@@ -39,16 +40,6 @@ const QStringList other_form = {
     "Private Sub Other_Click()", // 2
     "End Sub",                   // 3
 };
-
-// Windows starts a file as a program by its ending, not by its mode.
-QString program_file(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path + QStringLiteral(".exe");
-#else
-    return path;
-#endif
-}
 
 void key(Grid *grid, Qt::Key k, const QString &text = QString())
 {

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 using namespace mokuji;
+using mokuji::test::program_file;
 using mokuji::test::view_of;
 
 namespace {
@@ -70,16 +71,6 @@ QString rows(const QTableView *list)
         out << cells.join(QLatin1Char('\t'));
     }
     return out.join(QLatin1Char('\n'));
-}
-
-// Windows starts a file as a program by its ending, not by its mode.
-QString program_file(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path + QStringLiteral(".exe");
-#else
-    return path;
-#endif
 }
 
 void key(Grid *grid, Qt::Key k)

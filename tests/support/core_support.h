@@ -8,7 +8,51 @@
 #include <QString>
 #include <QStringList>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace mokuji::test {
+
+// Windows starts a file as a program by its ending, not by its mode.
+inline QString program_file(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path + QStringLiteral(".exe");
+#else
+    return path;
+#endif
+}
+
+#ifndef Q_OS_WIN
+// Lowers the soft file-size limit for its life, as a full disk would stop a
+// write; the signal that would end the process is ignored, so the write
+// fails with EFBIG instead.
+class File_Size_Limit {
+public:
+    explicit File_Size_Limit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            qFatal("cannot set the file-size limit");
+    }
+    ~File_Size_Limit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    File_Size_Limit(const File_Size_Limit &) = delete;
+    File_Size_Limit &operator=(const File_Size_Limit &) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+#endif
 
 // The folder of the bundled sample project.
 QString sample_folder();
