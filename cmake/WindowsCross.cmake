@@ -17,7 +17,12 @@ set(MOKUJI_MINGW_RUNTIME
 
 find_program(MOKUJI_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(MOKUJI_WINE NAMES wine64 wine NO_CMAKE_FIND_ROOT_PATH)
-set(MOKUJI_WINEPREFIX "$ENV{HOME}/.cache/mokuji-windows/wine" CACHE PATH "Wine prefix of the tests")
+if(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "")
+  set(MOKUJI_WINEPREFIX_DEFAULT "$ENV{HOME}/.cache/mokuji-windows/wine")
+else()
+  set(MOKUJI_WINEPREFIX_DEFAULT "${CMAKE_BINARY_DIR}/wine-prefix")
+endif()
+set(MOKUJI_WINEPREFIX "${MOKUJI_WINEPREFIX_DEFAULT}" CACHE PATH "Wine prefix of the tests")
 # The offscreen tests' faces (fonts-ipafont-gothic).
 set(MOKUJI_WINE_FONTDIR /usr/share/fonts/opentype/ipafont-gothic)
 

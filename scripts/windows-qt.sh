@@ -6,7 +6,7 @@
 # (default ~/.cache/mokuji-windows); JOBS limits the parallel jobs.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-CACHE="${MOKUJI_WINDOWS_CACHE:-$HOME/.cache/mokuji-windows}"
+CACHE="${MOKUJI_WINDOWS_CACHE:-${HOME:-/tmp}/.cache/mokuji-windows}"
 JOBS="${JOBS:-$(nproc)}"
 
 "$ROOT/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64 \
