@@ -418,24 +418,36 @@ void tst_launch_paths::windows_command_lines()
     }
 }
 
+// A program in `folder` (a blank and Japanese in its name, made here) that
+// keeps what it was handed beside itself, as "<program>.txt": on Windows its
+// command line, elsewhere its arguments, one a line. Empty when it cannot be
+// made.
+QString echo_program(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return {};
+#ifdef Q_OS_WIN
+    const QString program = folder + QStringLiteral("/echo line.exe");
+    return QFile::copy(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/command_line_echo.exe"),
+                       program)
+               ? program
+               : QString();
+#else
+    const QString program = test::make_executable(folder + QStringLiteral("/echo line"));
+    test::write_bytes(
+        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.txt\"\n");
+    return program;
+#endif
+}
+
 void tst_launch_paths::started_program_gets_the_command_line()
 {
     // A program whose path and project have blanks and Japanese names, run
     // by the Run command through the service that really starts programs.
     QTemporaryDir dir;
-    const QString programs = dir.filePath(QStringLiteral("my programs 日本語"));
-    QVERIFY(QDir().mkpath(programs));
-#ifdef Q_OS_WIN
-    const QString program = programs + QStringLiteral("/echo line.exe");
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath()
-                            + QStringLiteral("/command_line_echo.exe"),
-                        program));
-#else
-    // It keeps its arguments, one a line, beside itself.
-    const QString program = test::make_executable(programs + QStringLiteral("/echo line"));
-    test::write_bytes(
-        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.txt\"\n");
-#endif
+    const QString program = echo_program(dir.filePath(QStringLiteral("my programs 日本語")));
+    QVERIFY(!program.isEmpty());
     const QString folder = dir.filePath(QStringLiteral("プロジェクト 1"));
     const QString vbp =
         test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Type=Exe")}, {});
@@ -572,18 +584,8 @@ void tst_launch_paths::started_editor_gets_the_template()
     // The editor really started on a file whose path has a blank and a
     // Japanese name, through the service that starts programs.
     QTemporaryDir dir;
-    const QString programs = dir.filePath(QStringLiteral("my programs 日本語"));
-    QVERIFY(QDir().mkpath(programs));
-#ifdef Q_OS_WIN
-    const QString program = programs + QStringLiteral("/echo line.exe");
-    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath()
-                            + QStringLiteral("/command_line_echo.exe"),
-                        program));
-#else
-    const QString program = test::make_executable(programs + QStringLiteral("/echo line"));
-    test::write_bytes(
-        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.txt\"\n");
-#endif
+    const QString program = echo_program(dir.filePath(QStringLiteral("my programs 日本語")));
+    QVERIFY(!program.isEmpty());
     const QString folder = dir.filePath(QStringLiteral("フォーム 1"));
     test::write_project(folder, QStringLiteral("App.vbp"), {QStringLiteral("Form=Main Form.frm")},
                         {{QStringLiteral("Main Form.frm"), {QStringLiteral("Option Explicit")}}});
