@@ -901,6 +901,30 @@ void tst_lsp::bad_input_data()
         << true
         << frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{}})")
         << -32602;
+    // Each method's parameters are read into their types before it runs.
+    const QString uri = Lsp::uri(root + "/画面.frm");
+    auto call = [](const QString &method, const QString &params) {
+        return frame(QString(R"({"jsonrpc":"2.0","id":7,"method":"%1","params":%2})")
+                         .arg(method, params)
+                         .toUtf8());
+    };
+    QTest::newRow("line a string")
+        << true
+        << call("textDocument/hover",
+                QString(R"({"textDocument":{"uri":"%1"},"position":{"line":"5","character":6}})")
+                    .arg(uri))
+        << -32602;
+    QTest::newRow("character a fraction")
+        << true
+        << call("textDocument/documentHighlight",
+                QString(R"({"textDocument":{"uri":"%1"},"position":{"line":5,"character":6.5}})")
+                    .arg(uri))
+        << -32602;
+    QTest::newRow("params an array")
+        << true << call("textDocument/documentSymbol", "[1]") << -32602;
+    QTest::newRow("query a number") << true << call("workspace/symbol", R"({"query":7})") << -32602;
+    QTest::newRow("textDocument a string")
+        << true << call("textDocument/foldingRange", R"({"textDocument":"a.bas"})") << -32602;
 }
 
 void tst_lsp::bad_input()

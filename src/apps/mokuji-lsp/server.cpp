@@ -103,42 +103,30 @@ qsizetype name_start(const QString &text, const QString &name)
     return plain ? at : word_positions(text, name).value(0, 0);
 }
 
-// A document's version, -1 when it has none.
-qint64 version_of(const QJsonObject &document)
-{
-    const QJsonValue v = document.value(QLatin1String("version"));
-    return v.isDouble() && v.toDouble() >= 0 && v.toDouble() < 9007199254740992.0
-               ? qint64(v.toDouble())
-               : -1;
-}
-
 } // namespace
 
 Server::Server(Transport &transport, int code_page)
     : transport_(transport), workspace_(code_page, drafts_)
 {
-    requests_ = {
-        {QStringLiteral("initialize"), &Server::initialize},
-        {QStringLiteral("shutdown"), &Server::shutdown},
-        {QStringLiteral("textDocument/documentSymbol"), &Server::document_symbol},
-        {QStringLiteral("workspace/symbol"), &Server::workspace_symbol},
-        {QStringLiteral("textDocument/definition"), &Server::definition},
-        {QStringLiteral("textDocument/references"), &Server::references},
-        {QStringLiteral("textDocument/hover"), &Server::hover},
-        {QStringLiteral("textDocument/foldingRange"), &Server::folding_range},
-        {QStringLiteral("textDocument/documentHighlight"), &Server::document_highlight},
-    };
-    notifications_ = {
-        {QStringLiteral("initialized"), &Server::initialized},
-        {QStringLiteral("exit"), &Server::exit},
-        {QStringLiteral("$/cancelRequest"), &Server::cancel_request},
-        {QStringLiteral("textDocument/didOpen"), &Server::did_open},
-        {QStringLiteral("textDocument/didChange"), &Server::did_change},
-        {QStringLiteral("textDocument/didClose"), &Server::did_close},
-        {QStringLiteral("workspace/didChangeWatchedFiles"), &Server::did_change_watched_files},
-        {QStringLiteral("workspace/didChangeWorkspaceFolders"),
-         &Server::did_change_workspace_folders},
-    };
+    on(QStringLiteral("initialize"), &Server::initialize);
+    on(QStringLiteral("shutdown"), &Server::shutdown);
+    on(QStringLiteral("textDocument/documentSymbol"), &Server::document_symbol);
+    on(QStringLiteral("workspace/symbol"), &Server::workspace_symbol);
+    on(QStringLiteral("textDocument/definition"), &Server::definition);
+    on(QStringLiteral("textDocument/references"), &Server::references);
+    on(QStringLiteral("textDocument/hover"), &Server::hover);
+    on(QStringLiteral("textDocument/foldingRange"), &Server::folding_range);
+    on(QStringLiteral("textDocument/documentHighlight"), &Server::document_highlight);
+
+    on(QStringLiteral("initialized"), &Server::initialized);
+    on(QStringLiteral("exit"), &Server::exit);
+    on(QStringLiteral("$/cancelRequest"), &Server::cancel_request);
+    on(QStringLiteral("textDocument/didOpen"), &Server::did_open);
+    on(QStringLiteral("textDocument/didChange"), &Server::did_change);
+    on(QStringLiteral("textDocument/didClose"), &Server::did_close);
+    on(QStringLiteral("workspace/didChangeWatchedFiles"), &Server::did_change_watched_files);
+    on(QStringLiteral("workspace/didChangeWorkspaceFolders"),
+       &Server::did_change_workspace_folders);
 }
 
 int Server::run()
@@ -198,7 +186,9 @@ void Server::take(const Incoming &in)
     }
     const QJsonObject message = document.object();
     if (message.value(QLatin1String("method")) == QLatin1String("$/cancelRequest")) {
-        cancel_request(message.value(QLatin1String("params")).toObject());
+        Cancel_Params params;
+        from_json(message.value(QLatin1String("params")), params);
+        cancel_request(params);
         return;
     }
     const qsizetype bytes = in.body.size();
@@ -231,7 +221,7 @@ void Server::handle(const QJsonObject &message)
                             QStringLiteral("a message without a method")));
         return;
     }
-    const QJsonObject params = message.value(QLatin1String("params")).toObject();
+    const QJsonValue params = message.value(QLatin1String("params"));
     if (!has_id) {
         const auto found = notifications_.constFind(method.toString());
         if (found == notifications_.constEnd())
@@ -239,7 +229,7 @@ void Server::handle(const QJsonObject &message)
         if (state_ == State::Uninitialized && method != QLatin1String("exit"))
             return;
         try {
-            (this->*found.value())(params);
+            found.value()(params);
         } catch (const Request_Error &e) {
             log_to_client(e.message);
         } catch (const std::exception &e) {
@@ -255,7 +245,7 @@ void Server::handle(const QJsonObject &message)
     answer(id, method.toString(), params);
 }
 
-void Server::answer(const QJsonValue &id, const QString &method, const QJsonObject &params)
+void Server::answer(const QJsonValue &id, const QString &method, const QJsonValue &params)
 {
     if (cancelled(id)) {
         send(error_response(id, error_code::request_cancelled, QStringLiteral("cancelled")));
@@ -284,7 +274,7 @@ void Server::answer(const QJsonValue &id, const QString &method, const QJsonObje
         }
         // Files may have moved in the indexes since the last answer.
         last_file_ = nullptr;
-        const QByteArray result = (this->*found.value())(params);
+        const QByteArray result = found.value()(params);
         if (!output_gone_ && !transport_.write(response_text(id, result)))
             output_gone_ = true;
     } catch (const Request_Error &e) {
@@ -468,9 +458,9 @@ void Server::exit(const QJsonObject &)
     exit_status_ = state_ == State::Shut_Down ? 0 : 1;
 }
 
-void Server::cancel_request(const QJsonObject &params)
+void Server::cancel_request(const Cancel_Params &params)
 {
-    const QJsonValue id = params.value(QLatin1String("id"));
+    const QJsonValue &id = params.id;
     // Only a request not answered yet can be cancelled; the rest are kept
     // from piling up.
     bool waiting = id == current_id_;
@@ -482,21 +472,18 @@ void Server::cancel_request(const QJsonObject &params)
 
 // ---- documents ----
 
-void Server::did_open(const QJsonObject &params)
+void Server::did_open(const Did_Open_Params &params)
 {
-    const QString path = Workspace::clean(document_path(params));
-    const QJsonObject document = params.value(QLatin1String("textDocument")).toObject();
-    drafts_.open(path, document.value(QLatin1String("text")).toString(), version_of(document));
+    const QString path = Workspace::clean(params.path);
+    drafts_.open(path, params.text, params.version);
     ensure_loaded();
     workspace_.draft_changed(path);
 }
 
-void Server::did_change(const QJsonObject &params)
+void Server::did_change(const Did_Change_Params &params)
 {
-    const QString path = Workspace::clean(document_path(params));
-    const QString dropped =
-        drafts_.change(path, version_of(params.value(QLatin1String("textDocument")).toObject()),
-                       params.value(QLatin1String("contentChanges")).toArray(), encoding_);
+    const QString path = Workspace::clean(params.path);
+    const QString dropped = drafts_.change(path, params.version, params.changes, encoding_);
     ensure_loaded();
     workspace_.draft_changed(path);
     // LSP has no way to ask for the text again: the client is told, and the
@@ -505,34 +492,29 @@ void Server::did_change(const QJsonObject &params)
         log_to_client(dropped);
 }
 
-void Server::did_close(const QJsonObject &params)
+void Server::did_close(const Text_Document_Params &params)
 {
-    const QString path = Workspace::clean(document_path(params));
+    const QString path = Workspace::clean(params.path);
     drafts_.close(path);
     ensure_loaded();
     workspace_.draft_changed(path);
 }
 
-void Server::did_change_watched_files(const QJsonObject &params)
+void Server::did_change_watched_files(const File_Change_Params &params)
 {
     ensure_loaded();
-    for (const QJsonValue &change : params.value(QLatin1String("changes")).toArray()) {
-        const QString path = path_of_uri(change.toObject().value(QLatin1String("uri")).toString());
-        if (!path.isEmpty())
-            workspace_.disk_changed(path);
-    }
+    for (const QString &path : params.paths)
+        workspace_.disk_changed(path);
     report_failures();
 }
 
-void Server::did_change_workspace_folders(const QJsonObject &params)
+void Server::did_change_workspace_folders(const Folders_Change_Params &params)
 {
-    const QJsonObject event = params.value(QLatin1String("event")).toObject();
     QStringList roots = loaded_ ? workspace_.roots() : roots_pending_;
-    for (const QJsonValue &f : event.value(QLatin1String("removed")).toArray())
-        roots.removeAll(path_of_uri(f.toObject().value(QLatin1String("uri")).toString()));
-    for (const QJsonValue &f : event.value(QLatin1String("added")).toArray()) {
-        const QString path = path_of_uri(f.toObject().value(QLatin1String("uri")).toString());
-        if (!path.isEmpty() && !roots.contains(path))
+    for (const QString &path : params.removed)
+        roots.removeAll(path);
+    for (const QString &path : params.added) {
+        if (!roots.contains(path))
             roots.append(path);
     }
     roots_pending_ = roots;
@@ -543,10 +525,9 @@ void Server::did_change_workspace_folders(const QJsonObject &params)
 
 // ---- answers ----
 
-bool Server::word_at_position(const QJsonObject &params, At &at)
+bool Server::word_at_position(const QString &path, const Position &position, At &at)
 {
-    at.path = document_path(params);
-    const Position position = position_of(params);
+    at.path = path;
     at.places = workspace_.places(at.path);
     if (at.places.isEmpty())
         return false;
@@ -602,9 +583,9 @@ const QByteArray &Server::uri_text(const QString &path)
     return found.value();
 }
 
-QByteArray Server::document_symbol(const QJsonObject &params)
+QByteArray Server::document_symbol(const Text_Document_Params &params)
 {
-    const QList<Workspace::Place> places = workspace_.places(document_path(params));
+    const QList<Workspace::Place> places = workspace_.places(params.path);
     QJsonArray out;
     if (places.isEmpty())
         return json_text(out);
@@ -660,9 +641,9 @@ QByteArray Server::document_symbol(const QJsonObject &params)
     return json_text(out);
 }
 
-QByteArray Server::workspace_symbol(const QJsonObject &params)
+QByteArray Server::workspace_symbol(const Workspace_Symbol_Params &params)
 {
-    const QString query = params.value(QLatin1String("query")).toString();
+    const QString &query = params.query;
     const QString folded = query.toCaseFolded();
     struct Hit {
         bool begins;
@@ -719,10 +700,10 @@ QByteArray Server::workspace_symbol(const QJsonObject &params)
     return out.text();
 }
 
-QByteArray Server::definition(const QJsonObject &params)
+QByteArray Server::definition(const Text_Document_Position_Params &params)
 {
     At at;
-    if (!word_at_position(params, at))
+    if (!word_at_position(params.path, params.position, at))
         return QByteArrayLiteral("null");
     QJsonArray out;
     QSet<Found> seen;
@@ -743,15 +724,12 @@ QByteArray Server::definition(const QJsonObject &params)
     return out.isEmpty() ? QByteArrayLiteral("null") : json_text(out);
 }
 
-QByteArray Server::references(const QJsonObject &params)
+QByteArray Server::references(const Reference_Params &params)
 {
     At at;
-    if (!word_at_position(params, at))
+    if (!word_at_position(params.path, params.position, at))
         return QByteArrayLiteral("null");
-    const bool declarations = params.value(QLatin1String("context"))
-                                  .toObject()
-                                  .value(QLatin1String("includeDeclaration"))
-                                  .toBool(true);
+    const bool declarations = params.include_declaration;
     Json_List out;
     QSet<Found> seen;
     // Only a file in several projects can be found twice.
@@ -781,10 +759,10 @@ QByteArray Server::references(const QJsonObject &params)
     return out.text();
 }
 
-QByteArray Server::hover(const QJsonObject &params)
+QByteArray Server::hover(const Text_Document_Position_Params &params)
 {
     At at;
-    if (!word_at_position(params, at))
+    if (!word_at_position(params.path, params.position, at))
         return QByteArrayLiteral("null");
     const Workspace::Place &place = at.places.first();
     const QList<Project_Index::Entry> found =
@@ -806,9 +784,9 @@ QByteArray Server::hover(const QJsonObject &params)
                     {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}});
 }
 
-QByteArray Server::folding_range(const QJsonObject &params)
+QByteArray Server::folding_range(const Text_Document_Params &params)
 {
-    const QList<Workspace::Place> places = workspace_.places(document_path(params));
+    const QList<Workspace::Place> places = workspace_.places(params.path);
     QJsonArray out;
     if (places.isEmpty())
         return json_text(out);
@@ -821,10 +799,10 @@ QByteArray Server::folding_range(const QJsonObject &params)
     return json_text(out);
 }
 
-QByteArray Server::document_highlight(const QJsonObject &params)
+QByteArray Server::document_highlight(const Text_Document_Position_Params &params)
 {
     At at;
-    if (!word_at_position(params, at))
+    if (!word_at_position(params.path, params.position, at))
         return QByteArrayLiteral("null");
     const QStringList &lines = at.places.first().index->files()[at.places.first().file].lines;
     QJsonArray out;

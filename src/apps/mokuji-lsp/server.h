@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/mokuji-lsp/drafts.h"
+#include "apps/mokuji-lsp/messages.h"
 #include "apps/mokuji-lsp/protocol.h"
 #include "apps/mokuji-lsp/transport.h"
 #include "apps/mokuji-lsp/workspace.h"
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace mokuji::lsp {
 
@@ -29,14 +32,33 @@ public:
     int run();
 
 private:
-    // A request's handler gives its result as JSON text.
-    using Request = QByteArray (Server::*)(const QJsonObject &params);
-    using Notification = void (Server::*)(const QJsonObject &params);
+    // The method table: each handler takes its parameters parsed by their
+    // from_json(), which refuses bad ones with invalid_params; a request's
+    // handler gives its result as JSON text.
+    using Request = std::function<QByteArray(const QJsonValue &params)>;
+    using Notification = std::function<void(const QJsonValue &params)>;
+    template <class Params>
+    void on(const QString &method, QByteArray (Server::*handler)(const Params &))
+    {
+        requests_.insert(method, [this, handler](const QJsonValue &json) {
+            Params params;
+            from_json(json, params);
+            return (this->*handler)(params);
+        });
+    }
+    template <class Params> void on(const QString &method, void (Server::*handler)(const Params &))
+    {
+        notifications_.insert(method, [this, handler](const QJsonValue &json) {
+            Params params;
+            from_json(json, params);
+            (this->*handler)(params);
+        });
+    }
 
     void take(const Incoming &incoming);
     bool queue_full() const;
     void handle(const QJsonObject &message);
-    void answer(const QJsonValue &id, const QString &method, const QJsonObject &params);
+    void answer(const QJsonValue &id, const QString &method, const QJsonValue &params);
     bool cancelled(const QJsonValue &id);
     void send(const QJsonObject &message);
     // Standard error, for the server's own failures: clients show every
@@ -52,23 +74,23 @@ private:
     // The requests.
     QByteArray initialize(const QJsonObject &params);
     QByteArray shutdown(const QJsonObject &params);
-    QByteArray document_symbol(const QJsonObject &params);
-    QByteArray workspace_symbol(const QJsonObject &params);
-    QByteArray definition(const QJsonObject &params);
-    QByteArray references(const QJsonObject &params);
-    QByteArray hover(const QJsonObject &params);
-    QByteArray folding_range(const QJsonObject &params);
-    QByteArray document_highlight(const QJsonObject &params);
+    QByteArray document_symbol(const Text_Document_Params &params);
+    QByteArray workspace_symbol(const Workspace_Symbol_Params &params);
+    QByteArray definition(const Text_Document_Position_Params &params);
+    QByteArray references(const Reference_Params &params);
+    QByteArray hover(const Text_Document_Position_Params &params);
+    QByteArray folding_range(const Text_Document_Params &params);
+    QByteArray document_highlight(const Text_Document_Position_Params &params);
 
     // The notifications.
     void initialized(const QJsonObject &params);
     void exit(const QJsonObject &params);
-    void cancel_request(const QJsonObject &params);
-    void did_open(const QJsonObject &params);
-    void did_change(const QJsonObject &params);
-    void did_close(const QJsonObject &params);
-    void did_change_watched_files(const QJsonObject &params);
-    void did_change_workspace_folders(const QJsonObject &params);
+    void cancel_request(const Cancel_Params &params);
+    void did_open(const Did_Open_Params &params);
+    void did_change(const Did_Change_Params &params);
+    void did_close(const Text_Document_Params &params);
+    void did_change_watched_files(const File_Change_Params &params);
+    void did_change_workspace_folders(const Folders_Change_Params &params);
 
     // The word at a request's position in its file, and where the file is.
     struct At {
@@ -80,7 +102,7 @@ private:
         QString qualifier;
         qsizetype word_start = 0;
     };
-    bool word_at_position(const QJsonObject &params, At &at);
+    bool word_at_position(const QString &path, const Position &position, At &at);
     QJsonObject name_range(const QString &line_text, int line, const QString &name,
                            qsizetype start) const;
     void append_name_range(QByteArray &out, const QString &line_text, int line, const QString &name,
