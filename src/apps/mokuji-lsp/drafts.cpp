@@ -144,4 +144,10 @@ const QString *Drafts::text(const QString &path) const
     return found == texts_.constEnd() || found.value().dropped ? nullptr : &found.value().text;
 }
 
+qint64 Drafts::version(const QString &path) const
+{
+    const auto found = texts_.constFind(key(path));
+    return found == texts_.constEnd() || found.value().dropped ? -1 : found.value().version;
+}
+
 } // namespace mokuji::lsp

@@ -31,6 +31,8 @@ public:
     // The draft of a file, or nullptr when the editor has none open (or the
     // draft was dropped).
     const QString *text(const QString &path) const;
+    // The version of a file's draft, -1 when it has none or no draft is open.
+    qint64 version(const QString &path) const;
 
 private:
     // On Windows one draft whatever the case its path is written in: the

@@ -313,6 +313,14 @@ QList<const Project_Index *> Workspace::indexes() const
     return out;
 }
 
+QList<Workspace::Project_View> Workspace::projects() const
+{
+    QList<Project_View> out;
+    for (const auto &p : projects_)
+        out.append({p->vbp, &p->index});
+    return out;
+}
+
 void Workspace::draft_changed(const QString &path)
 {
     const QString key = clean(path);

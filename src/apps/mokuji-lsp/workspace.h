@@ -37,6 +37,12 @@ public:
     QList<Place> places(const QString &path);
     // Every index: the projects, then the files of no project.
     QList<const Project_Index *> indexes() const;
+    // The project files read, each with its index.
+    struct Project_View {
+        QString vbp;
+        const Project_Index *index = nullptr;
+    };
+    QList<Project_View> projects() const;
 
     // The editor opened, changed or closed the file: take it from its
     // draft, or from disk again.

@@ -62,6 +62,8 @@ public:
 
     const QList<Source_File> &files() const { return files_; }
     const QList<Read_Failure> &failures() const { return failures_; }
+    // The code page its files were read in (0 for an index of files given).
+    int code_page() const { return code_page_; }
     // Every definition, in name order without regard to case, then in
     // project-file order, then by line.
     const QList<Entry> &entries() const { return entries_; }
