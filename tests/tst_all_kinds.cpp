@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/settings/settings_file.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/text/code_page.h"
 #include "gui/dialogs/f_option.h"
@@ -533,8 +534,8 @@ void tst_all_kinds::turning_it_off_gives_the_defined_lists_back()
     const QString code = test::shown(w().Grid2);
     QCOMPARE(procedures, defined_list);
     const QString widths = QStringLiteral("%1 %2")
-                               .arg(view_of(w().Grid1)->ColWidth(0))
-                               .arg(view_of(w().Grid1)->ColWidth(1));
+                               .arg(view_of(w().Grid1)->ColWidth(Procedure_Column::Line))
+                               .arg(view_of(w().Grid1)->ColWidth(Procedure_Column::Header));
 
     // On: the open form's lists again, on the entry of the same line.
     test::trigger(w(), "menu_all");
@@ -545,8 +546,8 @@ void tst_all_kinds::turning_it_off_gives_the_defined_lists_back()
     QCOMPARE(test::shown(w().Grid2), code);
     QVERIFY(view_of(w().Grid1)->hasFocus());
     QCOMPARE(QStringLiteral("%1 %2")
-                 .arg(view_of(w().Grid1)->ColWidth(0))
-                 .arg(view_of(w().Grid1)->ColWidth(1)),
+                 .arg(view_of(w().Grid1)->ColWidth(Procedure_Column::Line))
+                 .arg(view_of(w().Grid1)->ColWidth(Procedure_Column::Header)),
              widths);
 
     // Off from another entry: the defined lists, on their first row.

@@ -6,6 +6,7 @@
 
 #include "core/launch/vb_commands.h"
 #include "core/platform/failure.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
@@ -84,7 +85,7 @@ private slots:
 
 void tst_core::grid_cells_and_events_without_a_view()
 {
-    Grid grid(QStringLiteral("Grid1"), 2, 2);
+    Grid grid(QStringLiteral("Grid1"), 2, Procedure_Column::Count);
     QSignalSpy changes(&grid, &Grid::RowColChange);
     int nested_row = -1;
     connect(&grid, &Grid::RowColChange, &grid, [&] {
@@ -94,9 +95,9 @@ void tst_core::grid_cells_and_events_without_a_view()
     grid.setRows(4);
     grid.setRow(3);
     QCOMPARE(nested_row, 3);
-    grid.setCol(1);
+    grid.setCol(Procedure_Column::Header);
     grid.setText(QStringLiteral("x"));
-    QCOMPARE(grid.TextMatrix(3, 1), QStringLiteral("x"));
+    QCOMPARE(grid.TextMatrix(3, Procedure_Column::Header), QStringLiteral("x"));
     grid.setRow(3); // no change, no event
     QCOMPARE(changes.size(), 2);
     grid.setRows(2); // the current row goes with the rows
@@ -104,7 +105,7 @@ void tst_core::grid_cells_and_events_without_a_view()
     QCOMPARE(changes.size(), 3);
     QVERIFY_THROWS_EXCEPTION(Failure, grid.setRows(0));
     QVERIFY_THROWS_EXCEPTION(Failure, grid.setRow(2));
-    QVERIFY_THROWS_EXCEPTION(Failure, grid.TextMatrix(0, 2));
+    QVERIFY_THROWS_EXCEPTION(Failure, grid.TextMatrix(0, Procedure_Column::Count));
     QVERIFY_THROWS_EXCEPTION(Failure, grid.setBackColor(16777216));
     QCOMPARE(grid.BackColor(), 16777215);
     grid.setForeColorFixed(-2147483645);
@@ -166,19 +167,19 @@ void tst_core::rows_written_from_the_top_as_row_by_row()
 // lines, which keep their file while a number cell is there too.
 void tst_core::cells_written_away_from_the_current_cell()
 {
-    Grid grid(QStringLiteral("Grid1"), 4, 2);
+    Grid grid(QStringLiteral("Grid1"), 4, Procedure_Column::Count);
     int changes = 0;
     connect(&grid, &Grid::RowColChange, &grid, [&] { ++changes; });
-    grid.setTextMatrix(3, 1, QStringLiteral("Private Sub A()"));
-    grid.setNumberMatrix(3, 0, 32766);
-    grid.setNumberMatrix(2, 0, 0);
-    grid.setNumberMatrix(2, 1, 2147483647);
-    grid.setNumberMatrix(0, 1, -12);
+    grid.setTextMatrix(3, Procedure_Column::Header, QStringLiteral("Private Sub A()"));
+    grid.setNumberMatrix(3, Procedure_Column::Line, 32766);
+    grid.setNumberMatrix(2, Procedure_Column::Line, 0);
+    grid.setNumberMatrix(2, Procedure_Column::Header, 2147483647);
+    grid.setNumberMatrix(0, Procedure_Column::Header, -12);
     QCOMPARE(changes, 0);
     QCOMPARE(grid.Row(), 1);
-    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.Col(), int(Procedure_Column::Line));
     QCOMPARE(grid.dump(), QStringLiteral("\t-12\n\t\n0\t2147483647\n32766\tPrivate Sub A()"));
-    QCOMPARE(grid.TextMatrix(3, 0), QString::number(32766));
+    QCOMPARE(grid.TextMatrix(3, Procedure_Column::Line), QString::number(32766));
     for (const Cell_At at : {Cell_At{4, 0}, Cell_At{-1, 0}, Cell_At{0, 2}, Cell_At{0, -1}}) {
         QVERIFY_THROWS_EXCEPTION(Failure, grid.setTextMatrix(at.row, at.col, QString()));
         QVERIFY_THROWS_EXCEPTION(Failure, grid.setNumberMatrix(at.row, at.col, 1));
@@ -186,8 +187,8 @@ void tst_core::cells_written_away_from_the_current_cell()
     QCOMPARE(changes, 0);
 
     // The code view's lines written over a number, then another file's.
-    Grid view(QStringLiteral("Grid2"), 4, 1);
-    view.setNumberMatrix(3, 0, 7);
+    Grid view(QStringLiteral("Grid2"), 4, Code_Column::Count);
+    view.setNumberMatrix(3, Code_Column::Text, 7);
     const Source_Lines first(QStringLiteral("a\nb"));
     const Source_Lines second(QStringLiteral("c\nd\ne"));
     view.write_rows_from_top(first, 1, 2);

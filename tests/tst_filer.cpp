@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/platform/win_path.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "gui/dialogs/file_lists.h"
 #include "gui/dialogs/filer.h"
@@ -95,7 +96,7 @@ QString root_of(const QString &folder)
 
 QString title_cell(test::Window_Fixture &f)
 {
-    return f.window().Grid_frm->TextMatrix(0, 0);
+    return f.window().Grid_frm->TextMatrix(0, Form_Column::Name);
 }
 
 // A started window without first-start messages.
@@ -186,7 +187,7 @@ void tst_filer::second_choice_wins()
     QCOMPARE(s.f.st().File_path, shown(src) + path_separator());
     QCOMPARE(dialog.L_filename->text(), second);
     QCOMPARE(title_cell(s.f), QStringLiteral("second.vbp"));
-    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), second);
+    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, Form_Column::Name), second);
 }
 
 void tst_filer::ok_without_selection_data()
@@ -216,7 +217,7 @@ void tst_filer::ok_without_selection()
     QCOMPARE(s.f.messages.texts(), QStringList{not_selected});
     QCOMPARE(s.f.messages.entries.first().title, QStringLiteral("MOKUJI"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), QString());
+    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, Form_Column::Name), QString());
     // A choice stays as it was made; only OK asks again.
     QCOMPARE(s.f.st().vbp_file,
              chosen_then_moved ? shown(src + QStringLiteral("/prj.vbp")) : QString());
@@ -254,7 +255,7 @@ void tst_filer::enter_in_file_list()
     QCOMPARE(dialog.isVisible(), !selected);
     const QString prj = shown(src + QStringLiteral("/prj.vbp"));
     QCOMPARE(s.f.st().vbp_file, selected ? prj : QString());
-    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, 0), selected ? prj : QString());
+    QCOMPARE(s.f.window().Grid_frm->TextMatrix(1, Form_Column::Name), selected ? prj : QString());
 }
 
 void tst_filer::start_folder_data()

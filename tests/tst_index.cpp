@@ -348,6 +348,10 @@ private slots:
     void names_in_any_bytes_data();
     void names_in_any_bytes();
     void names_in_the_code_page_found();
+    void code_page_in_any_locale_data();
+    void code_page_in_any_locale();
+    void code_page_refused_data();
+    void code_page_refused();
 };
 
 void tst_index::japanese_names_utf8()
@@ -2488,6 +2492,89 @@ void tst_index::names_in_the_code_page_found()
     QVERIFY2(r.out.contains("\n売上計算\t" + cp932("売上.bas") + "\t"), r.out.constData());
     QVERIFY2(r.out.contains("\n表示\tSUB/" + cp932("表.cls") + "\t"), r.out.constData());
 #endif
+}
+
+void tst_index::code_page_in_any_locale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("japanese");
+    // Under Wine the locale is the system's code page (932), whatever LC_ALL
+    // says: these rows hold there too.
+    QTest::newRow("English locale, decided from the bytes")
+        << "en_US.UTF-8" << QStringList() << true;
+    QTest::newRow("C.UTF-8, decided from the bytes") << "C.UTF-8" << QStringList() << true;
+    QTest::newRow("Japanese locale") << "ja_JP.UTF-8" << QStringList() << true;
+    QTest::newRow("--code-page 1252 wins")
+        << "en_US.UTF-8" << QStringList{"--code-page", "1252"} << false;
+    QTest::newRow("--code-page=1252 wins")
+        << "ja_JP.UTF-8" << QStringList{"--code-page=1252"} << false;
+    QTest::newRow("--code-page 932") << "en_US.UTF-8" << QStringList{"--code-page", "932"} << true;
+    QTest::newRow("--encoding ansi writes the project's page")
+        << "en_US.UTF-8" << QStringList{"--encoding", "ansi"} << true;
+}
+
+// A Japanese project read in any locale: its names reach the tags file
+// as they are, unless another page is chosen.
+void tst_index::code_page_in_any_locale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, options);
+    QFETCH(bool, japanese);
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("P.vbp"), cp932_lines({"Type=Exe", "Module=売上; Uriage.bas"}));
+    write_bytes(dir.filePath("Uriage.bas"),
+                cp932_lines({"Attribute VB_Name = \"売上\"", "' 消費税を足した金額を返す",
+                             "Public Function 税込金額(ByVal 金額 As Currency)", "End Function"}));
+    const bool ansi = options.contains("ansi");
+    const Result r =
+        run(options + QStringList{"-o", "-", "P.vbp"}, dir.path(), {}, program, locale);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    const QByteArray name = ansi ? cp932("税込金額") : QByteArray("税込金額");
+    QCOMPARE(r.out.contains("\n" + name + "\t"), japanese);
+    QVERIFY2(r.out.contains("\tscope:module:" + (ansi ? cp932("売上") : QByteArray("売上")))
+                 == japanese,
+             r.out.constData());
+    if (ansi)
+        QVERIFY2(r.out.contains("!_TAG_FILE_ENCODING\tcp932"), r.out.constData());
+}
+
+void tst_index::code_page_refused_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("no converter") << QStringList{"--code-page", "99999", "P.vbp"}
+                                  << QByteArray("code page 99999 cannot be read");
+    QTest::newRow("not a number") << QStringList{"--code-page=sjis", "P.vbp"}
+                                  << QByteArray("code page sjis cannot be read");
+    QTest::newRow("zero") << QStringList{"--code-page", "0", "P.vbp"}
+                          << QByteArray("code page 0 cannot be read");
+    QTest::newRow("no value") << QStringList{"P.vbp", "--code-page"}
+                              << QByteArray("missing value after --code-page");
+}
+
+// A page the program cannot read is a usage error: nothing is read or
+// written.
+void tst_index::code_page_refused()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    write_bytes(dir.filePath("P.vbp"), cp932_lines({"Type=Exe", "Module=M; M.bas"}));
+    write_bytes(dir.filePath("M.bas"), "Attribute VB_Name = \"M\"\r\n");
+    const Result r = run(options, dir.path(), {}, program, "en_US.UTF-8");
+    QCOMPARE(r.status, 2);
+#ifndef Q_OS_WIN
+    QVERIFY2(r.err.startsWith("mokuji-index: " + message + "\nusage: mokuji-index"),
+             r.err.constData());
+#else
+    // The language there is the user's, not LC_ALL's: the message is there.
+    QVERIFY2(r.err.startsWith("mokuji-index: ") && r.err.contains("--code-page N"),
+             r.err.constData());
+#endif
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("tags")));
 }
 
 QTEST_GUILESS_MAIN(tst_index)

@@ -1,6 +1,7 @@
 // Indexing a form file and filling the code view from its lines.
 #include "support/test_support.h"
 
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_indexer.h"
@@ -144,7 +145,7 @@ void tst_indexer::frm_open_lists_entries()
     QCOMPARE(st.Proc_Head[1], QStringLiteral("Option Explicit"));
     QCOMPARE(st.Proc_Head[4], QStringLiteral("Function E()"));
     QCOMPARE(f->window().Grid1->Row(), 1);
-    QCOMPARE(f->window().Grid1->Col(), 1);
+    QCOMPARE(f->window().Grid1->Col(), int(Procedure_Column::Header));
     QVERIFY(!f->window().Menu_open->isEnabled());
     QVERIFY(f->window().Menu_close->isEnabled());
 }
@@ -201,7 +202,7 @@ void tst_indexer::frm_open_more_than_100_entries()
     open_lines(lines);
     Grid *g = f->window().Grid1;
     QCOMPARE(g->Rows(), 131);
-    QCOMPARE(g->TextMatrix(130, 0), QStringLiteral("259"));
+    QCOMPARE(g->TextMatrix(130, Procedure_Column::Line), QStringLiteral("259"));
     QCOMPARE(f->st().Proc_Head[130], QStringLiteral("Private Sub P130()"));
     g->setRow(130);
     Frm_Read(f->st(), f->window().panes());

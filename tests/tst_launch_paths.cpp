@@ -7,6 +7,7 @@
 #include "core/launch/vb_commands.h"
 #include "core/platform/failure.h"
 #include "core/platform/win_path.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 
@@ -193,7 +194,7 @@ void tst_launch_paths::names_that_differ_only_in_case()
             QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Down);
         QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
         QVERIFY(f.messages.entries.isEmpty());
-        QCOMPARE(w.Grid1->TextMatrix(1, 1), procedure(opened[row - 1]));
+        QCOMPARE(w.Grid1->TextMatrix(1, Procedure_Column::Header), procedure(opened[row - 1]));
         // The editor gets the same file, under the name as it is shown.
         QTest::keyClick(view_of(w.Grid1), Qt::Key_Left);
         QTest::keyClick(view_of(w.Grid1), Qt::Key_Return);
@@ -208,7 +209,7 @@ void tst_launch_paths::names_that_differ_only_in_case()
         QTest::keyClick(view_of(w.Grid1), Qt::Key_Return);
         QTest::keyClick(view_of(w.Grid2), Qt::Key_R);
         QVERIFY(f.messages.entries.isEmpty());
-        QCOMPARE(w.Grid1->TextMatrix(1, 1), procedure(opened[row - 1]));
+        QCOMPARE(w.Grid1->TextMatrix(1, Procedure_Column::Header), procedure(opened[row - 1]));
         QTest::keyClick(view_of(w.Grid2), Qt::Key_Backspace);
         QTest::keyClick(view_of(w.Grid1), Qt::Key_Backspace);
     }

@@ -116,11 +116,12 @@ constexpr int patience_ms = 60000;
 class Lsp {
 public:
     explicit Lsp(const QString &root = QString(),
-                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                 const QStringList &arguments = {})
         : root_(root)
     {
         process.setProcessEnvironment(env);
-        process.start(program, QStringList());
+        process.start(program, arguments);
         if (!process.waitForStarted(patience_ms))
             throw std::runtime_error("mokuji-lsp did not start");
     }
@@ -185,6 +186,16 @@ public:
     {
         for (;;) {
             const QJsonObject m = read();
+            if (m.value("method") == "textDocument/publishDiagnostics") {
+                diagnostics.insert(m["params"]["uri"].toString(), m["params"].toObject());
+                continue;
+            }
+            // The log's information lines (the code page chosen) apart from
+            // the problems it reports.
+            if (m.value("method") == "window/logMessage" && m["params"]["type"].toInt() == 3) {
+                log_info.append(m["params"]["message"].toString());
+                continue;
+            }
             if (m.contains("method") && !m.contains("id")) {
                 notifications.append(m);
                 continue;
@@ -236,6 +247,9 @@ public:
     QProcess process;
     QJsonObject initialize_result;
     QList<QJsonObject> notifications;
+    // The last diagnostics published for each document, by URI.
+    QHash<QString, QJsonObject> diagnostics;
+    QStringList log_info;
 
 private:
     QString root_;
@@ -334,6 +348,10 @@ private slots:
     void one_message_a_load_data();
     void one_message_a_load();
     void failures_in_english();
+    void code_page_in_any_locale_data();
+    void code_page_in_any_locale();
+    void code_page_option_refused_data();
+    void code_page_option_refused();
     void bad_input_data();
     void bad_input();
 #ifdef Q_OS_WIN
@@ -471,8 +489,9 @@ void tst_lsp::definition_data()
     QTest::newRow("Private in the same module first")
         << "画面.frm" << 11 << 5 << "画面.frm:13:12-16";
     QTest::newRow("its own Private") << "共通.bas" << 14 << 13 << "共通.bas:14:12-16";
-    QTest::newRow("ambiguous: two Public")
-        << "画面.frm" << 11 << 11 << "顧客.cls:6:11-13 帳票.bas:2:11-13";
+    // A class's Public Sub is the object's: unqualified, the module's is meant.
+    QTest::newRow("a class's Public is no global name")
+        << "画面.frm" << 11 << 11 << "帳票.bas:2:11-13";
     QTest::newRow("enum member, qualified") << "画面.frm" << 10 << 10 << "共通.bas:5:4-5";
     QTest::newRow("module-qualified") << "画面.frm" << 14 << 14 << "共通.bas:11:11-15";
     QTest::newRow("function, header continued") << "画面.frm" << 10 << 15 << "共通.bas:16:16-18";
@@ -555,9 +574,11 @@ void tst_lsp::references_data()
         << "共通.bas" << 11 << 12 << true << "共通.bas:11:11-15 画面.frm:6:4-8 画面.frm:14:12-16";
     QTest::newRow("without") << "共通.bas" << 11 << 12 << false
                              << "画面.frm:6:4-8 画面.frm:14:12-16";
+    // The class's line 10 goes on a comment; the form's 印刷 is the module's.
     QTest::newRow("a comment continued from a line without the name")
-        << "Classes/顧客.cls" << 6 << 12 << true
-        << "画面.frm:11:10-12 顧客.cls:6:11-13 帳票.bas:2:11-13";
+        << "Classes/顧客.cls" << 6 << 12 << true << "顧客.cls:6:11-13";
+    QTest::newRow("the module's, not the class's")
+        << "画面.frm" << 11 << 11 << true << "画面.frm:11:10-12 帳票.bas:2:11-13";
     QTest::newRow("a keyword names nothing") << "画面.frm" << 14 << 6 << true << "";
 }
 
@@ -722,8 +743,8 @@ void tst_lsp::file_in_two_projects()
     QCOMPARE(found.join(' '), QString("帳票.bas:2:11-13 顧客.cls:6:11-13 帳票.bas:4:11-15"));
     QJsonObject params = at(group.filePath("帳票.bas"), 1, 12);
     params.insert("context", QJsonObject{{"includeDeclaration", true}});
-    QCOMPARE(places(lsp.call("textDocument/references", params)),
-             QString("帳票.bas:2:11-13 顧客.cls:6:11-13"));
+    // The class's 印刷 is another name: the object's.
+    QCOMPARE(places(lsp.call("textDocument/references", params)), QString("帳票.bas:2:11-13"));
     // From 帳票.bas: its own, once, though both projects hold it.
     QCOMPARE(places(lsp.call("textDocument/definition", at(group.filePath("帳票.bas"), 1, 12))),
              QString("帳票.bas:2:11-13"));
@@ -854,6 +875,92 @@ void tst_lsp::failures_in_english()
     QCOMPARE(messages(lsp, "window/showMessage"),
              QStringList("1 file listed in projects cannot be read"));
     QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::code_page_in_any_locale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QJsonValue>("option");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<bool>("refused");
+    // Under Wine the locale is the system's code page (932), whatever LC_ALL
+    // says: these rows hold there too.
+    const QJsonValue none;
+    QTest::newRow("English locale, decided from the bytes")
+        << "en_US.UTF-8" << QStringList() << none << 1 << false;
+    QTest::newRow("C.UTF-8, decided from the bytes")
+        << "C.UTF-8" << QStringList() << none << 1 << false;
+    QTest::newRow("codePage 1252 wins")
+        << "en_US.UTF-8" << QStringList() << QJsonValue(1252) << 0 << false;
+    QTest::newRow("--code-page 1252 wins")
+        << "en_US.UTF-8" << QStringList{"--code-page", "1252"} << none << 0 << false;
+    QTest::newRow("codePage over --code-page")
+        << "en_US.UTF-8" << QStringList{"--code-page=1252"} << QJsonValue(932) << 1 << false;
+    QTest::newRow("codePage that cannot be read: the default")
+        << "en_US.UTF-8" << QStringList() << QJsonValue(99999) << 1 << true;
+    QTest::newRow("codePage not a number: the default")
+        << "en_US.UTF-8" << QStringList() << QJsonValue("cp932") << 1 << true;
+}
+
+// A Japanese project in any locale: its names are found as they are, unless
+// another page is chosen.
+void tst_lsp::code_page_in_any_locale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QJsonValue, option);
+    QFETCH(int, found);
+    QFETCH(bool, refused);
+    QTemporaryDir folder;
+    write_cp932(folder.filePath("P.vbp"), {"Type=Exe", "Module=売上; 売上.bas"});
+    write_cp932(folder.filePath("売上.bas"),
+                {"Attribute VB_Name = \"売上\"", "' 消費税を足した金額を返す",
+                 "Public Function 税込金額(ByVal 金額 As Currency)", "End Function"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    env.insert("LANG", locale);
+    env.remove("LANGUAGE");
+    Lsp lsp(folder.path(), env, arguments);
+    QJsonObject options;
+    if (!option.isUndefined())
+        options.insert("codePage", option);
+    lsp.initialize({}, options);
+    QCOMPARE(lsp.call("workspace/symbol", {{"query", "税込"}}).toArray().size(), found);
+    const QString said = QStringLiteral("codePage %1 ").arg(option.toVariant().toString());
+    bool logged = false;
+    for (const QString &m : messages(lsp, "window/logMessage"))
+        logged = logged || m.startsWith(said);
+    QCOMPARE(logged, refused);
+    QCOMPARE(lsp.finish(), 0);
+}
+
+void tst_lsp::code_page_option_refused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("no converter") << QStringList{"--code-page", "99999"} << 2
+                                  << QByteArray("code page 99999 cannot be read");
+    QTest::newRow("not a number") << QStringList{"--code-page=x"} << 2
+                                  << QByteArray("code page x cannot be read");
+    QTest::newRow("no value") << QStringList{"--stdio", "--code-page"} << 2
+                              << QByteArray("missing value after --code-page");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("--code-page N");
+}
+
+void tst_lsp::code_page_option_refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, said);
+    QProcess p;
+    p.start(program, arguments);
+    QVERIFY(p.waitForFinished(patience_ms));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), status);
+    const QByteArray text = status == 0 ? p.readAllStandardOutput() : p.readAllStandardError();
+    QVERIFY2(text.contains(said), text.constData());
 }
 
 void tst_lsp::bad_input_data()

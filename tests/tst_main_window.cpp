@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/platform/twips.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "gui/grid/grid_view.h"
 #include "gui/grid/line_control.h"
@@ -269,14 +270,15 @@ void tst_main_window::startup_layout_and_menus()
     QVERIFY(!w.Grid_frm->Visible());
     QVERIFY(!w.Grid1->Visible());
     QVERIFY(!w.Grid2->Visible());
-    QCOMPARE(view_of(w.Grid_frm)->ColWidth(0), on_pixels(1700));
-    QCOMPARE(view_of(w.Grid1)->ColWidth(0), on_pixels(700));
+    QCOMPARE(view_of(w.Grid_frm)->ColWidth(Form_Column::Name), on_pixels(1700));
+    QCOMPARE(view_of(w.Grid1)->ColWidth(Procedure_Column::Line), on_pixels(700));
     // Showing the window ran the resize rule for its first size.
     const int width = pixels_to_twips(w.frameGeometry().width(), 96);
     const int height = pixels_to_twips(w.frameGeometry().height(), 96);
     QCOMPARE(w.Line1->X2(), width);
     QCOMPARE(view_of(w.Grid2)->Height(), on_pixels(height - 2595));
-    QCOMPARE(view_of(w.Grid2)->ColWidth(0), on_pixels(view_of(w.Grid2)->Width() - 150));
+    QCOMPARE(view_of(w.Grid2)->ColWidth(Code_Column::Text),
+             on_pixels(view_of(w.Grid2)->Width() - 150));
 }
 
 void tst_main_window::resize_rule_data()

@@ -2,6 +2,7 @@
 // the editor and the Visual Basic environment from them.
 #include "support/test_support.h"
 
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 
 #include <QAction>
@@ -221,11 +222,11 @@ void tst_navigation::editor_command_lines()
             key(w().Grid2, Qt::Key_Down);
         QCOMPARE(w().Grid2->Row(), code_row);
         key(w().Grid2, Qt::Key_Return);
-        QCOMPARE(w().Grid1->Col(), 1);
+        QCOMPARE(w().Grid1->Col(), int(Procedure_Column::Header));
         QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
     } else {
         key(w().Grid1, Qt::Key_Left);
-        QCOMPARE(w().Grid1->Col(), 0);
+        QCOMPARE(w().Grid1->Col(), int(Procedure_Column::Line));
         key(w().Grid1, Qt::Key_Return);
     }
     QCOMPARE(f->processes.entries.size(), 1);
@@ -310,7 +311,7 @@ void tst_navigation::empty_editor_path_does_nothing()
     const QString grid1 = test::dump(w().Grid1);
     key(w().Grid2, Qt::Key_Return);
     QCOMPARE(f->st().Grid_Flag, QString());
-    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(w().Grid1->Col(), int(Procedure_Column::Header));
     QCOMPARE(w().Grid2->Row(), 2);
     key(w().Grid2, Qt::Key_Backspace);
     key(w().Grid1, Qt::Key_Left);
@@ -332,7 +333,8 @@ void tst_navigation::failed_editor_start_keeps_guard_on()
     QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
     // The guard is on again: a row change refills the code view.
     key(w().Grid1, Qt::Key_Down);
-    QCOMPARE(w().Grid2->TextMatrix(0, 0), QStringLiteral("Private Sub Form_Load()"));
+    QCOMPARE(w().Grid2->TextMatrix(0, Code_Column::Text),
+             QStringLiteral("Private Sub Form_Load()"));
 
     key(w().Grid1, Qt::Key_Left);
     key(w().Grid1, Qt::Key_Return);
@@ -393,14 +395,14 @@ void tst_navigation::double_click_on_listed_form_stays_on_title()
     test::double_click_row(w().Grid_frm, 1);
     // Already listed: the procedure list stays on its title cell.
     QCOMPARE(w().Grid1->Row(), 0);
-    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(w().Grid1->Col(), int(Procedure_Column::Header));
     QCOMPARE(f->st().Grid_Flag, QStringLiteral("on"));
     QVERIFY(f->processes.entries.isEmpty());
     // The next Down shows row 1's entry.
     w().Grid1->setVisible(true);
     key(w().Grid1, Qt::Key_Down);
     QCOMPARE(w().Grid1->Row(), 1);
-    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(w().Grid1->Col(), int(Procedure_Column::Header));
     QCOMPARE(test::dump(w().Grid2), QStringLiteral("Option Explicit\nDim a ' 変数"));
 }
 
@@ -449,7 +451,8 @@ void tst_navigation::double_click_on_the_title_row()
         QCOMPARE(row, 2);
         QCOMPARE(f->st().Open_File, project_folder() + QStringLiteral("/SUB\\OTHER.FRM"));
         QVERIFY(w().Grid1->Visible());
-        QCOMPARE(w().Grid1->TextMatrix(2, 1), QStringLiteral("Private Sub Other_Click()"));
+        QCOMPARE(w().Grid1->TextMatrix(2, Procedure_Column::Header),
+                 QStringLiteral("Private Sub Other_Click()"));
     } else {
         QCOMPARE(f->st().Open_File, project_folder() + QStringLiteral("/MAIN.FRM"));
     }
@@ -606,9 +609,9 @@ void tst_navigation::file_without_entries_shows_nothing_of_another_file()
     QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tSUB\\OTHER.FRM\n\t"));
     QCOMPARE(test::shown(w().Grid2), QStringLiteral("\n"));
     // Enter on the empty row starts nothing, on either column or in the code view.
-    w().Grid1->setCol(0);
+    w().Grid1->setCol(Procedure_Column::Line);
     key(w().Grid1, Qt::Key_Return);
-    w().Grid1->setCol(1);
+    w().Grid1->setCol(Procedure_Column::Header);
     key(w().Grid1, Qt::Key_Return);
     key(w().Grid2, Qt::Key_Return);
     QVERIFY(f->processes.entries.isEmpty());
@@ -688,7 +691,7 @@ void tst_navigation::enter_again_with_the_lists_shown()
     QCOMPARE(test::dump(w().Grid1), list);
     QCOMPARE(test::shown(w().Grid1), list);
     QCOMPARE(w().Grid1->Row(), 1);
-    QCOMPARE(w().Grid1->Col(), 1);
+    QCOMPARE(w().Grid1->Col(), int(Procedure_Column::Header));
     QVERIFY(w().Grid2->Visible());
     QCOMPARE(test::dump(w().Grid2), code);
     QCOMPARE(test::shown(w().Grid2), code);

@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include "core/platform/failure.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/text/code_page.h"
 #include "core/vb/project_reader.h"
@@ -349,13 +350,13 @@ void tst_project::a_line_of_megabytes()
     open_bytes("Type=Exe\r\n" + huge + "\r\nForm=" + huge + ".frm\r\nForm=next.frm\r\n");
     Grid *grid = f->window().Grid_frm;
     QCOMPARE(grid->Rows(), 3);
-    QCOMPARE(grid->TextMatrix(1, 0), QString::fromLatin1(huge.toUpper() + ".FRM"));
-    QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("NEXT.FRM"));
+    QCOMPARE(grid->TextMatrix(1, Form_Column::Name), QString::fromLatin1(huge.toUpper() + ".FRM"));
+    QCOMPARE(grid->TextMatrix(2, Form_Column::Name), QStringLiteral("NEXT.FRM"));
     // The cell shows only its beginning, so drawing it does not stall.
-    const QString shown = view_of(grid)->model()->index(0, 0).data().toString();
+    const QString shown = view_of(grid)->model()->index(0, Form_Column::Name).data().toString();
     QVERIFY(shown.size() <= 4096);
     QVERIFY(shown.size() >= 256);
-    QVERIFY(grid->TextMatrix(1, 0).startsWith(shown));
+    QVERIFY(grid->TextMatrix(1, Form_Column::Name).startsWith(shown));
     view_of(grid)->viewport()->repaint();
 }
 
@@ -401,7 +402,7 @@ void tst_project::odd_form_names_open_from_the_list()
         QVERIFY(f->messages.entries.isEmpty());
         QVERIFY(w.Grid1->Visible());
         QVERIFY(w.Grid2->Visible());
-        QCOMPARE(w.Grid1->TextMatrix(0, 1), form_line.mid(5).toUpper());
+        QCOMPARE(w.Grid1->TextMatrix(0, Procedure_Column::Header), form_line.mid(5).toUpper());
     } else {
         QCOMPARE(f->messages.entries.size(), 1);
         QVERIFY(f->messages.entries[0].text.contains(f->st().Open_File));

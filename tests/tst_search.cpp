@@ -2,6 +2,7 @@
 // the menu items, the dialogs driven by keys, and where Enter leads.
 #include "support/test_support.h"
 
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "gui/dialogs/search_dialogs.h"
 
@@ -256,7 +257,7 @@ void tst_search::enter_on_form_entry_shows_it_in_the_panes()
     test::trigger(w(), "menu_goto");
     QCOMPARE(w().Grid_frm->Row(), 1);
     QCOMPARE(w().Grid1->Row(), 3);
-    QCOMPARE(w().Grid1->TextMatrix(3, 0), QStringLiteral("9"));
+    QCOMPARE(w().Grid1->TextMatrix(3, Procedure_Column::Line), QStringLiteral("9"));
     QCOMPARE(test::shown(w().Grid2).section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("Function Count_Forms() As Long"));
     QCOMPARE(w().focusWidget(), view_of(w().Grid1));
@@ -488,9 +489,10 @@ void tst_search::entry_far_down_is_scrolled_into_view()
     });
     test::trigger(w(), "menu_goto");
     QCOMPARE(w().Grid1->Row(), 81);
-    QCOMPARE(w().Grid1->TextMatrix(81, 1), QStringLiteral("Private Sub P80()"));
+    QCOMPARE(w().Grid1->TextMatrix(81, Procedure_Column::Header),
+             QStringLiteral("Private Sub P80()"));
     Grid_View *list = view_of(w().Grid1);
-    const QRect cell = list->visualRect(list->model()->index(80, 1));
+    const QRect cell = list->visualRect(list->model()->index(80, Procedure_Column::Header));
     QVERIFY2(list->viewport()->rect().contains(cell.center()), "the entry is out of sight");
 }
 
@@ -783,7 +785,8 @@ void tst_search::private_names_keywords_and_keys()
              QStringLiteral("|B.frm\t6\t    Tally\nShared.bas\t5\tPublic Sub Tally()"));
     // From A's Tally: only A's lines.
     key(win.Grid_frm, Qt::Key_Return);
-    QCOMPARE(win.Grid1->TextMatrix(win.Grid1->Row(), 1), QStringLiteral("Private Sub Tally()"));
+    QCOMPARE(win.Grid1->TextMatrix(win.Grid1->Row(), Procedure_Column::Header),
+             QStringLiteral("Private Sub Tally()"));
     QCOMPARE(refs_by_shift_f12(view_of(win.Grid1), QString()),
              QStringLiteral("Tally|A.frm\t5\tPrivate Sub Tally()\nA.frm\t10\t        Tally"));
 
@@ -803,7 +806,8 @@ void tst_search::private_names_keywords_and_keys()
     };
     QStringList prefilled;
     for (int k = 0; k < 4; ++k) {
-        prefilled << win.Grid2->TextMatrix(win.Grid2->Row(), 0).trimmed() + "=" + goto_by_f12();
+        prefilled << win.Grid2->TextMatrix(win.Grid2->Row(), Code_Column::Text).trimmed() + "="
+                         + goto_by_f12();
         key(win.Grid2, Qt::Key_Down);
     }
     QCOMPARE(prefilled.join(QLatin1Char('|')),
@@ -841,10 +845,11 @@ void tst_search::chosen_form_is_scrolled_into_view()
     });
     test::trigger(win, "menu_goto");
     QCOMPARE(win.Grid_frm->Row(), 70);
-    QCOMPARE(win.Grid_frm->TextMatrix(70, 0), QStringLiteral("F70.FRM"));
-    QCOMPARE(win.Grid1->TextMatrix(win.Grid1->Row(), 1), QStringLiteral("Private Sub Proc70()"));
+    QCOMPARE(win.Grid_frm->TextMatrix(70, Form_Column::Name), QStringLiteral("F70.FRM"));
+    QCOMPARE(win.Grid1->TextMatrix(win.Grid1->Row(), Procedure_Column::Header),
+             QStringLiteral("Private Sub Proc70()"));
     Grid_View *list = view_of(win.Grid_frm);
-    const QRect cell = list->visualRect(list->model()->index(69, 0));
+    const QRect cell = list->visualRect(list->model()->index(69, Form_Column::Name));
     QVERIFY2(list->viewport()->rect().contains(cell.center()), "the form is out of sight");
 }
 

@@ -91,6 +91,20 @@ const QByteArray default_file_bytes =
     "1=16777215\r\n2=12648447\r\n3=0\r\n4=16744576\r\n5=16777215\r\n6=16777152\r\n7=0\r\n"
     "8=0\r\n9=65535\r\n10=16761087\r\n11=-2147483630\r\n12=16777215\r\n13=0\r\n\r\n";
 
+// Reads the settings as start-up does: true when the file was read, with
+// nothing for the user to be told.
+bool read_quietly(Main_State &st)
+{
+    const Ini_Report report = Ini_Read(st);
+    return report.outcome == Ini_Report::Outcome::Read && report.failure.isEmpty()
+           && report.first_start.isEmpty();
+}
+
+bool wrote(const Ini_Report &report)
+{
+    return report.outcome == Ini_Report::Outcome::Written && report.failure.isEmpty();
+}
+
 #ifdef Q_OS_WIN
 const wchar_t *wide(const QString &path)
 {
@@ -119,8 +133,10 @@ private slots:
     void ini_read_keys();
     void first_start_writes_the_default_file();
     void first_start_when_the_file_cannot_be_created();
+    void ini_read_of_a_file_it_cannot_read();
     void ini_write_writes_28_lines();
     void ini_write_replaces_the_file_atomically();
+    void ini_write_failures_data();
     void ini_write_failures();
     void ini_write_hard_linked_file();
     void ini_write_read_only_file();
@@ -237,10 +253,8 @@ void tst_settings::ini_read_keys()
     st.ini_File = path;
     for (int i = 0; i < 18; ++i)
         field(st, i) = QStringLiteral("(old)");
-    Recording_Message_Service messages;
-    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(read_quietly(st));
     QCOMPARE(fields(st), fields_with(QStringLiteral("(old)"), changes));
-    QVERIFY(messages.entries.isEmpty());
     QCOMPARE(test::read_bytes(path), bytes);
 }
 
@@ -261,18 +275,21 @@ void tst_settings::first_start_writes_the_default_file()
 #endif
     for (int i = 0; i < 18; ++i)
         field(st, i) = QStringLiteral("(old)");
-    Recording_Message_Service messages;
-    QVERIFY(!Ini_Read(st, messages));
+    const QStringList texts = {
+        QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"),
+        folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。")};
+    // Nothing is written until the user has been told.
+    const Ini_Report first = Ini_Read(st);
+    QCOMPARE(first.outcome, Ini_Report::Outcome::First_Start);
+    QCOMPARE(first.first_start, texts);
+    QCOMPARE(first.failure, QString());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/mokuji.ini")));
+    QCOMPARE(fields(st), fields_with(QStringLiteral("(old)"), {}));
 
-    QCOMPARE(messages.entries.size(), 2);
-    QCOMPARE(messages.entries[0].title, QStringLiteral("mokuji.ini 作成"));
-    QCOMPARE(messages.entries[0].text,
-             QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
-    QCOMPARE(messages.entries[1].title, QStringLiteral("MOKUJI"));
-    QCOMPARE(messages.entries[1].text,
-             folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
-    QVERIFY(!messages.entries[0].yes_no && !messages.entries[1].yes_no);
-
+    const Ini_Report created = Ini_Create(st);
+    QCOMPARE(created.outcome, Ini_Report::Outcome::Created);
+    QCOMPARE(created.first_start, texts);
+    QCOMPARE(created.failure, QString());
     QCOMPARE(test::read_bytes(folder + QStringLiteral("/mokuji.ini")), default_file_bytes);
     QCOMPARE(fields(st), fields_with(QString(), {{"1", "16777215"},
                                                  {"2", "12648447"},
@@ -301,16 +318,40 @@ void tst_settings::first_start_when_the_file_cannot_be_created()
 #else
     st.ini_File = Win_Dir() + QStringLiteral("/mokuji.ini");
 #endif
-    Recording_Message_Service messages;
-    QVERIFY(!Ini_Read(st, messages));
-    QCOMPARE(messages.entries.size(), 3);
-    QCOMPARE(messages.entries[0].title, QStringLiteral("mokuji.ini 作成"));
-    QCOMPARE(messages.entries[1].title, QStringLiteral("MOKUJI"));
-    QCOMPARE(messages.entries[2].title, QStringLiteral("MOKUJI"));
-    QVERIFY2(messages.entries[2].text.contains(st.ini_File), qPrintable(messages.entries[2].text));
+    QCOMPARE(Ini_Read(st).outcome, Ini_Report::Outcome::First_Start);
+    const Ini_Report created = Ini_Create(st);
+    QCOMPARE(created.outcome, Ini_Report::Outcome::Failed);
+    QCOMPARE(created.first_start.size(), 2);
+    QCOMPARE(created.failure,
+             st.ini_File + QStringLiteral(" を作成できませんでした。既定の設定で起動します。"));
+    QVERIFY(!created.cause.isEmpty());
     QCOMPARE(st.c11, QStringLiteral("-2147483630"));
     QCOMPARE(st.c4, QStringLiteral("16744576"));
     QCOMPARE(test::read_bytes(blocker), QByteArray("not a folder"));
+}
+
+void tst_settings::ini_read_of_a_file_it_cannot_read()
+{
+    const QString path = dir.filePath(QStringLiteral("too_large/mokuji.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("editor=ed\r\n") > 0);
+        QVERIFY(file.resize(65 * 1024 * 1024));
+    }
+    Main_State st;
+    st.ini_File = path;
+    st.Edit_Path = QStringLiteral("(old)");
+    const Ini_Report report = Ini_Read(st);
+    QCOMPARE(report.outcome, Ini_Report::Outcome::Failed);
+    QCOMPARE(report.failure, path + QStringLiteral(" を読めません。既定の設定で起動します。"));
+    QVERIFY2(report.cause.contains(QLatin1String("64 MB")), qPrintable(report.cause));
+    QCOMPARE(report.first_start, QStringList());
+    // The colours fall back to the defaults; the rest stays as it was.
+    QCOMPARE(st.c4, QStringLiteral("16744576"));
+    QCOMPARE(st.Edit_Path, QStringLiteral("(old)"));
+    QCOMPARE(QFileInfo(path).size(), qint64(65 * 1024 * 1024));
 }
 
 void tst_settings::ini_write_writes_28_lines()
@@ -319,8 +360,9 @@ void tst_settings::ini_write_writes_28_lines()
     QDir().mkpath(QFileInfo(path).absolutePath());
     test::write_bytes(path, "old settings that are longer than nothing\r\n[x]\r\nkeep=me\r\n");
     const Colors colors = {1, 2, 3, 4, 5, 6, 7, 8, 9, 16761087, -2147483630, 16777215, 0};
-    Ini_Write(path, QStringLiteral("C:\\エディタ\\表示.exe"), QStringLiteral(" -n "), QString(),
-              QStringLiteral("/make"), QStringLiteral("D:\\src dir"), colors);
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("C:\\エディタ\\表示.exe"), QStringLiteral(" -n "),
+                            QString(), QStringLiteral("/make"), QStringLiteral("D:\\src dir"),
+                            colors)));
     QCOMPARE(test::read_bytes(path),
              QByteArray("mokuji.exe \x90\xdd\x92\xe8\x83t\x83@\x83"
                         "C\x83\x8b\r\n"
@@ -346,8 +388,8 @@ void tst_settings::ini_write_replaces_the_file_atomically()
     test::write_bytes(path, default_file_bytes);
     QFile reader(path);
     QVERIFY(reader.open(QIODevice::ReadOnly));
-    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
-              default_colors());
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+                            default_colors())));
     QCOMPARE(reader.readAll(), default_file_bytes);
     QVERIFY(test::read_bytes(path).startsWith("mokuji.exe "));
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
@@ -368,25 +410,60 @@ void tst_settings::ini_write_hard_linked_file()
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(old_link).constData()),
              0);
 #endif
-    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
-              default_colors());
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+                            default_colors())));
     QCOMPARE(test::read_bytes(old_link), test::read_bytes(path));
     QVERIFY(test::read_bytes(path).startsWith("mokuji.exe "));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("atomic"))).entryList(QDir::Files),
              (QStringList{QStringLiteral("mokuji.ini"), QStringLiteral("old.ini")}));
 }
 
+void tst_settings::ini_write_failures_data()
+{
+    QTest::addColumn<QString>("name");   // below the test's folder
+    QTest::addColumn<QString>("editor"); // the editor= setting written
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("has_cause"); // the file system's own reason
+    const QString not_written =
+        QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。");
+    QTest::newRow("a missing folder") << "nowhere/sub/mokuji.ini"
+                                      << "ed" << not_written << true;
+    QTest::newRow("a folder at its name") << "is_folder/mokuji.ini"
+                                          << "ed" << not_written << true;
+    QTest::newRow("a setting the code page cannot hold")
+        << "unwritable/mokuji.ini" << QStringLiteral("ed\U0001F600")
+        << QStringLiteral("editor= の設定に、この文字コードで書けない文字があります。"
+                          "設定は保存されていません。")
+        << false;
+}
+
+// Each is Failed with the text the user is told, and nothing is written.
 void tst_settings::ini_write_failures()
 {
-    const QString missing_folder = dir.filePath(QStringLiteral("nowhere/sub/mokuji.ini"));
-    QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(missing_folder, QString(), QString(), QString(),
-                                                QString(), QString(), default_colors()));
-    QVERIFY(!QFileInfo::exists(missing_folder));
-    const QString folder = dir.filePath(QStringLiteral("is_folder/mokuji.ini"));
-    QDir().mkpath(folder);
-    QVERIFY_THROWS_EXCEPTION(Failure, Ini_Write(folder, QString(), QString(), QString(), QString(),
-                                                QString(), default_colors()));
-    QVERIFY(QFileInfo(folder).isDir());
+    QFETCH(QString, name);
+    QFETCH(QString, editor);
+    QFETCH(QString, failure);
+    QFETCH(bool, has_cause);
+    const QString path = dir.filePath(name);
+    if (name.startsWith(QLatin1String("is_folder")))
+        QVERIFY(QDir().mkpath(path));
+    if (name.startsWith(QLatin1String("unwritable"))) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        test::write_bytes(path, default_file_bytes);
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? test::read_bytes(path) : QByteArray();
+    const Ini_Report report =
+        Ini_Write(path, editor, QString(), QString(), QString(), QString(), default_colors());
+    QCOMPARE(report.outcome, Ini_Report::Outcome::Failed);
+    QCOMPARE(report.failure, failure.contains(QLatin1String("%1")) ? failure.arg(path) : failure);
+    QCOMPARE(!report.cause.isEmpty(), has_cause);
+    QCOMPARE(report.first_start, QStringList());
+    if (name.startsWith(QLatin1String("nowhere")))
+        QVERIFY(!QFileInfo::exists(path));
+    else if (name.startsWith(QLatin1String("is_folder")))
+        QVERIFY(QFileInfo(path).isDir());
+    else
+        QCOMPARE(test::read_bytes(path), before);
 }
 
 // The user's own file made read-only (chmod 444, or the read-only attribute)
@@ -402,14 +479,11 @@ void tst_settings::ini_write_read_only_file()
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                             | QFileDevice::ReadOther));
 #endif
-    try {
-        Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
-                  default_colors());
-        QFAIL("written");
-    } catch (const Failure &f) {
-        QCOMPARE(f.text(),
-                 QDir::toNativeSeparators(path) + QStringLiteral(" は読み取り専用です。"));
-    }
+    const Ini_Report report = Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(),
+                                        QString(), default_colors());
+    QCOMPARE(report.outcome, Ini_Report::Outcome::Failed);
+    QCOMPARE(report.cause,
+             QDir::toNativeSeparators(path) + QStringLiteral(" は読み取り専用です。"));
     QCOMPARE(test::read_bytes(path), default_file_bytes);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("mokuji.ini")});
@@ -455,13 +529,12 @@ void tst_settings::written_colours_read_back()
     QDir().mkpath(QFileInfo(path).absolutePath());
     const Colors colors = {-2147483630, 0, 16777215,    255,      65280,    16711680, 1,
                            2,           3, -2147483645, 12648447, 16744576, 16777152};
-    Ini_Write(path, QStringLiteral("/opt/My Editor/ed"), QStringLiteral("+%d"),
-              QStringLiteral("wine C:\\VB5\\VB5.EXE"), QStringLiteral("/x"), QStringLiteral("/src"),
-              colors);
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("/opt/My Editor/ed"), QStringLiteral("+%d"),
+                            QStringLiteral("wine C:\\VB5\\VB5.EXE"), QStringLiteral("/x"),
+                            QStringLiteral("/src"), colors)));
     Main_State st;
     st.ini_File = path;
-    Recording_Message_Service messages;
-    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(read_quietly(st));
     QCOMPARE(st.c1, QStringLiteral("-2147483630"));
     QCOMPARE(st.Edit_Path, QStringLiteral("/opt/My Editor/ed"));
     QCOMPARE(st.Edit_Op, QStringLiteral("+%d"));
@@ -580,8 +653,7 @@ void tst_settings::all_key_read()
     Main_State st;
     st.ini_File = path;
     st.All_Kinds = QStringLiteral("(old)");
-    Recording_Message_Service messages;
-    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(read_quietly(st));
     QCOMPARE(st.All_Kinds, value);
     QCOMPARE(st.all_kinds(), on);
     // The line sets no other field, and no other line sets this one: the
@@ -596,10 +668,9 @@ void tst_settings::all_key_read()
     Main_State other;
     other.ini_File = other_path;
     other.All_Kinds = QStringLiteral("(old)");
-    QVERIFY(Ini_Read(other, messages));
+    QVERIFY(read_quietly(other));
     QCOMPARE(fields(st), fields(other));
     QCOMPARE(other.All_Kinds, QStringLiteral("(old)"));
-    QVERIFY(messages.entries.isEmpty());
 }
 
 void tst_settings::all_line_written_only_when_on()
@@ -619,21 +690,20 @@ void tst_settings::all_line_written_only_when_on()
         written_file_lines(QString(), QString(), QString(), QString(), QString(), default_colors())
             .size(),
         28);
-    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
-              default_colors(), true);
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+                            default_colors(), true)));
     QCOMPARE(test::read_bytes(path), off + "all=1\r\n");
     Main_State st;
     st.ini_File = path;
-    Recording_Message_Service messages;
-    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(read_quietly(st));
     QVERIFY(st.all_kinds());
     QCOMPARE(st.Edit_Path, QStringLiteral("ed"));
 
-    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
-              default_colors(), false);
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+                            default_colors(), false)));
     QCOMPARE(test::read_bytes(path), off);
     st.All_Kinds = QStringLiteral("1");
-    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(read_quietly(st));
     // A file without the line leaves the field as it was: a new state's is off.
     QCOMPARE(st.All_Kinds, QStringLiteral("1"));
     QVERIFY(!Main_State().all_kinds());
@@ -646,8 +716,9 @@ void tst_settings::first_start_has_no_all_line()
     Main_State st;
     st.ini_File = QDir::toNativeSeparators(folder + QStringLiteral("/mokuji.ini"));
     st.All_Kinds = QStringLiteral("1");
-    Recording_Message_Service messages;
-    QVERIFY(!Ini_Read(st, messages));
+    QCOMPARE(Ini_Read(st).outcome, Ini_Report::Outcome::First_Start);
+    QVERIFY(st.all_kinds());
+    QCOMPARE(Ini_Create(st).outcome, Ini_Report::Outcome::Created);
     QCOMPARE(test::read_bytes(folder + QStringLiteral("/mokuji.ini")), default_file_bytes);
     QCOMPARE(default_file_lines().size(), 24);
     QVERIFY(!st.all_kinds());
@@ -675,8 +746,8 @@ void tst_settings::options_writer_keeps_the_all_line()
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!old_file.isEmpty())
         test::write_bytes(path, old_file);
-    Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
-              default_colors());
+    QVERIFY(wrote(Ini_Write(path, QStringLiteral("ed"), QString(), QString(), QString(), QString(),
+                            default_colors())));
     const QByteArray written = test::read_bytes(path);
     QCOMPARE(written.endsWith("13=0\r\n\r\nall=1\r\n"), kept);
     QCOMPARE(written.contains("all="), kept);
@@ -740,11 +811,9 @@ void tst_settings::ini_read_reads_the_shared_file()
     st.ini_Shared_File = shared;
     for (int i = 0; i < 18; ++i)
         field(st, i) = QStringLiteral("(old)");
-    Recording_Message_Service messages;
-    QVERIFY(Ini_Read(st, messages));
+    QVERIFY(read_quietly(st));
     QCOMPARE(fields(st), fields_with(QStringLiteral("(old)"),
                                      {{"editor", "C:\\ed.exe"}, {"option", "-n"}, {"4", "255"}}));
-    QVERIFY(messages.entries.isEmpty());
     QVERIFY(!QFileInfo::exists(own));
     QCOMPARE(test::read_bytes(shared), bytes);
 }

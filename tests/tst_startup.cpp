@@ -2,6 +2,7 @@
 // settings file, and projects and settings files that cannot be used.
 #include "support/test_support.h"
 
+#include "core/state/columns.h"
 #include "core/state/command_line.h"
 #include "core/state/grid.h"
 
@@ -109,6 +110,8 @@ private slots:
     void a_project_path_written_with_backslashes();
     void an_argument_the_rule_refuses_is_ignored();
     void first_start_with_a_project_on_the_command_line();
+    void first_start_tells_before_it_writes();
+    void settings_file_too_large_to_read_is_kept();
     void bad_colour_slots_keep_their_colours();
     void empty_settings_file();
     void binary_settings_file();
@@ -262,7 +265,8 @@ void tst_startup::start_with_a_project_on_the_command_line()
     QVERIFY(f.messages.entries.isEmpty());
     QCOMPARE(f.st().Open_File, native(copy + QStringLiteral("/FRMMAIN.FRM")));
     QVERIFY(w.Grid1->Visible());
-    QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("General Declarations"));
+    QCOMPARE(w.Grid1->TextMatrix(1, Procedure_Column::Header),
+             QStringLiteral("General Declarations"));
 }
 
 void tst_startup::a_project_in_dotted_folders_data()
@@ -305,12 +309,12 @@ void tst_startup::a_project_in_dotted_folders()
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
     QVERIFY(f.messages.entries.isEmpty());
     QCOMPARE(f.st().Open_File, native(folder + QStringLiteral("/MAIN.FRM")));
-    QCOMPARE(w.Grid1->TextMatrix(2, 1), QStringLiteral("Private Sub A()"));
+    QCOMPARE(w.Grid1->TextMatrix(2, Procedure_Column::Header), QStringLiteral("Private Sub A()"));
     QTest::keyClick(view_of(w.Grid1), Qt::Key_Escape);
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Down);
     QTest::keyClick(view_of(w.Grid_frm), Qt::Key_Return);
     QVERIFY(f.messages.entries.isEmpty());
-    QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("Private Sub B()"));
+    QCOMPARE(w.Grid1->TextMatrix(1, Procedure_Column::Header), QStringLiteral("Private Sub B()"));
 }
 
 void tst_startup::a_project_path_written_with_backslashes_data()
@@ -353,7 +357,7 @@ void tst_startup::a_project_path_written_with_backslashes()
     QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join(QLatin1Char('\n'))));
     QCOMPARE(f.st().Open_File, native(base + folder + QStringLiteral("MAIN.FRM")));
     QVERIFY(w.Grid1->Visible());
-    QCOMPARE(w.Grid1->TextMatrix(1, 1), QStringLiteral("Private Sub A()"));
+    QCOMPARE(w.Grid1->TextMatrix(1, Procedure_Column::Header), QStringLiteral("Private Sub A()"));
 }
 
 void tst_startup::an_argument_the_rule_refuses_is_ignored()
@@ -387,6 +391,44 @@ void tst_startup::first_start_with_a_project_on_the_command_line()
     QCOMPARE(f.st().c11, QStringLiteral("-2147483630"));
     QCOMPARE(f.st().Edit_Path, QString());
     QCOMPARE(colours(f.window()), initial_colours);
+}
+
+// The two boxes come before the default file is written: a user who ends
+// the program at the first one starts for the first time again.
+void tst_startup::first_start_tells_before_it_writes()
+{
+    test::Window_Fixture f(QString(), std::nullopt);
+    QStringList seen;
+    f.messages.on_show = [&](const Recording_Message_Service::Entry &box) {
+        seen << box.title
+                    + (QFileInfo::exists(f.ini_path()) ? QStringLiteral(": file there")
+                                                       : QStringLiteral(": no file"));
+    };
+    f.start();
+    QCOMPARE(seen, (QStringList{QStringLiteral("mokuji.ini 作成: no file"),
+                                QStringLiteral("MOKUJI: no file")}));
+    QCOMPARE(test::read_bytes(f.ini_path()), default_file_bytes);
+}
+
+// A file that is there but cannot be read is neither replaced nor read: one
+// box says so, the window keeps its colours and no project opens.
+void tst_startup::settings_file_too_large_to_read_is_kept()
+{
+    QDir::setCurrent(test::sample_folder());
+    test::Window_Fixture f(QStringLiteral("Sample.vbp"), QStringList{QStringLiteral("1=255")});
+    {
+        QFile file(f.ini_path());
+        QVERIFY(file.resize(65 * 1024 * 1024));
+    }
+    f.start();
+    QCOMPARE(f.messages.entries.size(), 1);
+    QCOMPARE(f.messages.entries[0].title, QStringLiteral("MOKUJI"));
+    QCOMPARE(f.messages.entries[0].text,
+             f.st().ini_File + QStringLiteral(" を読めません。既定の設定で起動します。"));
+    QCOMPARE(QFileInfo(f.ini_path()).size(), qint64(65 * 1024 * 1024));
+    QCOMPARE(colours(f.window()), initial_colours);
+    QCOMPARE(f.st().c1, QStringLiteral("16777215"));
+    verify_no_project(f);
 }
 
 void tst_startup::bad_colour_slots_keep_their_colours()

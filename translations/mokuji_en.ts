@@ -4,6 +4,26 @@
 <context>
     <name>mokuji</name>
     <message>
+        <source>%1: ロケールの %2 では %3 文字が読めず、%4 か所がありそうにない並びです</source>
+        <translation>%1: the locale&apos;s %2 reads %3 characters as invalid and %4 runs as unlikely text</translation>
+    </message>
+    <message>
+        <source>%1: ロケールのコードページ (ASCII のみ)</source>
+        <translation>%1: the locale&apos;s code page (ASCII only)</translation>
+    </message>
+    <message>
+        <source>%1: ロケールのコードページで読めます</source>
+        <translation>%1: the locale&apos;s code page reads it</translation>
+    </message>
+    <message>
+        <source>65001: すべて UTF-8 として読めます</source>
+        <translation>65001: the bytes are UTF-8 throughout</translation>
+    </message>
+    <message>
+        <source>%1: ロケールのコードページ (ほかのコードページでも読めません)</source>
+        <translation>%1: the locale&apos;s code page (no other reads it better)</translation>
+    </message>
+    <message>
         <source>%1 はフォルダです。</source>
         <translation>%1 is a folder</translation>
     </message>
@@ -119,18 +139,24 @@
         <translation>%1; the old file is left as it was</translation>
     </message>
     <message>
-        <source>使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp|GROUP.vbg|FOLDER...
+        <source>使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] [--code-page N] PROJECT.vbp|GROUP.vbg|FOLDER...
   -o FILE              タグを FILE に書く (既定: tags、-e では TAGS、- で標準出力)
   -e                   Emacs の etags 形式 (TAGS) で書く
   --format ctags|json  ctags のタグファイル (既定) か JSON lines
-  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ
+  --encoding utf-8|ansi  UTF-8 (既定) か ANSI コードページ (最初のプロジェクトのもの)
+  --code-page N        ソースをコードページ N で読む (既定: ロケールのコードページ、それで読めないプロジェクトはそのバイト列から決める)
 </source>
-        <translation>usage: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] PROJECT.vbp|GROUP.vbg|FOLDER...
+        <translation>usage: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] [--code-page N] PROJECT.vbp|GROUP.vbg|FOLDER...
   -o FILE              write the tags to FILE (default: tags, TAGS with -e; - for standard output)
   -e                   write Emacs&apos; etags format (TAGS)
   --format ctags|json  ctags tags file (default) or JSON lines
-  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page of the locale
+  --encoding utf-8|ansi  UTF-8 (default) or the ANSI code page (the first project&apos;s)
+  --code-page N        read the sources in code page N (default: the locale&apos;s; a project it reads badly is decided from its bytes)
 </translation>
+    </message>
+    <message>
+        <source>コードページ %1 は読めません。</source>
+        <translation>code page %1 cannot be read</translation>
     </message>
     <message>
         <source>-e と --format は一緒に使えません。</source>
@@ -139,6 +165,10 @@
 </context>
 <context>
     <name>mokuji-lsp</name>
+    <message>
+        <source>codePage %1 は読めないコードページです。既定で読みます。</source>
+        <translation>codePage %1 is not a code page that can be read; the default is used</translation>
+    </message>
     <message numerus="yes">
         <source>プロジェクトに書かれた %n 個のファイルを読めません。</source>
         <translation>

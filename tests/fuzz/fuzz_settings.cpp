@@ -10,7 +10,6 @@
 //   never comes back unchanged.
 #include "fuzz_support.h"
 
-#include "core/platform/message_service.h"
 #include "core/settings/settings_file.h"
 #include "core/state/main_state.h"
 #include "core/text/code_page.h"
@@ -26,17 +25,6 @@
 using namespace mokuji;
 
 namespace {
-
-class Counted_Messages : public Message_Service {
-public:
-    void show_message(QObject *, const QString &, const QString &) override { ++shown; }
-    bool ask_yes_no(QObject *, const QString &, const QString &) override
-    {
-        ++shown;
-        return false;
-    }
-    int shown = 0;
-};
 
 void check_read(const QByteArray &bytes, bool shared)
 {
@@ -60,9 +48,9 @@ void check_read(const QByteArray &bytes, bool shared)
         *f = untouched;
     for (int k = 1; k <= 13; ++k)
         st.color_slot(k) = untouched;
-    Counted_Messages messages;
-    FUZZ_CHECK(Ini_Read(st, messages));
-    FUZZ_CHECK(messages.shown == 0);
+    const Ini_Report report = Ini_Read(st);
+    FUZZ_CHECK(report.outcome == Ini_Report::Outcome::Read);
+    FUZZ_CHECK(report.failure.isEmpty() && report.first_start.isEmpty());
 
     // Each key as plainly as it can be said: no key starts another's line.
     const char *const keys[] = {

@@ -9,11 +9,15 @@ namespace mokuji {
 void Recording_Message_Service::show_message(QObject *, const QString &title, const QString &text)
 {
     entries.append({title, text, false});
+    if (on_show)
+        on_show(entries.last());
 }
 
 bool Recording_Message_Service::ask_yes_no(QObject *, const QString &title, const QString &text)
 {
     entries.append({title, text, true});
+    if (on_show)
+        on_show(entries.last());
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace mokuji {
 
@@ -20,6 +21,8 @@ public:
     };
     QList<Entry> entries;
     QList<bool> answers;
+    // Called as each box is shown, to see what is true at that moment.
+    std::function<void(const Entry &)> on_show;
 
     void show_message(QObject *owner, const QString &title, const QString &text) override;
     bool ask_yes_no(QObject *owner, const QString &title, const QString &text) override;

@@ -5,7 +5,9 @@
 #include "core/platform/version.h"
 #include "core/platform/win_path.h"
 #include "core/text/code_page.h"
+#include "core/text/code_page_detect.h"
 #include "core/text/file_writer.h"
+#include "core/vb/project_code_page.h"
 #include "core/vb/project_group.h"
 #include "core/vb/project_sources.h"
 #include "core/vb/project_tree.h"
@@ -40,7 +42,8 @@ namespace {
 QStringList unknown_arguments(const QStringList &arguments, const QStringList &names)
 {
     const QStringList with_value = {QStringLiteral("-o"), QStringLiteral("--output"),
-                                    QStringLiteral("--format"), QStringLiteral("--encoding")};
+                                    QStringLiteral("--format"), QStringLiteral("--encoding"),
+                                    QStringLiteral("--code-page")};
     QStringList found;
     for (const QString &name : names) {
         QString holder = QStringLiteral("--") + name;
@@ -260,11 +263,14 @@ QString index_usage()
     return QCoreApplication::translate(
         "mokuji-index",
         "使い方: mokuji-index [-o FILE] [-e | --format ctags|json] [--encoding utf-8|ansi] "
+        "[--code-page N] "
         "PROJECT.vbp|GROUP.vbg|FOLDER...\n"
         "  -o FILE              タグを FILE に書く (既定: tags、-e では TAGS、- で標準出力)\n"
         "  -e                   Emacs の etags 形式 (TAGS) で書く\n"
         "  --format ctags|json  ctags のタグファイル (既定) か JSON lines\n"
-        "  --encoding utf-8|ansi  UTF-8 (既定) かロケールの ANSI コードページ\n");
+        "  --encoding utf-8|ansi  UTF-8 (既定) か ANSI コードページ (最初のプロジェクトのもの)\n"
+        "  --code-page N        ソースをコードページ N で読む (既定: ロケールのコードページ、"
+        "それで読めないプロジェクトはそのバイト列から決める)\n");
 }
 
 int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
@@ -279,12 +285,14 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
                                            QStringLiteral("FORMAT"), QStringLiteral("ctags"));
     const QCommandLineOption encoding_option(QStringLiteral("encoding"), QStringLiteral("encoding"),
                                              QStringLiteral("ENCODING"), QStringLiteral("utf-8"));
+    const QCommandLineOption code_page_option(QStringLiteral("code-page"),
+                                              QStringLiteral("code page"), QStringLiteral("N"));
     const QCommandLineOption etags_option(QStringLiteral("e"), QStringLiteral("etags"));
     const QCommandLineOption help_option(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                          QStringLiteral("help"));
     const QCommandLineOption version_option(QStringLiteral("version"), QStringLiteral("version"));
-    parser.addOptions(
-        {output_option, format_option, etags_option, encoding_option, help_option, version_option});
+    parser.addOptions({output_option, format_option, etags_option, encoding_option,
+                       code_page_option, help_option, version_option});
     if (!parser.parse(arguments))
         return usage_error(err, texts, [&] { return parse_error(parser, arguments); });
     if (parser.isSet(help_option)) {
@@ -326,6 +334,19 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
             return QCoreApplication::translate("mokuji-index", "不明なエンコーディングです: %1")
                 .arg(parser.value(encoding_option));
         });
+    // A page chosen is used for every project; without one each project's
+    // is decided from its bytes, the locale's page first.
+    std::optional<int> chosen_page;
+    if (parser.isSet(code_page_option)) {
+        bool number = false;
+        const int n = parser.value(code_page_option).toInt(&number);
+        if (!number || !code_page_readable(n))
+            return usage_error(err, texts, [&] {
+                return QCoreApplication::translate("mokuji-index", "コードページ %1 は読めません。")
+                    .arg(parser.value(code_page_option));
+            });
+        chosen_page = n;
+    }
     const QStringList projects = parser.positionalArguments();
     if (projects.isEmpty())
         return usage_error(err, texts, [] {
@@ -342,7 +363,8 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         });
     const bool to_stdout = output == QLatin1String("-");
 
-    options.code_page = ansi_code_page();
+    const int locale_page = ansi_code_page();
+    options.code_page = chosen_page.value_or(locale_page);
 #ifdef Q_OS_WIN
     const QString folder = to_stdout ? QDir::currentPath() : QFileInfo(output).absolutePath();
 #else
@@ -379,15 +401,23 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         } else {
             missing_seen.insert(p);
         }
+        // ANSI output has one page for the whole file: the first project's.
+        Tags_Options project_options = options;
+        project_options.code_page =
+            chosen_page.value_or(project_code_page(p, locale_page).code_page);
+        if (options.ansi && !chosen_page) {
+            chosen_page = project_options.code_page;
+            options.code_page = project_options.code_page;
+        }
         std::vector<File_Tags> listed;
         const Sources_Read before = read;
-        Project_Contents contents = read_project(p, folder, options, listed, read);
+        Project_Contents contents = read_project(p, folder, project_options, listed, read);
         // Its messages were made before their translation was loaded: the
         // project is read again to make them in the user's language, from
         // the files read before it alone.
         if (has_messages(contents, listed) && texts()) {
             read = before;
-            contents = read_project(p, folder, options, listed, read);
+            contents = read_project(p, folder, project_options, listed, read);
         }
         if (contents.project_read)
             ++projects_read;

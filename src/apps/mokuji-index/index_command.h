@@ -16,12 +16,16 @@ namespace mokuji {
 QString index_usage();
 
 // Runs `mokuji-index [-o FILE] [--format ctags|json] [--encoding utf-8|ansi]
-// PROJECT.vbp|GROUP.vbg|FOLDER...`; arguments[0] is the program's name. A
+// [--code-page N] PROJECT.vbp|GROUP.vbg|FOLDER...`; arguments[0] is the
+// program's name. Sources are read in code page N, or, without it, in the
+// page project_code_page() decides for each project (with --encoding ansi,
+// the first project's page is then the one for all). A
 // group stands for the projects it lists, a folder for every project below
 // it. The tags go to the file (default "tags" in the current folder) or,
 // with "-o -", to out; messages go to err, one line each. Returns the exit
 // status: 0, 1 when an argument or a file could not be read or the output
-// not written, 2 for a usage error or when no project could be read.
+// not written, 2 for a usage error (a code page that cannot be read too)
+// or when no project could be read.
 // `load_texts`, when given, is called (on this thread, no other running)
 // before the first text that a translation may change is written, and says
 // whether it loaded one just then; a run that writes none never calls it.

@@ -23,6 +23,7 @@ constexpr int invalid_params = -32602;
 constexpr int internal_error = -32603;
 constexpr int server_not_initialized = -32002;
 constexpr int request_cancelled = -32800;
+constexpr int request_failed = -32803;
 } // namespace error_code
 
 // A failed request: answered with this code and message.

@@ -117,6 +117,16 @@ Server::Server(Transport &transport, int code_page)
     on(QStringLiteral("textDocument/hover"), &Server::hover);
     on(QStringLiteral("textDocument/foldingRange"), &Server::folding_range);
     on(QStringLiteral("textDocument/documentHighlight"), &Server::document_highlight);
+    on(QStringLiteral("textDocument/prepareRename"), &Server::prepare_rename);
+    on(QStringLiteral("textDocument/rename"), &Server::rename);
+    on(QStringLiteral("textDocument/completion"), &Server::completion);
+    on(QStringLiteral("completionItem/resolve"), &Server::completion_resolve);
+    on(QStringLiteral("textDocument/signatureHelp"), &Server::signature_help);
+    on(QStringLiteral("textDocument/semanticTokens/full"), &Server::semantic_tokens_full);
+    on(QStringLiteral("textDocument/semanticTokens/range"), &Server::semantic_tokens_range);
+    on(QStringLiteral("textDocument/prepareCallHierarchy"), &Server::prepare_call_hierarchy);
+    on(QStringLiteral("callHierarchy/incomingCalls"), &Server::incoming_calls);
+    on(QStringLiteral("callHierarchy/outgoingCalls"), &Server::outgoing_calls);
 
     on(QStringLiteral("initialized"), &Server::initialized);
     on(QStringLiteral("exit"), &Server::exit);
@@ -317,6 +327,11 @@ void Server::log_to_client(const QString &text)
 
 void Server::report_failures(bool load)
 {
+    // Which code page each project was read in, and why: the log's first lines.
+    for (const QString &note : workspace_.take_code_page_notes())
+        send(notification(
+            QStringLiteral("window/logMessage"),
+            QJsonObject{{QStringLiteral("type"), 3}, {QStringLiteral("message"), note}}));
     const QStringList failures = workspace_.take_failures();
     for (const QString &message : failures)
         send(notification(
@@ -339,6 +354,7 @@ void Server::ensure_loaded()
     loaded_ = true;
     workspace_.set_roots(roots_pending_);
     report_failures(true);
+    check_projects();
 }
 
 // ---- lifecycle ----
@@ -369,6 +385,20 @@ QByteArray Server::initialize(const QJsonObject &params)
         && object_at(params, {"initializationOptions"}).value(QLatin1String("positionEncoding"))
                == QLatin1String("utf-8"))
         encoding_ = Position_Encoding::Utf8;
+    // The client's code page wins over the command line's; one that cannot
+    // be read leaves the default.
+    const QJsonValue code_page =
+        object_at(params, {"initializationOptions"}).value(QLatin1String("codePage"));
+    if (!code_page.isUndefined() && !code_page.isNull()
+        && !workspace_.set_code_page(code_page.toInt(0)))
+        send(notification(
+            QStringLiteral("window/logMessage"),
+            QJsonObject{
+                {QStringLiteral("type"), 2},
+                {QStringLiteral("message"),
+                 QCoreApplication::translate(
+                     "mokuji-lsp", "codePage %1 は読めないコードページです。既定で読みます。")
+                     .arg(code_page.toVariant().toString())}}));
     const QJsonObject text_document = capabilities.value(QLatin1String("textDocument")).toObject();
     hierarchical_symbols_ = object_at(text_document, {"documentSymbol"})
                                 .value(QLatin1String("hierarchicalDocumentSymbolSupport"))
@@ -378,6 +408,12 @@ QByteArray Server::initialize(const QJsonObject &params)
     watch_registration_ = object_at(capabilities, {"workspace", "didChangeWatchedFiles"})
                               .value(QLatin1String("dynamicRegistration"))
                               .toBool();
+    document_changes_ = object_at(capabilities, {"workspace", "workspaceEdit"})
+                            .value(QLatin1String("documentChanges"))
+                            .toBool();
+    diagnostic_versions_ = object_at(text_document, {"publishDiagnostics"})
+                               .value(QLatin1String("versionSupport"))
+                               .toBool();
 
     QStringList roots;
     for (const QJsonValue &folder : params.value(QLatin1String("workspaceFolders")).toArray()) {
@@ -407,6 +443,19 @@ QByteArray Server::initialize(const QJsonObject &params)
         {QStringLiteral("hoverProvider"), true},
         {QStringLiteral("foldingRangeProvider"), true},
         {QStringLiteral("documentHighlightProvider"), true},
+        {QStringLiteral("renameProvider"), QJsonObject{{QStringLiteral("prepareProvider"), true}}},
+        {QStringLiteral("completionProvider"),
+         QJsonObject{{QStringLiteral("triggerCharacters"), QJsonArray{QStringLiteral(".")}},
+                     {QStringLiteral("resolveProvider"), true}}},
+        {QStringLiteral("signatureHelpProvider"),
+         QJsonObject{{QStringLiteral("triggerCharacters"),
+                      QJsonArray{QStringLiteral("("), QStringLiteral(","), QStringLiteral(" ")}},
+                     {QStringLiteral("retriggerCharacters"), QJsonArray{QStringLiteral(",")}}}},
+        {QStringLiteral("semanticTokensProvider"),
+         QJsonObject{{QStringLiteral("legend"), semantic_tokens_legend()},
+                     {QStringLiteral("full"), true},
+                     {QStringLiteral("range"), true}}},
+        {QStringLiteral("callHierarchyProvider"), true},
         {QStringLiteral("workspace"),
          QJsonObject{{QStringLiteral("workspaceFolders"),
                       QJsonObject{{QStringLiteral("supported"), true},
@@ -478,6 +527,7 @@ void Server::did_open(const Did_Open_Params &params)
     drafts_.open(path, params.text, params.version);
     ensure_loaded();
     workspace_.draft_changed(path);
+    check_document(path);
 }
 
 void Server::did_change(const Did_Change_Params &params)
@@ -490,6 +540,7 @@ void Server::did_change(const Did_Change_Params &params)
     // file on disk stands in until the editor opens it again.
     if (!dropped.isEmpty())
         log_to_client(dropped);
+    check_document(path);
 }
 
 void Server::did_close(const Text_Document_Params &params)
@@ -498,13 +549,17 @@ void Server::did_close(const Text_Document_Params &params)
     drafts_.close(path);
     ensure_loaded();
     workspace_.draft_changed(path);
+    check_document(path);
 }
 
 void Server::did_change_watched_files(const File_Change_Params &params)
 {
     ensure_loaded();
-    for (const QString &path : params.paths)
+    for (const QString &path : params.paths) {
         workspace_.disk_changed(path);
+        if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
+            check_projects(path);
+    }
     report_failures();
 }
 
@@ -700,90 +755,6 @@ QByteArray Server::workspace_symbol(const Workspace_Symbol_Params &params)
     return out.text();
 }
 
-QByteArray Server::definition(const Text_Document_Position_Params &params)
-{
-    At at;
-    if (!word_at_position(params.path, params.position, at))
-        return QByteArrayLiteral("null");
-    QJsonArray out;
-    QSet<Found> seen;
-    for (const Workspace::Place &place : std::as_const(at.places)) {
-        for (const Project_Index::Entry &e :
-             resolve_definitions(*place.index, place.file, at.word, at.qualifier)) {
-            const Source_File &file = place.index->files()[e.file];
-            const Definition &d = place.index->definition(e);
-            const QString &text = file.lines.value(d.line - 1);
-            const qsizetype start = name_start(text, d.name);
-            const Found key{file.path, d.line, start};
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            out.append(location_json(file.path, name_range(text, d.line - 1, d.name, start)));
-        }
-    }
-    return out.isEmpty() ? QByteArrayLiteral("null") : json_text(out);
-}
-
-QByteArray Server::references(const Reference_Params &params)
-{
-    At at;
-    if (!word_at_position(params.path, params.position, at))
-        return QByteArrayLiteral("null");
-    const bool declarations = params.include_declaration;
-    Json_List out;
-    QSet<Found> seen;
-    // Only a file in several projects can be found twice.
-    const bool once = at.places.size() == 1;
-    for (const Workspace::Place &place : std::as_const(at.places)) {
-        const Project_Index &index = *place.index;
-        for (const Reference &r : index.references(at.word)) {
-            const Source_File &file = index.files()[r.file];
-            const QString &text = file.lines[r.line - 1];
-            const Definition *d = index.definition_at(r.file, r.line);
-            const bool declares = d && d->name.compare(at.word, Qt::CaseInsensitive) == 0;
-            const QList<qsizetype> starts = word_positions(text, at.word);
-            for (qsizetype k = 0; k < starts.size(); ++k) {
-                // The declaration is the name's first use on its header line.
-                if (!declarations && declares && k == 0)
-                    continue;
-                if (!once) {
-                    const Found key{file.path, r.line, starts[k]};
-                    if (seen.contains(key))
-                        continue;
-                    seen.insert(key);
-                }
-                append_location(out.next(), file, r.line - 1, at.word, starts[k]);
-            }
-        }
-    }
-    return out.text();
-}
-
-QByteArray Server::hover(const Text_Document_Position_Params &params)
-{
-    At at;
-    if (!word_at_position(params.path, params.position, at))
-        return QByteArrayLiteral("null");
-    const Workspace::Place &place = at.places.first();
-    const QList<Project_Index::Entry> found =
-        resolve_definitions(*place.index, place.file, at.word, at.qualifier);
-    if (found.isEmpty())
-        return QByteArrayLiteral("null");
-    QStringList parts;
-    for (const Project_Index::Entry &e : found)
-        parts.append(hover_text(place.index->files()[e.file], place.index->definition(e)));
-    QString text = parts.join(QStringLiteral("\n\n---\n\n"));
-    if (!markdown_)
-        text.remove(QStringLiteral("```vb\n")).remove(QStringLiteral("\n```"));
-    const QString &line = *line_of(place, at.line);
-    return json_text(
-        QJsonObject{{QStringLiteral("contents"),
-                     QJsonObject{{QStringLiteral("kind"), markdown_ ? QStringLiteral("markdown")
-                                                                    : QStringLiteral("plaintext")},
-                                 {QStringLiteral("value"), text}}},
-                    {QStringLiteral("range"), name_range(line, at.line, at.word, at.word_start)}});
-}
-
 QByteArray Server::folding_range(const Text_Document_Params &params)
 {
     const QList<Workspace::Place> places = workspace_.places(params.path);
@@ -795,25 +766,6 @@ QByteArray Server::folding_range(const Text_Document_Params &params)
         if (span.last > span.first)
             out.append(QJsonObject{{QStringLiteral("startLine"), span.first - 1},
                                    {QStringLiteral("endLine"), span.last - 1}});
-    }
-    return json_text(out);
-}
-
-QByteArray Server::document_highlight(const Text_Document_Position_Params &params)
-{
-    At at;
-    if (!word_at_position(params.path, params.position, at))
-        return QByteArrayLiteral("null");
-    const QStringList &lines = at.places.first().index->files()[at.places.first().file].lines;
-    QJsonArray out;
-    bool in_comment = false;
-    for (int j = 0; j < int(lines.size()); ++j) {
-        if (!line_uses(lines[j], at.word, &in_comment))
-            continue;
-        for (qsizetype start : word_positions(lines[j], at.word))
-            out.append(
-                QJsonObject{{QStringLiteral("range"), name_range(lines[j], j, at.word, start)},
-                            {QStringLiteral("kind"), 1}});
     }
     return json_text(out);
 }

@@ -9,10 +9,14 @@
 #include "apps/mokuji-lsp/protocol.h"
 #include "apps/mokuji-lsp/transport.h"
 #include "apps/mokuji-lsp/workspace.h"
+#include "core/vb/diagnostics.h"
+#include "core/vb/name_scope.h"
+#include "core/vb/navigation.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -23,6 +27,14 @@ namespace mokuji::lsp {
 // early) is bounded, so a flood waits in the client's pipe, not here.
 constexpr qsizetype max_queued_messages = 256;
 constexpr qsizetype max_queued_bytes = 16 * 1024 * 1024;
+// Completion gives at most this many items and says when there are more.
+constexpr int max_completion_items = 200;
+
+// The semantic tokens' types and modifiers, in the order their numbers say.
+QJsonObject semantic_tokens_legend();
+// What a hover shows of a declared name: a procedure's header, or the
+// statement that declares a variable, with its kind and place.
+QString symbol_hover_text(const Project_Index &index, const Symbol &symbol);
 
 class Server {
 public:
@@ -81,6 +93,17 @@ private:
     QByteArray hover(const Text_Document_Position_Params &params);
     QByteArray folding_range(const Text_Document_Params &params);
     QByteArray document_highlight(const Text_Document_Position_Params &params);
+    QByteArray highlight_word(const Text_Document_Position_Params &params);
+    QByteArray prepare_rename(const Text_Document_Position_Params &params);
+    QByteArray rename(const Rename_Params &params);
+    QByteArray completion(const Text_Document_Position_Params &params);
+    QByteArray completion_resolve(const QJsonObject &item);
+    QByteArray signature_help(const Text_Document_Position_Params &params);
+    QByteArray semantic_tokens_full(const Text_Document_Params &params);
+    QByteArray semantic_tokens_range(const Range_Params &params);
+    QByteArray prepare_call_hierarchy(const Text_Document_Position_Params &params);
+    QByteArray incoming_calls(const Call_Hierarchy_Params &params);
+    QByteArray outgoing_calls(const Call_Hierarchy_Params &params);
 
     // The notifications.
     void initialized(const QJsonObject &params);
@@ -103,6 +126,42 @@ private:
         qsizetype word_start = 0;
     };
     bool word_at_position(const QString &path, const Position &position, At &at);
+
+    // The declared name at a request's position, as the core binds it.
+    struct Target {
+        QList<Workspace::Place> places;
+        const Project_Index *index = nullptr; // of the place that bound it
+        int line = 0;                         // 0-based
+        Word_Span word;
+        Symbol symbol;
+    };
+    bool symbol_at_position(const QString &path, const Position &position, Target &target);
+    // A place VB binds to the target, in the index it was found in.
+    struct Found_Place {
+        const Project_Index *index = nullptr;
+        const Source_File *file = nullptr;
+        Occurrence occurrence;
+    };
+    QList<Found_Place> places_of(const Target &target, bool declarations);
+    void append_occurrence(QByteArray &out, const Found_Place &place);
+    Target rename_target(const Text_Document_Position_Params &params);
+    Scope_Cache &scope_cache(const Project_Index *index);
+    // The line of a request's position and its UTF-16 column.
+    struct Line_At {
+        QList<Workspace::Place> places;
+        int line = 0;
+        qsizetype column = 0;
+    };
+    bool line_at(const QString &path, const Position &position, Line_At &at);
+    QByteArray tokens_of(const QString &path, int first, int last);
+    std::optional<Call_Hierarchy_Item> hierarchy_item(const Project_Index &index,
+                                                      const Symbol &symbol);
+    bool item_symbol(const Call_Hierarchy_Item &item, Target &target);
+    // Diagnostics: a document's faults, and the project files'.
+    void publish_diagnostics(const QString &path, const QStringList &lines,
+                             const QList<Diagnostic> &found);
+    void check_document(const QString &path);
+    void check_projects(const QString &only = QString());
     QJsonObject name_range(const QString &line_text, int line, const QString &name,
                            qsizetype start) const;
     void append_name_range(QByteArray &out, const QString &line_text, int line, const QString &name,
@@ -128,6 +187,9 @@ private:
     QJsonValue current_id_; // of the request being answered
     QStringList roots_pending_;
     QHash<QString, QByteArray> uri_texts_;
+    // The tables of each index's files, kept while their texts are the same.
+    QHash<const Project_Index *, Scope_Cache> scope_caches_;
+    QSet<QString> published_;                // project files with diagnostics shown
     const Source_File *last_file_ = nullptr; // whose uri_text last_uri_ is
     const QByteArray *last_uri_ = nullptr;
 
@@ -143,6 +205,8 @@ private:
     bool hierarchical_symbols_ = false;
     bool markdown_ = false;
     bool watch_registration_ = false;
+    bool document_changes_ = false;    // versioned edits in a WorkspaceEdit
+    bool diagnostic_versions_ = false; // publishDiagnostics may say the version
     int next_request_id_ = 1;
 };
 

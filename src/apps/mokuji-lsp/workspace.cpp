@@ -3,7 +3,10 @@
 #include "core/platform/failure.h"
 #include "core/platform/native_path.h"
 #include "core/platform/win_path.h"
+#include "core/text/code_page.h"
+#include "core/text/code_page_detect.h"
 #include "core/vb/navigation.h"
+#include "core/vb/project_code_page.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -134,9 +137,48 @@ qint64 file_stamp(const QString &path)
 #endif
 }
 
-Workspace::Workspace(int code_page, const Drafts &drafts) : code_page_(code_page), drafts_(drafts)
+Workspace::Workspace(int code_page, const Drafts &drafts)
+    : code_page_(code_page), locale_code_page_(ansi_code_page()), drafts_(drafts)
 {
     since_check_.start();
+}
+
+bool Workspace::set_code_page(int code_page)
+{
+    if (!code_page_readable(code_page))
+        return false;
+    code_page_ = code_page;
+    return true;
+}
+
+int Workspace::code_page_of_project(const QString &vbp)
+{
+    if (code_page_ > 0) {
+        code_page_notes_.append(
+            QStringLiteral("%1: %2 (chosen by --code-page or codePage)").arg(vbp).arg(code_page_));
+        return code_page_;
+    }
+    const Code_Page_Guess guess = project_code_page(vbp, locale_code_page_);
+    code_page_notes_.append(vbp + QLatin1String(": ") + guess.reason);
+    return guess.code_page;
+}
+
+int Workspace::code_page_of_file(const QString &path)
+{
+    if (code_page_ > 0)
+        return code_page_;
+    const Code_Page_Guess guess = file_code_page(path, locale_code_page_);
+    // A file that reads well in the locale's page says nothing worth a line.
+    if (guess.code_page != locale_code_page_)
+        code_page_notes_.append(path + QLatin1String(": ") + guess.reason);
+    return guess.code_page;
+}
+
+QStringList Workspace::take_code_page_notes()
+{
+    QStringList out;
+    out.swap(code_page_notes_);
+    return out;
 }
 
 QString Workspace::clean(const QString &path)
@@ -193,7 +235,8 @@ Sources_Read Workspace::unchanged_files() const
 void Workspace::read_project(Project &project, Sources_Read &read)
 {
     project.stamp = file_stamp(project.vbp);
-    project.index = read_project_index(project.vbp, code_page_, stamps_, read);
+    project.code_page = code_page_of_project(project.vbp);
+    project.index = read_project_index(project.vbp, project.code_page, stamps_, read);
     note_failures(project.index);
     for (int f = 0; f < int(project.index.files().size()); ++f) {
         if (drafts_.text(project.index.files()[f].path))
@@ -211,13 +254,15 @@ void Workspace::take_draft(Project_Index &index, int file)
 
 void Workspace::reread(const QString &key)
 {
-    if (std::none_of(projects_.begin(), projects_.end(),
-                     [&](const auto &p) { return p->index.file_of(key) >= 0; }))
+    const auto first = std::find_if(projects_.begin(), projects_.end(),
+                                    [&](const auto &p) { return p->index.file_of(key) >= 0; });
+    if (first == projects_.end())
         return;
     stamp(key);
+    // In the page of the first project that lists it, as it was read.
     std::optional<Source_File> read;
     try {
-        read = read_source_file(key, file_name(key), code_page_, true);
+        read = read_source_file(key, file_name(key), (*first)->code_page, true);
     } catch (const Failure &) {
         // Every project that lists it drops it below, with the reason.
     }
@@ -228,7 +273,7 @@ void Workspace::reread(const QString &key)
         if (read) {
             p->index.replace_file(f, listed_as(*read, p->index.files()[f]));
         } else {
-            p->index.refresh(key, code_page_);
+            p->index.refresh(key, p->code_page);
             note_failures(p->index);
         }
     }
@@ -290,7 +335,7 @@ QList<Workspace::Place> Workspace::places(const QString &path)
             if (const QString *text = drafts_.text(key)) {
                 file = source_of_text(key, name, *text);
             } else {
-                file = read_source_file(key, name, code_page_, true);
+                file = read_source_file(key, name, code_page_of_file(key), true);
                 stamp(key);
             }
             found = loose_.insert(key, Project_Index::of_files({std::move(file)}));

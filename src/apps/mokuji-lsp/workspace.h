@@ -21,7 +21,15 @@ namespace mokuji::lsp {
 
 class Workspace {
 public:
+    // `code_page`: the page every file is read in (the user's choice), or
+    // 0 to decide each project's from its bytes with project_code_page(),
+    // the locale's page (ansi_code_page()) first.
     Workspace(int code_page, const Drafts &drafts);
+
+    // The user's choice (as the constructor's), before the first
+    // set_roots(); false, and nothing changed, for a page that
+    // code_page_readable() refuses.
+    bool set_code_page(int code_page);
 
     // The folders whose projects (every .vbp below them) make the
     // workspace; projects already read and still there are kept.
@@ -55,6 +63,11 @@ public:
     // The failures to read that were not reported yet, once each.
     QStringList take_failures();
 
+    // Which code page each project (or file of no project) read since the
+    // last call is read in, and why, one line each for a log:
+    // "/p/a.vbp: 932: the locale's 1252 reads ...".
+    QStringList take_code_page_notes();
+
     // The path as the indexes hold it: absolute, clean, found on disk.
     static QString clean(const QString &path);
 
@@ -62,8 +75,12 @@ private:
     struct Project {
         QString vbp;
         qint64 stamp = 0;
+        int code_page = 0;
         Project_Index index;
     };
+    // The page to read a project or a file of no project in, noted.
+    int code_page_of_project(const QString &vbp);
+    int code_page_of_file(const QString &path);
     // The projects' files that are as they were read, to be shared by the
     // projects read next.
     Sources_Read unchanged_files() const;
@@ -76,7 +93,8 @@ private:
     bool stale(const QString &path) const;
     void stamp(const QString &path);
 
-    int code_page_;
+    int code_page_; // chosen; 0: each project's decided from its bytes
+    int locale_code_page_;
     const Drafts &drafts_;
     QStringList roots_;
     std::vector<std::unique_ptr<Project>> projects_;
@@ -84,6 +102,7 @@ private:
     QHash<QString, qint64> stamps_;
     QSet<QString> reported_;
     QStringList unreported_;
+    QStringList code_page_notes_;
     QElapsedTimer since_check_;
 };
 

@@ -1,7 +1,6 @@
 #include "core/settings/settings_file.h"
 
 #include "core/platform/failure.h"
-#include "core/platform/message_service.h"
 #include "core/platform/win_color_value.h"
 #include "core/platform/win_path.h"
 #include "core/settings/win_dir.h"
@@ -129,62 +128,82 @@ void apply_setting_lines(Settings &st, const QStringList &lines)
     }
 }
 
-bool Ini_Read(Settings &st, Message_Service &messages, QObject *owner)
+namespace {
+
+Ini_Report failed(const QString &failure, const QString &cause = QString())
 {
-    // Nothing at that name, or nothing a file can be read from (a folder, a
-    // pipe): the first start.
+    Ini_Report report;
+    report.outcome = Ini_Report::Outcome::Failed;
+    report.failure = failure;
+    report.cause = cause;
+    return report;
+}
+
+void set_default_colors(Settings &st)
+{
+    for (int k = 1; k <= 13; ++k)
+        st.color_slot(k) = QString::number(default_colors()[k - 1]);
+}
+
+} // namespace
+
+Ini_Report Ini_Read(Settings &st)
+{
     QString file = st.ini_File;
     if (!QFileInfo(resolve_path(file)).isFile() && !st.ini_Shared_File.isEmpty())
         file = st.ini_Shared_File;
     if (!QFileInfo(resolve_path(file)).isFile()) {
-        Ini_Create(st, messages, owner);
-        return false;
+        Ini_Report report;
+        report.outcome = Ini_Report::Outcome::First_Start;
+        report.first_start = first_start_texts(st.ini_File);
+        return report;
     }
     QStringList lines;
     try {
         lines = read_text_lines(file, ansi_code_page());
-    } catch (const Failure &) {
-        // A file that is there but cannot be read is kept as it is, not
-        // replaced by the defaults.
-        messages.show_message(
-            owner, app_title(),
-            QStringLiteral("%1 を読めません。既定の設定で起動します。").arg(file));
-        for (int k = 1; k <= 13; ++k)
-            st.color_slot(k) = QString::number(default_colors()[k - 1]);
-        return false;
+    } catch (const Failure &reason) {
+        // Not replaced by the defaults: the user may mend it.
+        set_default_colors(st);
+        return failed(QStringLiteral("%1 を読めません。既定の設定で起動します。").arg(file),
+                      reason.text());
     }
     apply_setting_lines(st, lines);
-    return true;
+    return {};
 }
 
-void Ini_Create(Settings &st, Message_Service &messages, QObject *owner)
+QStringList first_start_texts(const QString &ini_File)
 {
-    messages.show_message(owner, QStringLiteral("mokuji.ini 作成"),
-                          QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"));
     // The folder of the file made: the Windows directory, or the user's own.
-    const QString folder = st.ini_File.left(st.ini_File.lastIndexOf(path_separator()));
-    messages.show_message(owner, app_title(),
-                          folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。"));
+    const QString folder = ini_File.left(ini_File.lastIndexOf(path_separator()));
+    return {QStringLiteral("初めての起動ですね。ダウンロードありがとうございます。"),
+            folder + QStringLiteral(" に、MOKUJI.INI ファイルを作成します。")};
+}
+
+Ini_Report Ini_Create(Settings &st)
+{
+    Ini_Report report;
+    report.outcome = Ini_Report::Outcome::Created;
     try {
         write_text_lines(st.ini_File, default_file_lines(), ansi_code_page());
-    } catch (const Failure &) {
-        messages.show_message(
-            owner, app_title(),
-            QStringLiteral("%1 を作成できませんでした。既定の設定で起動します。").arg(st.ini_File));
+    } catch (const Failure &reason) {
+        report = failed(
+            QStringLiteral("%1 を作成できませんでした。既定の設定で起動します。").arg(st.ini_File),
+            reason.text());
     }
+    report.first_start = first_start_texts(st.ini_File);
     st.Vb_path.clear();
     st.Vb_op.clear();
     st.Edit_Path.clear();
     st.Edit_Op.clear();
     st.Start_dir.clear();
     st.All_Kinds.clear();
-    for (int k = 1; k <= 13; ++k)
-        st.color_slot(k) = QString::number(default_colors()[k - 1]);
+    set_default_colors(st);
+    return report;
 }
 
-void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
-               const QString &vb_path, const QString &vb_option, const QString &start_dir,
-               const Colors &colors, bool all_kinds)
+Ini_Report Ini_Write(const QString &ini_File, const QString &editor_path,
+                     const QString &editor_option, const QString &vb_path, const QString &vb_option,
+                     const QString &start_dir, const Colors &colors, bool all_kinds)
 {
     const int code_page = ansi_code_page();
     const std::pair<const char *, const QString *> settings[] = {{"vb_path=", &vb_path},
@@ -194,20 +213,32 @@ void Ini_Write(const QString &ini_File, const QString &editor_path, const QStrin
                                                                  {"start=", &start_dir}};
     for (const auto &[key, text] : settings) {
         if (!encodable(*text, code_page))
-            throw Unwritable_Setting(QLatin1String(key));
+            return failed(QStringLiteral("%1 の設定に、この文字コードで書けない文字があります。"
+                                         "設定は保存されていません。")
+                              .arg(QLatin1String(key)));
     }
-    write_text_lines(ini_File,
-                     written_file_lines(editor_path, editor_option, vb_path, vb_option, start_dir,
-                                        colors, all_kinds),
-                     code_page);
+    try {
+        write_text_lines(ini_File,
+                         written_file_lines(editor_path, editor_option, vb_path, vb_option,
+                                            start_dir, colors, all_kinds),
+                         code_page);
+    } catch (const Failure &reason) {
+        return failed(
+            QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。")
+                .arg(ini_File),
+            reason.text());
+    }
+    Ini_Report report;
+    report.outcome = Ini_Report::Outcome::Written;
+    return report;
 }
 
-void Ini_Write(const QString &ini_File, const QString &editor_path, const QString &editor_option,
-               const QString &vb_path, const QString &vb_option, const QString &start_dir,
-               const Colors &colors)
+Ini_Report Ini_Write(const QString &ini_File, const QString &editor_path,
+                     const QString &editor_option, const QString &vb_path, const QString &vb_option,
+                     const QString &start_dir, const Colors &colors)
 {
-    Ini_Write(ini_File, editor_path, editor_option, vb_path, vb_option, start_dir, colors,
-              file_lists_all_kinds(ini_File));
+    return Ini_Write(ini_File, editor_path, editor_option, vb_path, vb_option, start_dir, colors,
+                     file_lists_all_kinds(ini_File));
 }
 
 std::array<std::optional<qint32>, 13> slot_colors(const Settings &st)

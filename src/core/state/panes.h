@@ -37,11 +37,17 @@ public:
     virtual void set_back_color(qint32 value) = 0;
 };
 
+// The three lists under the names the program's procedures use, and by
+// role for the code around them.
 struct Panes {
-    Grid *Grid_frm = nullptr;
-    Grid *Grid1 = nullptr;
-    Grid *Grid2 = nullptr;
+    Grid *Grid_frm = nullptr; // the form list, top left
+    Grid *Grid1 = nullptr;    // the procedure list, top right
+    Grid *Grid2 = nullptr;    // the code view, below both
     Window_Surface *window = nullptr;
+
+    Grid *form_list() const { return Grid_frm; }
+    Grid *procedure_list() const { return Grid1; }
+    Grid *code_view() const { return Grid2; }
 };
 
 } // namespace mokuji

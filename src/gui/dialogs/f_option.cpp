@@ -192,22 +192,12 @@ void F_option::cmd_ok_Click()
     Colors colors;
     for (int k = 1; k <= 13; ++k)
         colors[k - 1] = L[k]->BackColor();
-    try {
+    const Ini_Report written =
         Ini_Write(st.ini_File, T_editor_path->text(), T_edit_op->text(), T_vb_path->text(),
                   T_vb_option->text(), T_start_dir->text(), colors);
-    } catch (const Unwritable_Setting &refused) {
-        messages_.show_message(
-            this, app_title(),
-            QStringLiteral("%1 の設定に、この文字コードで書けない文字があります。"
-                           "設定は保存されていません。")
-                .arg(refused.key()));
-        return;
-    } catch (const Failure &) {
+    if (written.outcome == Ini_Report::Outcome::Failed) {
         // Nothing changes, so the user can correct the path or cancel.
-        messages_.show_message(
-            this, app_title(),
-            QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。")
-                .arg(st.ini_File));
+        messages_.show_message(this, app_title(), written.failure);
         return;
     }
     st.Vb_path = T_vb_path->text();

@@ -31,6 +31,7 @@ private:
     qint32 value_ = 0;
 };
 
+// `F_option`: the options dialog (ﾂｰﾙ → ｵﾌﾟｼｮﾝ).
 class F_option : public Form_Dialog {
     Q_OBJECT
 public:
@@ -56,16 +57,17 @@ public:
     void cmd_ok_Click();
     void Command1_Click();
 
-    QLineEdit *T_editor_path = nullptr;
-    QLineEdit *T_edit_op = nullptr;
-    QLineEdit *T_vb_path = nullptr;
-    QLineEdit *T_vb_option = nullptr;
-    QLineEdit *T_start_dir = nullptr;
-    // Slots 1 to 13; index 0 is unused.
+    QLineEdit *T_editor_path = nullptr; // editor=: the editor's command line
+    QLineEdit *T_edit_op = nullptr;     // option=: the editor's line option
+    QLineEdit *T_vb_path = nullptr;     // vb_path=: Visual Basic's command line
+    QLineEdit *T_vb_option = nullptr;   // vb_option=
+    QLineEdit *T_start_dir = nullptr;   // start=: the open dialog's first folder
+    // The colour swatches and the buttons that pick them, slots 1 to 13;
+    // index 0 is unused.
     std::array<Swatch *, 14> L{};
     std::array<QPushButton *, 14> cmd{};
-    QPushButton *cmd_ok = nullptr;
-    QPushButton *Command1 = nullptr;
+    QPushButton *cmd_ok = nullptr;   // OK: writes the file and applies it
+    QPushButton *Command1 = nullptr; // cancel: closes it, nothing changed
 
     // The colour picker shared by the thirteen buttons; it keeps its colour
     // from one use to the next.

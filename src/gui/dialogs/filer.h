@@ -16,6 +16,7 @@ class Drive_List;
 class Dir_List;
 class File_List;
 
+// `filer`: the open-project dialog (ﾌｧｲﾙ → 開く).
 class filer : public Form_Dialog {
     Q_OBJECT
 public:
@@ -32,18 +33,18 @@ public:
     void cmd_open_Click();
     void cmd_end_Click();
 
-    QLabel *L_filename = nullptr;
-    Drive_List *Drive = nullptr;
-    Dir_List *Dir = nullptr;
-    File_List *File = nullptr;
-    QPushButton *cmd_open = nullptr;
-    QPushButton *cmd_end = nullptr;
+    QLabel *L_filename = nullptr;    // the project file chosen
+    Drive_List *Drive = nullptr;     // the drives
+    Dir_List *Dir = nullptr;         // the folders of the current one
+    File_List *File = nullptr;       // the folder's project files
+    QPushButton *cmd_open = nullptr; // opens the project chosen
+    QPushButton *cmd_end = nullptr;  // closes the dialog
 
 private:
     void show_message(const QString &text);
 
     Main_State &st_;
-    Grid &Grid_frm_;
+    Grid &Grid_frm_; // the form list, whose title names the project
     Message_Service &messages_;
 };
 

@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace mokuji {
 
+// `info`: the about box (ﾍﾙﾌﾟ → バージョン情報).
 class info : public Form_Dialog {
     Q_OBJECT
 public:
@@ -17,13 +18,13 @@ public:
     void Form_Load();
     void Command1_Click();
 
-    QLabel *Image1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *L_ver = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QPushButton *Command1 = nullptr;
+    QLabel *Image1 = nullptr;        // the program's picture
+    QLabel *Label1 = nullptr;        // the program's name
+    QLabel *L_ver = nullptr;         // the version of this build
+    QLabel *Label3 = nullptr;        // "write to us" above the addresses
+    QLabel *Label4 = nullptr;        // the mail address
+    QLabel *Label5 = nullptr;        // the web address
+    QPushButton *Command1 = nullptr; // OK
 };
 
 } // namespace mokuji

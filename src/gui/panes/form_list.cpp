@@ -3,6 +3,7 @@
 #include "core/platform/failure.h"
 #include "core/platform/text_case.h"
 #include "core/platform/win_path.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
@@ -50,7 +51,7 @@ int list_forms(Main_State &st, const Panes &panes)
     if (names.isEmpty() && st.all_kinds()) {
         // Nothing to list: no rows of another project, and no list shown.
         grid.setRows(2);
-        grid.setTextMatrix(1, 0, QString());
+        grid.setTextMatrix(1, Form_Column::Name, QString());
         grid.setRow(0);
         grid.setRow(1);
         grid.setTopRow(1);
@@ -60,7 +61,7 @@ int list_forms(Main_State &st, const Panes &panes)
     }
     for (int k = 1; k <= int(names.size()); ++k) {
         grid.setRows(k + 1);
-        grid.setCol(0);
+        grid.setCol(Form_Column::Name);
         grid.setRow(k);
         grid.setText(upper_by_char(st.Frm_File[k - 1]));
     }

@@ -1,5 +1,6 @@
 #include "gui/panes/procedure_list.h"
 
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
@@ -39,10 +40,10 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
             st.Proc_Head.append(std::move(entry.head));
         grid.setRows(i + 1);
         if (i == 1) {
-            grid.setCol(0);
+            grid.setCol(Procedure_Column::Line);
             grid.setRow(i);
             grid.setText(QString::number(entry.line));
-            grid.setCol(1);
+            grid.setCol(Procedure_Column::Header);
             grid.setRow(i);
             grid.setText(entry.text);
         } else {
@@ -53,8 +54,8 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
             // hidden). So the handler would only show or hide the code view,
             // as the moves below do again, and the move to the title row
             // fills the code view afresh whatever the row moved from.
-            grid.setNumberMatrix(i, 0, entry.line);
-            grid.setTextMatrix(i, 1, entry.text);
+            grid.setNumberMatrix(i, Procedure_Column::Line, entry.line);
+            grid.setTextMatrix(i, Procedure_Column::Header, entry.text);
         }
         ++i;
     }
@@ -63,7 +64,7 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
         if (st.Proc_Head.size() > 1)
             st.Proc_Head[1] = QString();
         grid.setRows(2);
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < Procedure_Column::Count; ++c) {
             grid.setCol(c);
             grid.setRow(1);
             grid.setText(QString());
@@ -71,13 +72,13 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
     }
     st.Line_Cnt = QString::number(n_lines + 1);
 
-    grid.setCol(0);
+    grid.setCol(Procedure_Column::Line);
     grid.setRow(0);
     grid.setText(QStringLiteral("行番号"));
-    grid.setCol(1);
+    grid.setCol(Procedure_Column::Header);
     grid.setRow(0);
     grid.setText(panes.Grid_frm->Text());
-    grid.setCol(1);
+    grid.setCol(Procedure_Column::Header);
     grid.setRow(1);
     grid.setTopRow(1);
     panes.window->set_menu_state(Menu_State::Form_Open);

@@ -1,10 +1,12 @@
 // The main window: its controls, menus, start-up and resize rule.
 #include "gui/window/main_window.h"
 
+#include "core/platform/message_service.h"
 #include "core/platform/twips.h"
 #include "core/platform/win_path.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/win_dir.h"
+#include "core/state/columns.h"
 #include "core/state/command_line.h"
 #include "core/state/grid.h"
 #include "gui/dialogs/program_picture.h"
@@ -28,6 +30,17 @@
 
 namespace mokuji {
 
+namespace {
+
+// Each column of the view as wide as its list's table says.
+template <std::size_t N> void set_widths(Grid_View *view, const std::array<Column_Width, N> &widths)
+{
+    for (const Column_Width &column : widths)
+        view->setColWidth(column.column, column.of(view->Width()));
+}
+
+} // namespace
+
 main::main(const Services &services, const QString &command_text, QWidget *parent)
     : QMainWindow(parent), services_(services), command_text_(command_text)
 {
@@ -48,7 +61,7 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     // Made in this order, later controls on top where they overlap; the
     // procedure list's and the code view's views go on top when made.
     view_sync_ = new View_Sync(this);
-    Grid_frm = new Grid(QStringLiteral("Grid_frm"), 2, 1, this);
+    Grid_frm = new Grid(QStringLiteral("Grid_frm"), 2, Form_Column::Count, this);
     Grid_frm_View = new Grid_View(Grid_frm, client_, view_sync_);
     Grid_frm_View->Move(0, 0, 1815, 1935);
     Grid_frm_View->set_font(japanese_font(9));
@@ -58,13 +71,13 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     Grid_frm->setBackColorFixed(12648447);
     Grid_frm->setForeColorFixed(0);
 
-    Grid2 = new Grid(QStringLiteral("Grid2"), 2, 1, this);
+    Grid2 = new Grid(QStringLiteral("Grid2"), 2, Code_Column::Count, this);
     Grid2->setBackColor(16777215);
     Grid2->setForeColor(0);
     Grid2->setBackColorFixed(16761087);
     Grid2->setForeColorFixed(-2147483630);
 
-    Grid1 = new Grid(QStringLiteral("Grid1"), 2, 2, this);
+    Grid1 = new Grid(QStringLiteral("Grid1"), 2, Procedure_Column::Count, this);
     Grid1->setBackColor(0);
     Grid1->setForeColor(65535);
     Grid1->setBackColorFixed(16777152);
@@ -81,8 +94,8 @@ main::main(const Services &services, const QString &command_text, QWidget *paren
     views_ = Pane_Views(
         Grid_frm_View, [this] { return make_procedure_list(); },
         [this] { return make_code_view(); });
-    Grid1_shown_ = std::make_unique<View_On_Show>(Grid1, [this] { views_.Grid1_View(); });
-    Grid2_shown_ = std::make_unique<View_On_Show>(Grid2, [this] { views_.Grid2_View(); });
+    Grid1_shown_ = std::make_unique<View_On_Show>(Grid1, [this] { views_.procedure_list(); });
+    Grid2_shown_ = std::make_unique<View_On_Show>(Grid2, [this] { views_.code_view(); });
     navigation_ = new Navigation(this, st_, panes_, views_, services_);
     project_ =
         std::make_unique<Project_Commands>(this, st_, panes_, views_, services_, *navigation_);
@@ -112,24 +125,24 @@ main::~main()
 // A control made last lies on top.
 Grid_View *main::make_procedure_list()
 {
-    auto *view = new Grid_View(Grid1, client_, view_sync_);
+    auto *view = new Grid_View(procedure_list(), client_, view_sync_);
     view->Move(1800, 0, 6720, 1935);
     view->set_font(japanese_font(9.75));
     lay_out_procedure_list(view);
-    order_tabs(view, views_.made_Grid2_View());
+    order_tabs(view, views_.made_code_view());
     show_if_grid_shown(view);
     return view;
 }
 
 Grid_View *main::make_code_view()
 {
-    auto *view = new Grid_View(Grid2, client_, view_sync_);
+    auto *view = new Grid_View(code_view(), client_, view_sync_);
     view->Move(0, 1920, 8535, 4695);
     view->set_font(japanese_font(12));
-    if (Grid_View *above = views_.made_Grid1_View())
+    if (Grid_View *above = views_.made_procedure_list())
         view->stackUnder(above);
     lay_out_code_view(view, layout_height_);
-    order_tabs(views_.made_Grid1_View(), view);
+    order_tabs(views_.made_procedure_list(), view);
     show_if_grid_shown(view);
     return view;
 }
@@ -161,8 +174,7 @@ void main::lay_out_procedure_list(Grid_View *view) const
     if (!layout_width_)
         return;
     view->setWidth(*layout_width_ - 1900);
-    view->setColWidth(0, 700);
-    view->setColWidth(1, view->Width() - 850);
+    set_widths(view, procedure_list_widths);
 }
 
 // Its height is the resize rule's alone: `height` is the outer height that
@@ -172,7 +184,7 @@ void main::lay_out_code_view(Grid_View *view, std::optional<int> height) const
     if (!layout_width_)
         return;
     view->setWidth(*layout_width_ - 100);
-    view->setColWidth(0, view->Width() - 150);
+    set_widths(view, code_view_widths);
     if (height)
         view->setHeight(*height - 2595);
 }
@@ -299,13 +311,13 @@ void main::set_back_color(qint32 value)
 void main::startup_layout()
 {
     const int w = outer_width();
-    Grid_frm_View->setColWidth(0, 1700);
+    set_widths(Grid_frm_View, form_list_widths);
     Grid1->setVisible(false);
     Grid2->setVisible(false);
     layout_width_ = w;
-    if (Grid_View *view = views_.made_Grid1_View())
+    if (Grid_View *view = views_.made_procedure_list())
         lay_out_procedure_list(view);
-    if (Grid_View *view = views_.made_Grid2_View())
+    if (Grid_View *view = views_.made_code_view())
         lay_out_code_view(view, std::nullopt);
 }
 
@@ -322,7 +334,7 @@ void main::Form_Load()
     startup_layout();
     set_menu_state(Menu_State::Startup);
 
-    const bool read = Ini_Read(st_, *services_.messages, this);
+    const bool read = read_settings();
     menu_all->setChecked(st_.all_kinds());
     if (!read)
         return;
@@ -333,6 +345,22 @@ void main::Form_Load()
     project_->open_named_project(argument);
 }
 
+// The settings read at start-up, the user told what happened: on a first
+// start the two messages come before the default file is written.
+bool main::read_settings()
+{
+    Message_Service &messages = *services_.messages;
+    Ini_Report report = Ini_Read(st_);
+    if (report.outcome == Ini_Report::Outcome::First_Start) {
+        messages.show_message(this, QStringLiteral("mokuji.ini 作成"), report.first_start[0]);
+        messages.show_message(this, app_title(), report.first_start[1]);
+        report = Ini_Create(st_);
+    }
+    if (report.outcome == Ini_Report::Outcome::Failed)
+        messages.show_message(this, app_title(), report.failure);
+    return report.outcome == Ini_Report::Outcome::Read;
+}
+
 void main::Form_Resize()
 {
     laid_out_for_ = frameGeometry().size();
@@ -340,7 +368,7 @@ void main::Form_Resize()
         return;
     const int w = outer_width();
     const int h = outer_height();
-    Grid_frm_View->setColWidth(0, 1700);
+    set_widths(Grid_frm_View, form_list_widths);
     layout_width_ = w;
     layout_height_ = h;
     if (Grid_View *view = views_.made_Grid1_View())
@@ -376,10 +404,10 @@ void main::set_caption(const QString &caption)
 void main::showEvent(QShowEvent *event)
 {
     // A pane shown with the window has its view (start-up hides both first).
-    if (Grid1->Visible())
-        views_.Grid1_View();
-    if (Grid2->Visible())
-        views_.Grid2_View();
+    if (procedure_list()->Visible())
+        views_.procedure_list();
+    if (code_view()->Visible())
+        views_.code_view();
     QMainWindow::showEvent(event);
 }
 

@@ -25,6 +25,8 @@ class Project_Commands;
 class Search_Commands;
 class View_Sync;
 
+// `main`: the program's main window, named as the program has always named
+// it; its controls keep their names too, each with its role beside it.
 class main : public QMainWindow, public Window_Surface {
     Q_OBJECT
 public:
@@ -35,6 +37,10 @@ public:
     Main_State &state() { return st_; }
     const Services &services() const { return services_; }
     const Panes &panes() const { return panes_; }
+    // The three lists by role.
+    Grid *form_list() const { return Grid_frm; }
+    Grid *procedure_list() const { return Grid1; }
+    Grid *code_view() const { return Grid2; }
     QWidget *client() const { return client_; }
     // The procedure list's and the code view's are made on first use.
     const Pane_Views &views() const { return views_; }
@@ -61,6 +67,7 @@ protected:
 private:
     void build_menus();
     void connect_grids();
+    bool read_settings();
     qreal dpi() const;
     int outer_width() const;
     int outer_height() const;
@@ -78,36 +85,36 @@ private:
     QWidget *client_ = nullptr;
     View_Sync *view_sync_ = nullptr;
 
-    Grid *Grid_frm = nullptr;
-    Grid *Grid1 = nullptr;
-    Grid *Grid2 = nullptr;
-    Grid_View *Grid_frm_View = nullptr;
+    Grid *Grid_frm = nullptr;           // the form list, top left
+    Grid *Grid1 = nullptr;              // the procedure list, top right
+    Grid *Grid2 = nullptr;              // the code view, below both
+    Grid_View *Grid_frm_View = nullptr; // the form list's view, made with the window
     Pane_Views views_;
     std::unique_ptr<View_On_Show> Grid1_shown_;
     std::unique_ptr<View_On_Show> Grid2_shown_;
-    Line_Control *Line1 = nullptr;
+    Line_Control *Line1 = nullptr; // the line between the lists and the code view
 
-    QMenu *Menu_file = nullptr;
-    QAction *Menu_open = nullptr;
-    QAction *Menu_close = nullptr;
-    QAction *Menu_Step1 = nullptr;
-    QAction *Menu_make = nullptr;
-    QAction *menu_step2 = nullptr;
-    QAction *Menu_Exit = nullptr;
-    QMenu *menu_go = nullptr;
-    QAction *menu_compile = nullptr;
-    QAction *menu_step3 = nullptr;
-    QAction *menu_vb_go = nullptr;
-    QMenu *menu_tool = nullptr;
-    QAction *Menu_op = nullptr;
-    QAction *menu_step5 = nullptr;
-    QAction *menu_goto = nullptr;
-    QAction *menu_refs = nullptr;
-    QAction *menu_all = nullptr;
-    QMenu *hlp = nullptr;
-    QAction *menu_hlp = nullptr;
-    QAction *menustep4 = nullptr;
-    QAction *menu_info = nullptr;
+    QMenu *Menu_file = nullptr;      // ﾌｧｲﾙ
+    QAction *Menu_open = nullptr;    // 開く: the open dialog
+    QAction *Menu_close = nullptr;   // 閉じる: closes the project
+    QAction *Menu_Step1 = nullptr;   // a separator
+    QAction *Menu_make = nullptr;    // Exe作成: Visual Basic makes the program
+    QAction *menu_step2 = nullptr;   // a separator
+    QAction *Menu_Exit = nullptr;    // 終了: ends the program
+    QMenu *menu_go = nullptr;        // 実行
+    QAction *menu_compile = nullptr; // 開始: Visual Basic runs the project
+    QAction *menu_step3 = nullptr;   // a separator
+    QAction *menu_vb_go = nullptr;   // Visual Basic起動: opens the project in it
+    QMenu *menu_tool = nullptr;      // ﾂｰﾙ
+    QAction *Menu_op = nullptr;      // ｵﾌﾟｼｮﾝ: the options dialog
+    QAction *menu_step5 = nullptr;   // a separator
+    QAction *menu_goto = nullptr;    // 定義へ移動: go to definition
+    QAction *menu_refs = nullptr;    // 参照の検索: find references
+    QAction *menu_all = nullptr;     // すべて表示: every kind in the lists
+    QMenu *hlp = nullptr;            // ﾍﾙﾌﾟ
+    QAction *menu_hlp = nullptr;     // MOKUJIﾍﾙﾌﾟ: the help file
+    QAction *menustep4 = nullptr;    // a separator
+    QAction *menu_info = nullptr;    // バージョン情報: the about box
 
     Navigation *navigation_ = nullptr;
     std::unique_ptr<Project_Commands> project_;

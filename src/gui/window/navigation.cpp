@@ -6,6 +6,7 @@
 #include "core/platform/int16.h"
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/text/code_page_path.h"
@@ -106,7 +107,7 @@ void Navigation::Grid_frm_DblClick()
     bool opened = false;
     {
         Flag_Off guard(st_);
-        Grid1->setCol(1);
+        Grid1->setCol(Procedure_Column::Header);
         Grid1->setRow(0);
         if (Grid_frm->Text() != Grid1->Text())
             opened = open_chosen_form();
@@ -146,7 +147,7 @@ void Navigation::Grid1_KeyPress(int key_ascii)
             Grid_frm_View->SetFocus();
             break;
         case 13:
-            if (Grid1->Col() == 0) {
+            if (Grid1->Col() == Procedure_Column::Line) {
                 // The empty row of a file without entries has no line.
                 if (!st_.Edit_Path.isEmpty() && !Grid1->Text().isEmpty())
                     Edit_Jump(st_, *services_.processes, Grid1->Text());
@@ -175,13 +176,14 @@ void Navigation::Grid2_KeyPress(int key_ascii)
         switch (key_ascii) {
         case 8: Grid1_View()->SetFocus(); break;
         case 13: {
-            if (st_.Edit_Path.isEmpty() || Grid1->TextMatrix(Grid1->Row(), 0).isEmpty())
+            if (st_.Edit_Path.isEmpty()
+                || Grid1->TextMatrix(Grid1->Row(), Procedure_Column::Line).isEmpty())
                 break;
             Flag_Off guard(st_);
-            Grid1->setCol(0);
+            Grid1->setCol(Procedure_Column::Line);
             const std::int16_t n = text_to_int16(Grid1->Text());
             const std::int16_t line = add16(n, to_int16(Grid2->Row()));
-            Grid1->setCol(1);
+            Grid1->setCol(Procedure_Column::Header);
             Edit_Jump(st_, *services_.processes, QString::number(line));
             break;
         }
@@ -213,7 +215,7 @@ void Navigation::Grid2_KeyPress(int key_ascii)
             Grid2->setVisible(true);
             emit file_read_again(resolve_path(st_.Open_File, st_.Open_File_Written));
             Grid_frm->setRow(a);
-            if (Grid1->TextMatrix(1, 0).isEmpty()) {
+            if (Grid1->TextMatrix(1, Procedure_Column::Line).isEmpty()) {
                 // No entries any more: none of the old lines may stay.
                 refill_code_view();
                 Grid2_View()->SetFocus();

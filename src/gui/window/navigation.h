@@ -41,10 +41,10 @@ private:
     void code_view_fill();
     void refill_code_view();
 
-    Grid *Grid_frm;
-    Grid *Grid1;
-    Grid *Grid2;
-    Grid_View *Grid_frm_View;
+    Grid *Grid_frm;           // the form list
+    Grid *Grid1;              // the procedure list
+    Grid *Grid2;              // the code view
+    Grid_View *Grid_frm_View; // the form list's view
     Pane_Views views_;
     Grid_View *Grid1_View() const { return views_.Grid1_View(); }
     Grid_View *Grid2_View() const { return views_.Grid2_View(); }

@@ -16,22 +16,22 @@ Grid_View *Pane_Views::made(QPointer<Grid_View> &view, Maker &make)
     return view;
 }
 
-Grid_View *Pane_Views::Grid1_View() const
+Grid_View *Pane_Views::procedure_list() const
 {
     return views_ ? made(views_->procedure_list, views_->make_procedure_list) : nullptr;
 }
 
-Grid_View *Pane_Views::Grid2_View() const
+Grid_View *Pane_Views::code_view() const
 {
     return views_ ? made(views_->code_view, views_->make_code_view) : nullptr;
 }
 
-Grid_View *Pane_Views::made_Grid1_View() const
+Grid_View *Pane_Views::made_procedure_list() const
 {
     return views_ ? views_->procedure_list.data() : nullptr;
 }
 
-Grid_View *Pane_Views::made_Grid2_View() const
+Grid_View *Pane_Views::made_code_view() const
 {
     return views_ ? views_->code_view.data() : nullptr;
 }

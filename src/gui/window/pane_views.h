@@ -22,13 +22,21 @@ public:
     Pane_Views() = default;
     Pane_Views(Grid_View *form_list, Maker procedure_list, Maker code_view);
 
-    Grid_View *Grid_frm_View() const { return views_ ? views_->form_list : nullptr; }
-    // Made on the first call.
-    Grid_View *Grid1_View() const;
-    Grid_View *Grid2_View() const;
-    // The view if it is made, else nullptr.
-    Grid_View *made_Grid1_View() const;
-    Grid_View *made_Grid2_View() const;
+    // By role. The procedure list's and the code view's are made on the
+    // first call; made_...() gives the view if it is made, else nullptr.
+    Grid_View *form_list() const { return views_ ? views_->form_list : nullptr; }
+    Grid_View *procedure_list() const;
+    Grid_View *code_view() const;
+    Grid_View *made_procedure_list() const;
+    Grid_View *made_code_view() const;
+
+    // The same under the names of the grids, for the program's procedures
+    // (Grid1_View()->SetFocus(), as they move the focus).
+    Grid_View *Grid_frm_View() const { return form_list(); }
+    Grid_View *Grid1_View() const { return procedure_list(); }
+    Grid_View *Grid2_View() const { return code_view(); }
+    Grid_View *made_Grid1_View() const { return made_procedure_list(); }
+    Grid_View *made_Grid2_View() const { return made_code_view(); }
 
     // Makes no view from now on: the window is going.
     void stop_making();

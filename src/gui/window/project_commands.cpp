@@ -7,6 +7,7 @@
 #include "core/platform/win_color_value.h"
 #include "core/platform/win_path.h"
 #include "core/settings/settings_file.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "gui/dialogs/f_option.h"
@@ -158,21 +159,10 @@ bool Project_Commands::menu_all_Click(bool on)
     Colors colors;
     for (int k = 1; k <= 13; ++k)
         colors[k - 1] = color_from_text(st_.color_slot(k)).value_or(default_colors()[k - 1]);
-    try {
-        Ini_Write(st_.ini_File, st_.Edit_Path, st_.Edit_Op, st_.Vb_path, st_.Vb_op, st_.Start_dir,
-                  colors, on);
-    } catch (const Unwritable_Setting &refused) {
-        services_.messages->show_message(
-            window_, app_title(),
-            QStringLiteral("%1 の設定に、この文字コードで書けない文字があります。"
-                           "設定は保存されていません。")
-                .arg(refused.key()));
-        return false;
-    } catch (const Failure &) {
-        services_.messages->show_message(
-            window_, app_title(),
-            QStringLiteral("設定ファイル %1 に書き込めませんでした。設定は保存されていません。")
-                .arg(st_.ini_File));
+    const Ini_Report written = Ini_Write(st_.ini_File, st_.Edit_Path, st_.Edit_Op, st_.Vb_path,
+                                         st_.Vb_op, st_.Start_dir, colors, on);
+    if (written.outcome == Ini_Report::Outcome::Failed) {
+        services_.messages->show_message(window_, app_title(), written.failure);
         return false;
     }
     st_.All_Kinds = on ? QStringLiteral("1") : QString();
@@ -186,21 +176,23 @@ void Project_Commands::list_again()
 {
     if (st_.vbp_file.isEmpty())
         return;
-    const bool procedures_shown = Grid1->Visible();
-    const int form = Grid_frm->Row() - 1;
-    const QString chosen = Grid_frm->Visible() && form >= 0 && form < st_.Frm_File.size()
-                               ? st_.Frm_File[form]
-                               : QString();
-    const QString line =
-        procedures_shown && Grid1->Row() >= 1 ? Grid1->TextMatrix(Grid1->Row(), 0) : QString();
-    Grid1->setVisible(false);
-    Grid2->setVisible(false);
+    Grid &forms = *panes_.form_list();
+    Grid &procedures = *panes_.procedure_list();
+    const bool procedures_shown = procedures.Visible();
+    const int form = forms.Row() - 1;
+    const QString chosen =
+        forms.Visible() && form >= 0 && form < st_.Frm_File.size() ? st_.Frm_File[form] : QString();
+    const QString line = procedures_shown && procedures.Row() >= 1
+                             ? procedures.TextMatrix(procedures.Row(), Procedure_Column::Line)
+                             : QString();
+    procedures.setVisible(false);
+    panes_.code_view()->setVisible(false);
     // Nothing of the other listing may stay where this one lists fewer.
-    Grid_frm->setRows(2);
-    Grid_frm->setTextMatrix(1, 0, QString());
+    forms.setRows(2);
+    forms.setTextMatrix(1, Form_Column::Name, QString());
     // The procedure list's title names the form it lists: cleared, so the
     // form is read again whichever way it is opened.
-    Grid1->setTextMatrix(0, 1, QString());
+    procedures.setTextMatrix(0, Procedure_Column::Header, QString());
     try {
         list_project();
     } catch (const Failure &) {
@@ -210,37 +202,37 @@ void Project_Commands::list_again()
         enter_no_project_state();
         return;
     }
-    if (!Grid_frm->Visible())
+    if (!forms.Visible())
         return;
     int row = -1;
-    for (int k = 1; k < Grid_frm->Rows() && row < 0; ++k) {
+    for (int k = 1; k < forms.Rows() && row < 0; ++k) {
         if (k - 1 < st_.Frm_File.size() && st_.Frm_File[k - 1] == chosen)
             row = k;
     }
     if (row < 0 || !procedures_shown) {
         if (row > 0) {
-            Grid_frm->setCol(0);
-            Grid_frm->setRow(row);
-            Grid_frm_View->scroll_to_row(row);
+            forms.setCol(Form_Column::Name);
+            forms.setRow(row);
+            views_.form_list()->scroll_to_row(row);
         }
-        Grid_frm_View->SetFocus();
+        views_.form_list()->SetFocus();
         return;
     }
-    Grid_frm->setCol(0);
-    Grid_frm->setRow(row);
-    Grid_frm_View->scroll_to_row(row);
+    forms.setCol(Form_Column::Name);
+    forms.setRow(row);
+    views_.form_list()->scroll_to_row(row);
     if (!forms_.open_chosen_form())
         return;
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-        if (Grid1->TextMatrix(r, 0) == line) {
-            Grid1->setCol(1);
-            if (Grid1->Row() != r)
-                Grid1->setRow(r);
-            views_.Grid1_View()->scroll_to_row(r);
+    for (int r = 1; r < procedures.Rows(); ++r) {
+        if (procedures.TextMatrix(r, Procedure_Column::Line) == line) {
+            procedures.setCol(Procedure_Column::Header);
+            if (procedures.Row() != r)
+                procedures.setRow(r);
+            views_.procedure_list()->scroll_to_row(r);
             break;
         }
     }
-    views_.Grid1_View()->SetFocus();
+    views_.procedure_list()->SetFocus();
 }
 
 void Project_Commands::menu_hlp_Click()

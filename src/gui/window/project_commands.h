@@ -50,10 +50,10 @@ private:
     QWidget *window_;
     Main_State &st_;
     Panes panes_;
-    Grid *Grid_frm;
-    Grid *Grid1;
-    Grid *Grid2;
-    Grid_View *Grid_frm_View;
+    Grid *Grid_frm;           // the form list
+    Grid *Grid1;              // the procedure list
+    Grid *Grid2;              // the code view
+    Grid_View *Grid_frm_View; // the form list's view
     Pane_Views views_;
     Services services_;
     Form_Opener &forms_;

@@ -6,6 +6,7 @@
 #include "core/platform/failure.h"
 #include "core/platform/message_service.h"
 #include "core/platform/win_path.h"
+#include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/text/code_page.h"
@@ -59,8 +60,7 @@ QString file_gone_message(const QString &path)
 Search_Commands::Search_Commands(QWidget *window, const Main_State &st, const Panes &panes,
                                  const Pane_Views &views, const Services &services,
                                  Form_Opener &forms)
-    : window_(window), st_(st), Grid_frm(panes.Grid_frm), Grid1(panes.Grid1), Grid2(panes.Grid2),
-      Grid_frm_View(views.Grid_frm_View()), views_(views), services_(services), forms_(forms)
+    : window_(window), st_(st), panes_(panes), views_(views), services_(services), forms_(forms)
 {}
 
 Search_Commands::~Search_Commands() = default;
@@ -96,8 +96,8 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
         || entry_kind(Tab_Expand(lines[line - 1])) == Entry_Kind::None)
         return false;
     int form_row = -1;
-    for (int k = 1; k < Grid_frm->Rows() && form_row < 0; ++k) {
-        const QString shown = st_.File_path + Grid_frm->TextMatrix(k, 0);
+    for (int k = 1; k < form_list().Rows() && form_row < 0; ++k) {
+        const QString shown = st_.File_path + form_list().TextMatrix(k, Form_Column::Name);
         const QString written =
             k - 1 < st_.Frm_File.size() ? st_.File_path + st_.Frm_File[k - 1] : QString();
         if (index.file_of(resolve_path(shown, written)) == f)
@@ -107,22 +107,22 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
         return false;
 
     // As the user would: the form's row, Enter, then down to the entry.
-    Grid_frm->setCol(0);
-    Grid_frm->setRow(form_row);
-    Grid_frm_View->scroll_to_row(form_row);
+    form_list().setCol(Form_Column::Name);
+    form_list().setRow(form_row);
+    views_.form_list()->scroll_to_row(form_row);
     if (!forms_.open_chosen_form())
         return true;
     const QString wanted = QString::number(line);
-    for (int r = 1; r < Grid1->Rows(); ++r) {
-        if (Grid1->TextMatrix(r, 0) == wanted) {
-            Grid1->setCol(1);
-            if (Grid1->Row() != r)
-                Grid1->setRow(r);
-            Grid1_View()->scroll_to_row(r);
+    for (int r = 1; r < procedure_list().Rows(); ++r) {
+        if (procedure_list().TextMatrix(r, Procedure_Column::Line) == wanted) {
+            procedure_list().setCol(Procedure_Column::Header);
+            if (procedure_list().Row() != r)
+                procedure_list().setRow(r);
+            views_.procedure_list()->scroll_to_row(r);
             break;
         }
     }
-    Grid1_View()->SetFocus();
+    views_.procedure_list()->SetFocus();
     return true;
 }
 
@@ -146,9 +146,9 @@ void Search_Commands::start_editor_on(const QString &file, int line)
 void Search_Commands::menu_goto_Click()
 {
     QString current_line;
-    const Grid_View *code_view = views_.made_Grid2_View();
-    if (code_view && window_->focusWidget() == code_view && Grid2->Visible())
-        current_line = Grid2->TextMatrix(Grid2->Row(), 0);
+    const Grid_View *view = views_.made_code_view();
+    if (view && window_->focusWidget() == view && code_view().Visible())
+        current_line = code_view().TextMatrix(code_view().Row(), Code_Column::Text);
     Project_Index &index = project_index();
     Goto_Dialog dialog(window_, index, index.first_definition_name(current_line));
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
@@ -181,15 +181,17 @@ void Search_Commands::menu_refs_Click()
     Project_Index &index = project_index();
     const QString open_file = resolve_path(st_.Open_File, st_.Open_File_Written);
     QString initial;
-    if (Grid1->Visible() && Grid1->Row() >= 1) {
+    if (procedure_list().Visible() && procedure_list().Row() >= 1) {
         bool ok = false;
-        const int line = Grid1->TextMatrix(Grid1->Row(), 0).toInt(&ok);
+        const int line =
+            procedure_list().TextMatrix(procedure_list().Row(), Procedure_Column::Line).toInt(&ok);
         if (const Definition *d =
                 ok ? index.definition_at(index.file_of(open_file), line) : nullptr)
             initial = d->name;
     }
     // From the form shown in the panes: its Private names are its own.
-    References_Dialog dialog(window_, index, initial, Grid1->Visible() ? open_file : QString());
+    References_Dialog dialog(window_, index, initial,
+                             procedure_list().Visible() ? open_file : QString());
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
         return;
     const Reference found = *dialog.chosen();

@@ -44,13 +44,11 @@ private:
 
     QWidget *window_;
     const Main_State &st_;
-    Grid *Grid_frm;
-    Grid *Grid1;
-    Grid *Grid2;
-    Grid_View *Grid_frm_View;
+    Grid &form_list() const { return *panes_.form_list(); }
+    Grid &procedure_list() const { return *panes_.procedure_list(); }
+    Grid &code_view() const { return *panes_.code_view(); }
+    Panes panes_;
     Pane_Views views_;
-    Grid_View *Grid1_View() const { return views_.Grid1_View(); }
-    Grid_View *Grid2_View() const { return views_.Grid2_View(); }
     Services services_;
     Form_Opener &forms_;
     std::unique_ptr<Project_Index> index_;

@@ -4,9 +4,10 @@
 #include "apps/mokuji-lsp/transport.h"
 #include "core/platform/translation.h"
 #include "core/platform/version.h"
-#include "core/text/code_page.h"
+#include "core/text/code_page_detect.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
@@ -15,19 +16,57 @@
 #include <malloc.h>
 #endif
 
+namespace {
+
+const char usage[] = "usage: mokuji-lsp [--stdio] [--code-page N] [--version] [--help]\n"
+                     "  --stdio        talk over standard input and output (the one way)\n"
+                     "  --code-page N  read the sources in code page N; without it each project's\n"
+                     "                 is the locale's, or decided from its bytes where the\n"
+                     "                 locale's reads them badly (initializationOptions.codePage\n"
+                     "                 chooses too)\n";
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     mokuji::install_tool_translation(app);
-    for (const QString &argument : app.arguments().mid(1)) {
+    // 0: each project's page decided from its bytes.
+    int code_page = 0;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        const QString &argument = arguments[k];
         if (argument == QLatin1String("--version")) {
             std::printf("mokuji-lsp %d.%d.%d\n", mokuji::version_major, mokuji::version_minor,
                         mokuji::version_revision);
             return 0;
         }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argument == QLatin1String("--code-page")
+            || argument.startsWith(QLatin1String("--code-page="))) {
+            QString value = argument.section(QLatin1Char('='), 1);
+            if (!argument.contains(QLatin1Char('='))) {
+                if (k + 1 == arguments.size()) {
+                    std::fprintf(stderr, "mokuji-lsp: missing value after --code-page\n%s", usage);
+                    return 2;
+                }
+                value = arguments[++k];
+            }
+            bool number = false;
+            code_page = value.toInt(&number);
+            if (!number || !mokuji::code_page_readable(code_page)) {
+                std::fprintf(stderr, "mokuji-lsp: code page %s cannot be read\n",
+                             value.toLocal8Bit().constData());
+                return 2;
+            }
+            continue;
+        }
         // Clients often say how they talk; standard input and output is the one way.
         if (argument != QLatin1String("--stdio")) {
-            std::fprintf(stderr, "usage: mokuji-lsp [--stdio] [--version]\n");
+            std::fputs(usage, stderr);
             return 2;
         }
     }
@@ -41,7 +80,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     mokuji::lsp::Stream_Transport transport(0, 1);
-    mokuji::lsp::Server server(transport, mokuji::ansi_code_page());
+    mokuji::lsp::Server server(transport, code_page);
     const int status = server.run();
     // The indexes are not freed string by string on the way out: the
     // system takes their memory back at once.
