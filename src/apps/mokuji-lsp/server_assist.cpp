@@ -162,6 +162,15 @@ int rank_of(const Symbol &s, int file)
     return s.file == file ? 1 : 2;
 }
 
+// A function's name given a value in its own body (`Foo = 1`) is its
+// result, not a call.
+bool assigns_result(const QString &text, qsizetype end)
+{
+    while (end < text.size() && is_blank(text[end]))
+        ++end;
+    return end < text.size() && text[end] == QLatin1Char('=');
+}
+
 const QByteArray empty_completion = QByteArrayLiteral("{\"isIncomplete\":false,\"items\":[]}");
 
 } // namespace
@@ -416,6 +425,10 @@ QByteArray Server::incoming_calls(const Call_Hierarchy_Params &params)
             continue;
         Symbol caller = scope.declared[procedure->symbol].symbol;
         caller.file = p.occurrence.file;
+        if (caller.file == target.symbol.file && caller.line == target.symbol.line
+            && assigns_result(p.file->lines.value(p.occurrence.line - 1),
+                              p.occurrence.start + p.occurrence.length))
+            continue;
         const std::optional<Call_Hierarchy_Item> item = hierarchy_item(*p.index, caller);
         if (!item)
             continue;
@@ -473,6 +486,9 @@ QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
                 continue;
             const std::optional<Symbol> s = mokuji::symbol_at(index, file, line, t.start, cache);
             if (!s || (s->file == file && s->line == line && s->start == t.start))
+                continue;
+            if (s->file == file && s->line == target.symbol.line
+                && assigns_result(text, t.start + t.length))
                 continue;
             const std::optional<Call_Hierarchy_Item> item = hierarchy_item(index, *s);
             if (!item)

@@ -83,14 +83,14 @@ void Server::check_projects(const QString &only)
     for (const Workspace::Project_View &project : workspace_.projects()) {
         if (!only.isEmpty() && Workspace::clean(only) != project.vbp)
             continue;
-        const QList<Diagnostic> found = check_project(project.vbp, project.index->code_page());
+        const QList<Diagnostic> found = check_project(project.vbp, project.code_page);
         // A project without faults says nothing unless the editor has it open.
         if (found.isEmpty() && only.isEmpty() && !published_.contains(project.vbp))
             continue;
         QStringList lines;
         if (!found.isEmpty()) {
             try {
-                lines = read_text_lines(project.vbp, project.index->code_page());
+                lines = read_text_lines(project.vbp, project.code_page);
             } catch (const Failure &) {
                 // Gone meanwhile: the ranges start each line.
             }

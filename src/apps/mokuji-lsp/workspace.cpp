@@ -362,7 +362,7 @@ QList<Workspace::Project_View> Workspace::projects() const
 {
     QList<Project_View> out;
     for (const auto &p : projects_)
-        out.append({p->vbp, &p->index});
+        out.append({p->vbp, &p->index, p->code_page});
     return out;
 }
 

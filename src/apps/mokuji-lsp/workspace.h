@@ -49,6 +49,7 @@ public:
     struct Project_View {
         QString vbp;
         const Project_Index *index = nullptr;
+        int code_page = 0; // its files were read in
     };
     QList<Project_View> projects() const;
 

@@ -237,9 +237,19 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
         const QStringList &lines = index.files()[f].lines;
         const int first = local ? symbol.scope_first : 1;
         const int last = local ? std::min(symbol.scope_last, int(lines.size())) : int(lines.size());
+        // A comment that a " _" carries on hides the lines it goes on to.
+        bool in_comment =
+            first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
         for (int line = first; line <= last; ++line) {
             const QString &text = lines[line - 1];
-            if (!text.contains(new_name, Qt::CaseInsensitive))
+            if (!text.contains(new_name, Qt::CaseInsensitive)) {
+                if (!text.endsWith(QLatin1Char('_')))
+                    in_comment = false;
+                else
+                    line_uses(text, new_name, &in_comment);
+                continue;
+            }
+            if (!line_uses(text, new_name, &in_comment))
                 continue;
             for (qsizetype start : word_positions(text, new_name)) {
                 if (after_dot(text, start))
