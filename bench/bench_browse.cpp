@@ -13,6 +13,7 @@
 #include "core/vb/body_extraction.h"
 #include "core/vb/project_reader.h"
 #include "core/vb/source_indexer.h"
+#include "core/vb/source_lines.h"
 #include "gui/panes/code_view.h"
 #include "gui/panes/form_list.h"
 #include "gui/panes/procedure_list.h"
@@ -25,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QStringDecoder>
 #include <QTableView>
 #include <QTest>
 
@@ -192,29 +192,12 @@ BENCHMARK(BM_General_Read)
 
 // ---- rows of the table ----
 
-// The floor of indexing: reading the file, one decode of the whole buffer,
-// and a string per line.
-QStringList read_decode_split(const QString &path)
+// What Frm_Open does before it parses and fills: the program's own read and
+// decode of the file (read_file_text) and its split into lines
+// (Source_Lines), as Frm_Open uses them.
+Source_Lines read_decode_split(const QString &path)
 {
-    const QByteArray bytes = read_file_bytes(path);
-    QStringDecoder decoder("windows-31j");
-    const QString text = decoder.decode(bytes);
-    QStringList lines;
-    const QChar *data = text.constData();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = data[i].unicode();
-        if (ch != u'\r' && ch != u'\n')
-            continue;
-        lines.append(QString(data + start, i - start));
-        if (ch == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(QString(data + start, n - start));
-    return lines;
+    return Source_Lines(read_file_text(path, ansi_code_page()));
 }
 
 // Frm_Open, as the form list's Enter calls it with the panes in the
@@ -230,8 +213,8 @@ void frm_open(benchmark::State &state)
         Frm_Open(st, b.window().panes());
     };
     const auto floor = [&] {
-        const QStringList lines = read_decode_split(project->frm);
-        if (lines.size() != total_lines)
+        const Source_Lines lines = read_decode_split(project->frm);
+        if (lines.size() != total_lines + 1)
             state.SkipWithError("the floor did not split the file into its lines");
     };
     std::vector<double> figure, anchor;
@@ -248,7 +231,8 @@ void frm_open(benchmark::State &state)
     if (st.Line_Cnt != QString::number(total_lines + 1)
         || b.window().Grid1->Rows() != procedure_count + 2)
         state.SkipWithError("Frm_Open did not index the file");
-    report_row(state, figure, "read + whole-buffer windows-31j decode + split", anchor);
+    report_row(state, figure,
+               "the program's own read + decode + split (read_file_text, Source_Lines)", anchor);
 }
 BENCHMARK(frm_open)->Name("row/frm_open")->Iterations(41)->Unit(benchmark::kMillisecond);
 
@@ -282,8 +266,10 @@ int process_until_painted(QWidget *code_view, const Paint_Counter &paints)
 }
 
 // One Down or Up key in the procedure list between its last two rows, from
-// the key press until the refilled code view is painted.
-void row_change_painted(benchmark::State &state)
+// the key press until the refilled code view is painted: offscreen, the key
+// handed straight to the view, every cache warm from the two rows before.
+// The row change as a user waits for it is bench_x_rows.cpp's.
+void row_change_offscreen_warm(benchmark::State &state)
 {
     Browser b;
     b.start_with_project();
@@ -314,8 +300,8 @@ void row_change_painted(benchmark::State &state)
     report_row(state, figure);
     state.counters["repaints_forced"] = forced;
 }
-BENCHMARK(row_change_painted)
-    ->Name("row/row_change_painted")
+BENCHMARK(row_change_offscreen_warm)
+    ->Name("row/row_change_offscreen_warm")
     ->Iterations(201)
     ->Unit(benchmark::kMillisecond);
 

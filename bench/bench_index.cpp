@@ -4,8 +4,10 @@
 // files in this process, or ctags on them (MOKUJI_CTAGS, else the ctags on
 // the PATH), on all cores and on two; and 10,000 files named in another case
 // than the disk against the same files named as on disk; one large module
-// listed 100 times against the same module listed once. Peak memory of each
-// child comes from wait4().
+// listed 100 times against the same module listed once; a folder of 40 small
+// projects, and 20,000 small files (on one core, two and all), against ctags
+// with VB's forms, classes and user controls mapped to its Basic parser.
+// Peak memory of each child comes from wait4().
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
@@ -42,17 +44,23 @@ constexpr int project_files = 200;
 constexpr int large_project_files = 2000;
 constexpr int other_case_files = 10000;
 constexpr int listings = 100;
+constexpr int small_projects_count = 40;
+constexpr int small_files_count = 20000;
+constexpr int small_files_part_count = 2000; // one folder of them
 
 struct Input {
-    QString vbp;
+    QString vbp;       // or a folder of projects
     QStringList files; // the sources, absolute
     qint64 bytes = 0;
+    QString tree; // the folder ctags -R reads: these sources and no others
 };
 
 // A project of `count` files as VB writes them: forms in a folder of their
-// own, modules and classes beside the project file.
-Input write_project(const QString &folder, int count)
+// own, modules and classes beside the project file; forms of `form_lines`
+// lines, modules and classes of two thirds of that.
+Input write_project(const QString &folder, int count, int form_lines = 600)
 {
+    const int lines_of_code = form_lines * 2 / 3;
     Input project;
     QDir().mkpath(folder + "/Forms");
     QStringList vbp{"Type=Exe"};
@@ -62,17 +70,19 @@ Input write_project(const QString &folder, int count)
         if (i % 3 == 0) {
             name = QStringLiteral("Forms\\frm%1.frm").arg(i);
             vbp << "Form=" + name;
-            lines = source_lines(designer_block(QStringLiteral("frm%1").arg(i)), 600, 12);
+            lines = source_lines(designer_block(QStringLiteral("frm%1").arg(i)), form_lines,
+                                 form_lines / 50);
         } else if (i % 3 == 1) {
             name = QStringLiteral("mod%1.bas").arg(i);
             vbp << QStringLiteral("Module=mod%1; %2").arg(i).arg(name);
-            lines = source_lines({QStringLiteral("Attribute VB_Name = \"mod%1\"").arg(i)}, 400, 10);
+            lines = source_lines({QStringLiteral("Attribute VB_Name = \"mod%1\"").arg(i)},
+                                 lines_of_code, lines_of_code / 40);
         } else {
             name = QStringLiteral("cls%1.cls").arg(i);
             vbp << QStringLiteral("Class=cls%1; %2").arg(i).arg(name);
             lines = source_lines({"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
                                   QStringLiteral("Attribute VB_Name = \"cls%1\"").arg(i)},
-                                 400, 10);
+                                 lines_of_code, lines_of_code / 40);
         }
         const QString path = folder + "/" + QString(name).replace('\\', '/');
         write_cp932(path, lines);
@@ -88,10 +98,13 @@ struct Inputs {
     Input big;
     Input project;
     Input large_project;
-    Input other_case;  // the names written upper-cased, lower-case on disk
-    Input same_case;   // the same files named as on disk
-    Input listed_many; // one large module listed `listings` times
-    Input listed_once; // the same module listed once
+    Input other_case;       // the names written upper-cased, lower-case on disk
+    Input same_case;        // the same files named as on disk
+    Input listed_many;      // one large module listed `listings` times
+    Input listed_once;      // the same module listed once
+    Input small_projects;   // a folder of projects of 5 to 20 files
+    Input small_files;      // one project of small files in folders of their own
+    Input small_files_part; // one of those folders, a project of its own
 
     Inputs()
     {
@@ -142,12 +155,58 @@ struct Inputs {
         write_cp932(listed_once.vbp, {"Type=Exe", "Module=Big0; Big.bas"});
         listed_once.files = {module};
 
-        for (Input *in : {&big, &project, &large_project, &other_case, &listed_many}) {
+        write_small_projects();
+        write_small_files();
+
+        for (Input *in : {&big, &project, &large_project, &other_case, &listed_many,
+                          &small_projects, &small_files, &small_files_part}) {
             for (const QString &f : in->files)
                 in->bytes += QFileInfo(f).size();
         }
         same_case.bytes = other_case.bytes;
         listed_once.bytes = listed_many.bytes;
+    }
+
+    void write_small_projects()
+    {
+        small_projects.vbp = small_projects.tree = dir.filePath("projects");
+        for (int p = 0; p < small_projects_count; ++p) {
+            const int count = 5 + (p * 7) % 16;
+            small_projects.files +=
+                write_project(small_projects.vbp + QStringLiteral("/p%1").arg(p, 2, 10, QChar('0')),
+                              count)
+                    .files;
+        }
+    }
+
+    // Parts of small_files_part files each, written as projects, then named
+    // together, each with its folder, in one project.
+    void write_small_files()
+    {
+        small_files.tree = dir.filePath("small");
+        QStringList all{"Type=Exe"};
+        for (int part = 0; part * small_files_part_count < small_files_count; ++part) {
+            const QString name = QStringLiteral("part%1").arg(part);
+            const Input written =
+                write_project(small_files.tree + "/" + name, small_files_part_count, 180);
+            if (part == 0) {
+                small_files_part = written;
+                small_files_part.tree = small_files.tree + "/" + name;
+            }
+            small_files.files += written.files;
+            QFile vbp(written.vbp);
+            if (!vbp.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(written.vbp));
+            for (const QByteArray &line : vbp.readAll().split('\n')) {
+                const QString text = QString::fromLatin1(line.trimmed());
+                if (text.startsWith("Form="))
+                    all << "Form=" + name + "\\" + text.mid(5);
+                else if (text.contains("; "))
+                    all << QString(text).replace("; ", "; " + name + "\\");
+            }
+        }
+        small_files.vbp = small_files.tree + "/All.vbp";
+        write_cp932(small_files.vbp, all);
     }
 };
 
@@ -301,6 +360,74 @@ void index_process(benchmark::State &state, const Input *(*which)(), Anchor anch
     state.counters["figure_rss_MiB"] = index_rss / 1024.0;
 }
 
+// ctags as a user runs it over a tree of VB projects: every form, class and
+// user control read with its Basic parser, as the modules are.
+QStringList ctags_tree_command(const QString &ctags, const QString &out, const Input &in)
+{
+    return {ctags,
+            "-R",
+            "--langmap=Basic:+.frm.cls.ctl",
+            "--input-encoding=cp932",
+            "--fields=+n",
+            "-o",
+            out,
+            in.tree};
+}
+
+// Both programs held to the first `cores` cores (0: all of them), as
+// `taskset -c` holds them; mokuji-index has no option of its own for it.
+QStringList on_cores(int cores, const QStringList &command)
+{
+    if (cores == 0)
+        return command;
+    return QStringList{"taskset", "-c", cores == 1 ? "0" : QStringLiteral("0-%1").arg(cores - 1)}
+           + command;
+}
+
+// mokuji-index on a project or a folder of them, in turns with ctags -R over
+// the same sources, both on `cores` cores.
+void index_beside_ctags(benchmark::State &state, const Input *(*which)(), int cores)
+{
+    const Input &in = *which();
+    const QString out = inputs->dir.filePath("tags");
+    const QString ctags = ctags_program();
+    if (ctags.isEmpty()) {
+        state.SkipWithError("no ctags: install universal-ctags or set MOKUJI_CTAGS");
+        return;
+    }
+    const QStringList index =
+        on_cores(cores, {QStringLiteral(MOKUJI_INDEX_PROGRAM), "-o", out, in.vbp});
+    const QStringList tags = on_cores(cores, ctags_tree_command(ctags, out + ".ctags", in));
+    std::vector<double> index_ms, anchor_ms;
+    long index_rss = 0, anchor_rss = 0;
+    bool turn = false;
+    for (auto _ : state) {
+        Child idx, other;
+        if ((turn = !turn)) {
+            idx = spawn(index);
+            other = spawn(tags);
+        } else {
+            other = spawn(tags);
+            idx = spawn(index);
+        }
+        if (idx.status != 0 || other.status != 0)
+            state.SkipWithError("mokuji-index or ctags failed");
+        state.SetIterationTime(idx.seconds);
+        index_ms.push_back(1000 * idx.seconds);
+        anchor_ms.push_back(1000 * other.seconds);
+        index_rss = std::max(index_rss, idx.max_rss_kib);
+        anchor_rss = std::max(anchor_rss, other.max_rss_kib);
+    }
+    const std::string where = cores == 0   ? "all cores"
+                              : cores == 1 ? "both on core 0"
+                                           : "both on cores 0-" + std::to_string(cores - 1);
+    report_row(state, index_ms,
+               "ctags -R --langmap=Basic:+.frm.cls.ctl over the same sources, " + where, anchor_ms);
+    state.counters["figure_ms_per_MB"] = median(index_ms) / (double(in.bytes) / 1e6);
+    state.counters["anchor_rss_MiB"] = anchor_rss / 1024.0;
+    state.counters["figure_rss_MiB"] = index_rss / 1024.0;
+}
+
 // The tool's start in English, its embedded translation loaded, beside the
 // same start told by LANGUAGE to stay Japanese, which loads none: the same C
 // library locale, so the difference is what the user waits for the language.
@@ -349,6 +476,19 @@ const Input *other_case_10000()
 const Input *listed_100_times()
 {
     return &inputs->listed_many;
+}
+
+const Input *small_projects()
+{
+    return &inputs->small_projects;
+}
+const Input *small_files()
+{
+    return &inputs->small_files;
+}
+const Input *small_files_part()
+{
+    return &inputs->small_files_part;
 }
 
 // What the parser alone costs on the big form, lines already decoded.
@@ -420,6 +560,36 @@ BENCHMARK_CAPTURE(index_process, module_listed_100_times, listed_100_times, Anch
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK_CAPTURE(index_beside_ctags, many_small_projects, small_projects, 0)
+    ->Name("row/index_many_small_projects")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(index_beside_ctags, many_small_projects_one_core, small_projects, 1)
+    ->Name("row/index_many_small_projects_one_core")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(index_beside_ctags, files_2000, small_files_part, 0)
+    ->Name("row/index_2000_files")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(index_beside_ctags, files_20000_one_core, small_files, 1)
+    ->Name("row/index_20000_files_one_core")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(index_beside_ctags, files_20000_two_cores, small_files, 2)
+    ->Name("row/index_20000_files_two_cores")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(index_beside_ctags, files_20000, small_files, 0)
+    ->Name("row/index_20000_files")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(find_definitions_big)->Unit(benchmark::kMillisecond);
 BENCHMARK(help_in_english)
     ->Name("row/index_help_english")
@@ -446,6 +616,12 @@ int main(int argc, char **argv)
                 static_cast<long long>(generated.large_project.bytes), other_case_files,
                 static_cast<long long>(generated.other_case.bytes),
                 static_cast<long long>(generated.listed_many.bytes), listings);
+    std::printf("%d small projects: %lld files, %lld bytes; %d small files, %lld bytes, the "
+                "first %d of them %lld bytes\n",
+                small_projects_count, static_cast<long long>(generated.small_projects.files.size()),
+                static_cast<long long>(generated.small_projects.bytes), small_files_count,
+                static_cast<long long>(generated.small_files.bytes), small_files_part_count,
+                static_cast<long long>(generated.small_files_part.bytes));
     const QString ctags = ctags_program();
     std::printf("ctags: %s\n",
                 ctags.isEmpty() ? "none (install universal-ctags)" : qPrintable(ctags));

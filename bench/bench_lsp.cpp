@@ -1,10 +1,12 @@
 // mokuji-lsp on a generated CP932 project of 700 modules and 12,600
 // procedures: from the process start to the answer of the first
 // workspace/symbol request (its last byte received; the client's reading of
-// its JSON is shown apart), beside `ctags -R` over the same folder; then a
+// its JSON is shown apart), beside `ctags -R` over the same folder with VB's
+// forms, classes and user controls mapped to its Basic parser; then a
 // definition and a whole-project references request in the running server,
-// beside readtags on ctags's tags file and `grep -rwi` over the folder.
-// Every anchor is a whole process started the same way, in the same run.
+// beside readtags on ctags's tags file and `grep -rwi` over the folder; and
+// the server's peak memory on a generated corpus of about 24 MB beside the
+// size of its sources. Every anchor is measured in the same run.
 #include "rows.h"
 #include "vb_sources.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,9 +33,14 @@ namespace {
 constexpr int module_count = 700;
 constexpr int procedures_per_module = 18; // 12,600 in all
 constexpr int body_lines = 9;
+// About 24 MB of sources for the memory row.
+constexpr int memory_module_count = 3050;
 
 QString folder;
 QString ctags_program;
+
+// ctags maps only *.bas to its Basic parser by itself.
+const QString ctags_langmap = QStringLiteral("--langmap=Basic:+.frm.cls.ctl");
 
 QString procedure_name(int module, int k)
 {
@@ -45,12 +53,14 @@ QString procedure_name(int module, int k)
 
 // Forms (with the designer block of the other benchmarks), modules and
 // classes in the proportions of a real project, each procedure calling one
-// of the next module's.
-void generate()
+// of the next module's; `modules` of them in `folder`. Returns the sources'
+// size in bytes.
+qint64 generate(const QString &folder, int modules)
 {
+    qint64 bytes = 0;
     QDir().mkpath(folder + "/Forms");
     QStringList vbp{"Type=Exe"};
-    for (int m = 0; m < module_count; ++m) {
+    for (int m = 0; m < modules; ++m) {
         QStringList l;
         QString name, written;
         if (m % 7 == 0) {
@@ -76,7 +86,7 @@ void generate()
         l << "Option Explicit"
           << QStringLiteral("Private Const 最大件数%1 = 100\t' 最大の件数").arg(m);
         for (int k = 0; k < procedures_per_module; ++k) {
-            const QString callee = procedure_name((m + 1) % module_count, k);
+            const QString callee = procedure_name((m + 1) % modules, k);
             l << QStringLiteral("Public Function %1(ByVal 件数 As Long) As Long")
                      .arg(procedure_name(m, k))
               << "\tDim i As Long, 合計 As Long\t' 作業用"
@@ -92,9 +102,12 @@ void generate()
         if (m == 1)
             l << "Public Sub WriteLog(ByVal s As String)"
               << "End Sub";
-        write_cp932(folder + "/" + QString(written).replace('\\', '/'), l);
+        const QString path = folder + "/" + QString(written).replace('\\', '/');
+        write_cp932(path, l);
+        bytes += QFileInfo(path).size();
     }
     write_cp932(folder + "/売上.vbp", vbp);
+    return bytes + QFileInfo(folder + "/売上.vbp").size();
 }
 
 QByteArray frame(const QJsonObject &message)
@@ -111,7 +124,7 @@ QJsonObject request(int id, const QString &method, const QJsonObject &params)
 // A running mokuji-lsp with the generated project as its root.
 class Server {
 public:
-    Server()
+    explicit Server(const QString &root = folder)
     {
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.setStandardErrorFile(QProcess::nullDevice());
@@ -120,7 +133,7 @@ public:
             qFatal("mokuji-lsp did not start");
         process_.write(
             frame(request(next_id_++, "initialize",
-                          {{"rootUri", QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded())},
+                          {{"rootUri", QString::fromUtf8(QUrl::fromLocalFile(root).toEncoded())},
                            {"capabilities", QJsonObject()}})));
         process_.write(
             frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject()}}));
@@ -250,7 +263,7 @@ void lsp_first_symbol(benchmark::State &state)
             rss.push_back(server.peak_rss_mib());
         };
         auto ctags_run = [&] {
-            anchors.push_back(run_ms(ctags_program, {"-R", "-f", tags, folder}));
+            anchors.push_back(run_ms(ctags_program, {"-R", ctags_langmap, "-f", tags, folder}));
         };
         if ((turn = !turn)) {
             server_run();
@@ -262,7 +275,9 @@ void lsp_first_symbol(benchmark::State &state)
         if (anchors.back() < 0)
             state.SkipWithError("ctags failed");
     }
-    report_row(state, figures, "ctags -R over the same folder (whole process)", anchors);
+    report_row(state, figures,
+               "ctags -R --langmap=Basic:+.frm.cls.ctl over the same folder (whole process)",
+               anchors);
     state.counters["figure_rss_MiB"] = median(rss);
     // What the client then spends reading the answer's JSON (QJsonDocument).
     state.counters["client_json_ms"] = median(parse);
@@ -282,7 +297,7 @@ void lsp_definition(benchmark::State &state)
     }
     const QString readtags = QStandardPaths::findExecutable("readtags");
     const QString tags = folder + "/../ctags-R.tags";
-    run_ms(ctags_program, {"-R", "-f", tags, folder});
+    run_ms(ctags_program, {"-R", ctags_langmap, "-f", tags, folder});
     const QString module = folder + "/" + calling_file;
     Server server;
     server.call("workspace/symbol", {{"query", "x"}});
@@ -329,8 +344,34 @@ void lsp_references(benchmark::State &state)
     state.counters["figure_rss_MiB"] = server.peak_rss_mib();
 }
 
+// The larger corpus of lsp_memory_corpus, and its sources' size.
+QString memory_folder;
+qint64 memory_bytes = 0;
+
+// The server's peak resident memory (the kernel's VmHWM) once it has loaded
+// the whole corpus and answered a workspace/symbol request, beside the
+// sources' size.
+void lsp_memory_corpus(benchmark::State &state)
+{
+    std::vector<double> figures, anchors;
+    for (auto _ : state) {
+        Server server(memory_folder);
+        if (Server::result_of(server.call_unread("workspace/symbol", {{"query", "売上集計1_"}}))
+                .toArray()
+                .isEmpty())
+            state.SkipWithError("workspace/symbol found nothing");
+        figures.push_back(server.peak_rss_mib());
+        anchors.push_back(double(memory_bytes) / (1024.0 * 1024.0));
+    }
+    report_memory_row(state, figures, "the sources' size", anchors);
+}
+
 } // namespace
 
+BENCHMARK(lsp_memory_corpus)
+    ->Name("row/lsp_memory_corpus")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(lsp_first_symbol)
     ->Name("row/lsp_first_symbol")
     ->Iterations(11)
@@ -352,15 +393,20 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         qFatal("no temporary folder");
     folder = dir.filePath("売上");
-    generate();
+    const qint64 bytes = generate(folder, module_count);
+    memory_folder = dir.filePath("corpus/売上");
+    memory_bytes = generate(memory_folder, memory_module_count);
     // Keeps the generated project for a look with other tools.
     if (!qEnvironmentVariableIsEmpty("MOKUJI_BENCH_KEEP"))
         dir.setAutoRemove(false);
     ctags_program = qEnvironmentVariable("MOKUJI_CTAGS");
     if (ctags_program.isEmpty())
         ctags_program = QStandardPaths::findExecutable("ctags");
-    std::printf("generated: %d modules, %d procedures in %s\n", module_count,
-                module_count * procedures_per_module, qPrintable(folder));
+    std::printf("generated: %d modules, %d procedures, %lld bytes in %s; %d modules, %lld bytes "
+                "in %s\n",
+                module_count, module_count * procedures_per_module, static_cast<long long>(bytes),
+                qPrintable(folder), memory_module_count, static_cast<long long>(memory_bytes),
+                qPrintable(memory_folder));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,7 +5,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" qt6-base-dev libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
-  fonts-ipafont-gothic libbenchmark-dev python3 universal-ctags
+  fonts-ipafont-gothic libbenchmark-dev python3 universal-ctags xvfb libxtst-dev libx11-dev libxcb1-dev
 "$ROOT/scripts/build.sh" -DMOKUJI_BENCH=ON
 # ctags is the anchor of the whole-process and mokuji-index rows.
 export MOKUJI_CTAGS="${MOKUJI_CTAGS:-$(command -v ctags || true)}"
