@@ -113,6 +113,8 @@ private slots:
     void semantic_tokens_of_lines_data();
     void semantic_tokens_of_lines();
     void cache_follows_the_text();
+    void lines_of_a_typed_name_data();
+    void lines_of_a_typed_name();
 };
 
 void tst_xrefs::annotated_source_marks()
@@ -223,6 +225,29 @@ void tst_xrefs::every_place_of_a_name_data()
                                 "    End With\n"
                                 "End Sub"}
         << "Type_Member";
+    // ".x" after a blank is the With object's, even after another member:
+    // ".Foo .値" calls Foo with 値.
+    QTest::newRow("a With member as the argument of another")
+        << QStringList{"C1.cls",
+                       "VERSION 1.0 CLASS\n"
+                       "Attribute VB_Name = \"C1\"\n"
+                       "Public Property Get $d[[値]]() As Long\n"
+                       "Attribute [[値]].VB_UserMemId = 0\n"
+                       "    [[値]] = 1\n"
+                       "End Property\n"
+                       "Public Sub Foo(ByVal v As Long)\n"
+                       "End Sub",
+                       "M.bas",
+                       "Attribute VB_Name = \"M\"\n"
+                       "Sub Main()\n"
+                       "    Dim o As New C1\n"
+                       "    Debug.Print o.[[値^]]\n"
+                       "    With o\n"
+                       "        .Foo .[[値]]\n"
+                       "        .Foo (.[[値]])\n"
+                       "    End With\n"
+                       "End Sub"}
+        << "Procedure";
     QTest::newRow("a member through a nested With and an array element")
         << QStringList{"T.bas", "Attribute VB_Name = \"T\"\n"
                                 "Type 点\n"
@@ -667,6 +692,40 @@ void tst_xrefs::cache_follows_the_text()
     QCOMPARE(occurrences(p.index, *symbol, cache).size(), 4);
     QVERIFY(!symbol_at(p.index, 0, 9, 0, cache));
     QVERIFY(!symbol_at(p.index, 3, 1, 0, cache));
+}
+
+// A name typed in the window's search, without a place: the lines VB binds
+// to what it means from the form shown, as "file:line".
+void tst_xrefs::lines_of_a_typed_name_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("from"); // a file, or -1
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the module's Sub, not the class's of that name")
+        << "印刷" << 1 << "M.bas:2 F.frm:3";
+    QTest::newRow("from no form: the Public one") << "印刷" << -1 << "M.bas:2 F.frm:3";
+    QTest::newRow("the class's, from itself") << "印刷" << 2 << "F.frm:4 C.cls:3";
+    QTest::newRow("a local in two procedures: both, not the comment")
+        << "合計" << 1 << "F.frm:7 F.frm:11";
+    QTest::newRow("declared nowhere: its uses as a word") << "Text1" << 1 << "F.frm:8";
+    QTest::newRow("blank") << " " << 1 << "";
+}
+
+void tst_xrefs::lines_of_a_typed_name()
+{
+    QFETCH(QString, name);
+    QFETCH(int, from);
+    const Project p = make_project(
+        {"M.bas", "Attribute VB_Name = \"M\"\nPublic Sub 印刷()\nEnd Sub", "F.frm",
+         "Attribute VB_Name = \"F\"\nSub Form_Load()\n    印刷\n    c.印刷\nEnd Sub\n"
+         "Sub A()\n    Dim 合計 As Long: 合計 = 1\n    Text1 = \"合計\" ' 合計\nEnd Sub\n"
+         "Sub B()\n    Dim 合計 As Long\nEnd Sub\nPrivate c As New C",
+         "C.cls", "VERSION 1.0 CLASS\nAttribute VB_Name = \"C\"\nPublic Sub 印刷()\nEnd Sub"});
+    Scope_Cache cache;
+    QStringList found;
+    for (const Reference &r : name_references(p.index, name, from, cache))
+        found << QStringLiteral("%1:%2").arg(p.index.files()[r.file].written).arg(r.line);
+    QTEST(found.join(QLatin1Char(' ')), "expected");
 }
 
 QTEST_GUILESS_MAIN(tst_xrefs)

@@ -1,6 +1,7 @@
 #include "core/vb/name_scope.h"
 
 #include "core/vb/lexer.h"
+#include "core/vb/source_indexer.h"
 
 #include <QSet>
 #include <QStringMatcher>
@@ -121,6 +122,10 @@ public:
             return std::nullopt;
         if (t > 0 && is_char(text, tokens[t - 1], '.')) {
             qsizetype q = t - 2;
+            // A "." after a blank begins a With member: ".Add .Name" passes
+            // the object's Name to its Add.
+            const bool after_blank =
+                q >= 0 && tokens[t - 1].start > tokens[q].start + tokens[q].length;
             if (q >= 0 && is_char(text, tokens[q], ')')) {
                 int open = 0;
                 for (; q >= 0; --q) {
@@ -132,7 +137,7 @@ public:
                 --q;
             }
             Container c;
-            if (q >= 0 && tokens[q].kind == Token_Kind::Name) {
+            if (q >= 0 && tokens[q].kind == Token_Kind::Name && !after_blank) {
                 const QStringView qualifier =
                     QStringView(text).sliced(tokens[q].start, tokens[q].length);
                 if (qualifier.compare(QLatin1String("Me"), Qt::CaseInsensitive) == 0) {
@@ -143,7 +148,7 @@ public:
                         return std::nullopt;
                     c = container_of(*g);
                 }
-            } else if (q < 0
+            } else if (q < 0 || after_blank
                        || !(tokens[q].kind == Token_Kind::String
                             || tokens[q].kind == Token_Kind::Number)) {
                 c = with_container(file, line);
@@ -579,6 +584,59 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol)
 {
     Scope_Cache cache;
     return occurrences(index, symbol, cache);
+}
+
+QList<Reference> name_references(const Project_Index &index, const QString &text, int from,
+                                 Scope_Cache &cache)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return {};
+    const QString folded = name.toCaseFolded();
+    Binder binder(index, cache);
+    // The declarations the name means: what `from` sees at its module level,
+    // else every one of that name (a local's too).
+    QList<Symbol> meant;
+    if (from >= 0 && from < index.files().size()) {
+        if (const std::optional<Scope_Cache::Global> g = binder.lookup(from, 0, folded))
+            meant.append(binder.symbol(*g));
+    }
+    // From no module: the project's Public ones, where it has any.
+    if (meant.isEmpty() && from < 0) {
+        for (const Scope_Cache::Global &g : cache.public_names(index).value(folded))
+            meant.append(binder.symbol(g));
+    }
+    if (meant.isEmpty()) {
+        for (int f = 0; f < int(index.files().size()); ++f) {
+            const File_Scope &fs = cache.file(index, f);
+            for (int i = 0; i < int(fs.declared.size()); ++i) {
+                const Declared &d = fs.declared[i];
+                if (d.folded == folded && d.canonical == i && !d.tentative)
+                    meant.append(binder.symbol({f, i}));
+            }
+        }
+    }
+    // A name the project declares nowhere (a control, a built-in): its uses
+    // as a word.
+    if (meant.isEmpty())
+        return index.references(name, from);
+    QSet<qint64> seen;
+    QList<std::pair<int, int>> lines;
+    for (const Symbol &s : std::as_const(meant)) {
+        for (const Occurrence &o : occurrences(index, s, cache)) {
+            const qint64 key = (qint64(o.file) << 32) | o.line;
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                lines.append({o.file, o.line});
+            }
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    QList<Reference> out;
+    out.reserve(lines.size());
+    for (const auto &[f, line] : lines)
+        out.append({f, line, Tab_Expand(index.files()[f].lines[line - 1])});
+    return out;
 }
 
 QList<Symbol> names_in_scope(const Project_Index &index, int file, int line, Scope_Cache &cache)

@@ -84,6 +84,16 @@ std::optional<Symbol> symbol_at(const Project_Index &index, int file, int line, 
 QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, Scope_Cache &cache);
 QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol);
 
+// The lines that use a name typed without a place, as the window's
+// 参照の検索 asks: every place VB binds to the declarations the name means as seen
+// from file `from`'s module level (its own, else another module's Public
+// one), or to each declaration of that name where `from` is -1 or sees
+// none (locals included); each line once, in project-file order then line,
+// its text with TABs expanded. A name the project declares nowhere gives
+// its uses as a word, as Project_Index::references() finds them.
+QList<Reference> name_references(const Project_Index &index, const QString &name, int from,
+                                 Scope_Cache &cache);
+
 // The names visible at a line of a file, nearest scope first: the
 // procedure's parameters and locals, the module's own names, the project's
 // public names, then module, class and form names; each name once (the one

@@ -281,7 +281,9 @@ void References_Dialog::search()
 {
     // Files may have been saved in the editor since the last search.
     index_.refresh_changed();
-    found_ = index_.references(text_box()->text(), from_.isEmpty() ? -1 : index_.file_of(from_));
+    // The names as VB binds them, as the language server finds them.
+    found_ = name_references(index_, text_box()->text(),
+                             from_.isEmpty() ? -1 : index_.file_of(from_), scopes_);
     show_rows(int(found_.size()), [this](int row, int col) {
         const Reference &r = found_[row];
         switch (col) {

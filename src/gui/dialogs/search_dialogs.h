@@ -2,6 +2,7 @@
 // of the whole project's definitions or of the lines that use a name.
 #pragma once
 
+#include "core/vb/name_scope.h"
 #include "core/vb/project_index.h"
 
 #include <QAbstractTableModel>
@@ -129,6 +130,9 @@ private:
 
     QString from_;
     QTimer *pause_ = nullptr;
+    // The files' tables of names, kept while the dialog is open: each key
+    // searches again.
+    Scope_Cache scopes_;
     QList<Reference> found_;
     std::optional<Reference> chosen_;
 };
