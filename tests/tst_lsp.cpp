@@ -6,6 +6,7 @@
 // where they are installed.
 #include "apps/mokuji-lsp/server.h"
 #include "apps/mokuji-lsp/transport.h"
+#include "core/text/code_page.h"
 #include "support/core_support.h"
 #include "support/lsp_client.h"
 
@@ -29,6 +30,10 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <locale.h>
+#endif
 
 using namespace mokuji::test;
 using namespace mokuji::test::lsp_client;
@@ -874,10 +879,14 @@ void tst_lsp::windows_file_uris()
 
     QCOMPARE(found(lsp.call("textDocument/definition", position(form_uri, 5, 6))),
              common + " 11:11-15");
-    QJsonObject references = position(class_uri, 5, 12);
+    // The module's 印刷 from the form; the class's is the object's own.
+    QJsonObject references = position(form_uri, 10, 11);
     references.insert("context", QJsonObject{{"includeDeclaration", true}});
     QCOMPARE(found(lsp.call("textDocument/references", references)),
-             form + " 11:10-12|" + klass + " 6:11-13|" + report + " 2:11-13");
+             form + " 11:10-12|" + report + " 2:11-13");
+    references = position(class_uri, 5, 12);
+    references.insert("context", QJsonObject{{"includeDeclaration", true}});
+    QCOMPARE(found(lsp.call("textDocument/references", references)), klass + " 6:11-13");
 
     // The client's unsaved class, under its URI: the project's file.
     QStringList edited = class_lines;
@@ -924,31 +933,96 @@ QString readme_snippet(const QString &editor)
     return block.join('\n') + '\n';
 }
 
-// A CP932 project for the editors: a call after Japanese text on its line,
-// in a class (which Vim's and Neovim's own detection take for Smalltalk).
+// The CP932 project the editors work on, each file's lines with `%1` where
+// the module's procedure is named. Its calls follow Japanese text on their
+// lines, one of them qualified, in a class (which Vim's and Neovim's own
+// detection take for Smalltalk); a comment, a string and a longer name hold
+// the same text, which a rename leaves alone.
+const QList<QPair<QString, QStringList>> editor_sources = {
+    {"業務.vbp", {"Type=Exe", "Module=共通; 共通.bas", "Class=顧客; 顧客.cls"}},
+    {"共通.bas",
+     {"Attribute VB_Name = \"共通\"", "Option Explicit", "Public Sub %1(ByVal n As Long)",
+      "    Dim 合計する値 As Long", "End Sub"}},
+    {"顧客.cls",
+     {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END", "Attribute VB_Name = \"顧客\"",
+      "Public Sub 印刷()", "    Debug.Print \"日本\": %1 1", "    ' 合計する前に印刷する",
+      "    Call 共通.%1(2): Debug.Print \"合計する\"", "End Sub"}},
+};
+
+QByteArray editor_file_bytes(const QStringList &lines, const QString &name)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += mokuji::encode_ansi(QString(line).replace("%1", name), 932) + "\r\n";
+    return bytes;
+}
+
+// Writes the project with its procedure named 合計する; the class's path.
 QString editor_project(const QString &folder)
 {
-    write_cp932(folder + "/業務.vbp",
-                {"Type=Exe", "Module=共通; 共通.bas", "Class=顧客; 顧客.cls"});
-    write_cp932(folder + "/共通.bas", {"Attribute VB_Name = \"共通\"", "Option Explicit",
-                                       "Public Sub 合計する(ByVal n As Long)", "End Sub"});
-    write_cp932(folder + "/顧客.cls", {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True",
-                                       "END", "Attribute VB_Name = \"顧客\"", "Public Sub 印刷()",
-                                       "    Debug.Print \"日本\": 合計する 1", "End Sub"});
+    for (const auto &[file, lines] : editor_sources)
+        write_bytes(folder + '/' + file, editor_file_bytes(lines, "合計する"));
     return folder + "/顧客.cls";
 }
 
-// Runs an editor headless in the project's folder, with a home of its own
-// and the server first on PATH; the lines its script wrote.
+// The files of the project that are not, byte for byte, CP932 with CR LF and
+// the procedure named `name` at every place: each with the text it holds.
+QStringList editor_files_not_named(const QString &folder, const QString &name)
+{
+    QStringList wrong;
+    for (const auto &[file, lines] : editor_sources) {
+        const QByteArray bytes = read_bytes(folder + '/' + file);
+        if (bytes != editor_file_bytes(lines, name))
+            wrong << file + ":\n" + mokuji::decode_ansi(bytes, 932);
+    }
+    return wrong;
+}
+
+#ifndef Q_OS_WIN
+// Most users' locale, en_US.UTF-8, in `environment`. Where the system lacks
+// it, it is made from glibc's sources into `folder` and found through
+// LOCPATH, so that no root and no change to the system is needed; where it
+// cannot be made either, C.UTF-8 stands in, and the test says so.
+void use_english_locale(QProcessEnvironment &environment, const QString &folder)
+{
+    QString name = QStringLiteral("en_US.UTF-8");
+    if (locale_t system = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr)) {
+        freelocale(system);
+    } else {
+        const QString made = folder + "/en_US.UTF-8";
+        if (!QFileInfo::exists(made + "/LC_CTYPE")) {
+            QDir().mkpath(folder);
+            QProcess::execute("localedef", {"-i", "en_US", "-f", "UTF-8", "-c", made});
+        }
+        if (QFileInfo::exists(made + "/LC_CTYPE")) {
+            environment.insert("LOCPATH", folder);
+        } else {
+            qWarning("en_US.UTF-8 cannot be made here (localedef failed): the editors run "
+                     "under C.UTF-8");
+            name = QStringLiteral("C.UTF-8");
+        }
+    }
+    environment.remove("LANGUAGE");
+    environment.insert("LANG", name);
+    environment.insert("LC_ALL", name);
+}
+#endif
+
+// Runs an editor headless in the project's folder, under en_US.UTF-8, with a
+// home of its own and the server first on PATH; the lines its script wrote.
 QStringList run_editor(const QString &editor, const QStringList &arguments, const QString &home,
                        const QString &folder)
 {
     const QString out = home + "/result.txt";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#ifndef Q_OS_WIN
+    use_english_locale(env, QFileInfo(home).absolutePath() + "/locale");
+#endif
     env.insert("HOME", home);
     env.remove("XDG_CONFIG_HOME");
     env.insert("XDG_STATE_HOME", home + "/state");
     env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
     env.insert("PATH", QFileInfo(program).absolutePath() + ':' + env.value("PATH"));
     env.insert("MOKUJI_OUT", out);
     QProcess process;
@@ -973,7 +1047,9 @@ QStringList run_editor(const QString &editor, const QStringList &arguments, cons
 
 // Neovim's built-in client, headless, set up by the README's init.lua: it
 // starts the server for a class read as CP932, goes to the definition of
-// the name under the cursor, and writes where it landed.
+// the name under the cursor and writes where it landed, renames it there and
+// writes every file. Neovim logs each line the server writes to standard
+// error as an error: there are none.
 void tst_lsp::neovim_client()
 {
 #ifdef Q_OS_WIN
@@ -1003,6 +1079,10 @@ vim.wait(10000, function() return vim.fn.expand('%:t') ~= '顧客.cls' end, 20)
 local cursor = vim.api.nvim_win_get_cursor(0)
 vim.list_extend(lines, { vim.fn.expand('%:t'), cursor[1] .. ':' .. cursor[2],
   vim.api.nvim_get_current_line() })
+vim.lsp.buf.rename('集計する')
+vim.wait(10000, function() return vim.api.nvim_get_current_line():find('集計する') end, 20)
+vim.cmd('wall')
+vim.list_extend(lines, { vim.api.nvim_get_current_line(), vim.v.ctype })
 vim.fn.writefile(lines, os.getenv('MOKUJI_OUT'))
 vim.cmd('qall!')
 )LUA");
@@ -1014,16 +1094,24 @@ vim.cmd('qall!')
     // The class taken for VB and read as CP932, an encoding of positions
     // agreed (Neovim 0.7 asks for none: UTF-16; later ones prefer UTF-8), the
     // definition in the module, the cursor on the name.
-    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.size(), 8);
     QCOMPARE(lines[0], QString("vb"));
     QCOMPARE(lines[1], QString("cp932"));
     QVERIFY2(lines[2] == "utf-16" || lines[2] == "utf-8", qPrintable(lines[2]));
-    QCOMPARE(lines.mid(3),
-             QStringList({"共通.bas", "3:11", "Public Sub 合計する(ByVal n As Long)"}));
+    QCOMPARE(lines.mid(3, 4),
+             QStringList({"共通.bas", "3:11", "Public Sub 合計する(ByVal n As Long)",
+                          "Public Sub 集計する(ByVal n As Long)"}));
+    QVERIFY2(lines[7] == "en_US.UTF-8" || lines[7] == "C.UTF-8", qPrintable(lines[7]));
+    QCOMPARE(editor_files_not_named(folder, "集計する"), QStringList());
+    const QStringList errors = QString::fromUtf8(read_bytes(home + "/cache/nvim/lsp.log"))
+                                   .split('\n')
+                                   .filter(QRegularExpression("^\\[ERROR\\]"));
+    QCOMPARE(errors, QStringList());
 }
 
 // Emacs with eglot, in batch, set up by the README's init.el: the same
-// definition.
+// definition and rename, the buffers saved as save-some-buffers does, and
+// nothing in the server's standard error buffer.
 void tst_lsp::eglot_client()
 {
 #ifdef Q_OS_WIN
@@ -1055,6 +1143,13 @@ void tst_lsp::eglot_client()
                               (format "%d:%d" (line-number-at-pos) (current-column))
                               (buffer-substring-no-properties (line-beginning-position)
                                                               (line-end-position)))))
+  (eglot-rename "集計する")
+  (save-some-buffers t)
+  (setq out (append out (list (buffer-substring-no-properties (line-beginning-position)
+                                                              (line-end-position))
+                              (with-current-buffer (jsonrpc-stderr-buffer (eglot-current-server))
+                                (concat "stderr:" (buffer-string)))
+                              (locale-info 'codeset))))
   (let ((coding-system-for-write 'utf-8))
     (write-region (mapconcat #'identity out "\n") nil (getenv "MOKUJI_OUT"))))
 (kill-emacs 0)
@@ -1064,11 +1159,14 @@ void tst_lsp::eglot_client()
     if (lines == QStringList("no eglot"))
         QSKIP("eglot is not installed (scripts/test.sh installs the elpa-eglot package)");
     QCOMPARE(lines, QStringList({"vb6-mode", "japanese-cp932-dos", "共通.bas", "3:11",
-                                 "Public Sub 合計する(ByVal n As Long)"}));
+                                 "Public Sub 合計する(ByVal n As Long)",
+                                 "Public Sub 集計する(ByVal n As Long)", "stderr:", "UTF-8"}));
+    QCOMPARE(editor_files_not_named(folder, "集計する"), QStringList());
 }
 
-// Vim with ALE, set up by the README's .vimrc: the same definition, with
-// ALE's columns in bytes.
+// Vim with ALE, set up by the README's .vimrc: the same definition and
+// rename, with ALE's columns in bytes, the new name typed at its prompt; ALE
+// writes each file it changes.
 void tst_lsp::vim_ale_client()
 {
 #ifdef Q_OS_WIN
@@ -1095,8 +1193,14 @@ let s:start = reltime()
 while expand('%:t') ==# '顧客.cls' && reltimefloat(reltime(s:start)) < 20
   sleep 50m
 endwhile
-call writefile(s:out + [expand('%:t'), line('.') . ':' . (col('.') - 1), getline('.')],
-  \ $MOKUJI_OUT)
+let s:out += [expand('%:t'), line('.') . ':' . (col('.') - 1), getline('.')]
+call feedkeys("\<C-u>集計する\<CR>", 't')
+ALERename
+let s:start = reltime()
+while getline('.') !~# '集計する' && reltimefloat(reltime(s:start)) < 20
+  sleep 50m
+endwhile
+call writefile(s:out + [getline('.'), v:ctype], $MOKUJI_OUT)
 qall!
 )VIM");
     const QStringList lines = run_editor(vim,
@@ -1105,8 +1209,12 @@ qall!
                                          home, folder);
     if (lines == QStringList("no ALE"))
         QSKIP("ALE is not installed (scripts/test.sh installs the vim-ale package)");
-    QCOMPARE(lines, QStringList({"vb", "cp932", "共通.bas", "3:11",
-                                 "Public Sub 合計する(ByVal n As Long)"}));
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.first(6),
+             QStringList({"vb", "cp932", "共通.bas", "3:11", "Public Sub 合計する(ByVal n As Long)",
+                          "Public Sub 集計する(ByVal n As Long)"}));
+    QVERIFY2(lines[6] == "en_US.UTF-8" || lines[6] == "C.UTF-8", qPrintable(lines[6]));
+    QCOMPARE(editor_files_not_named(folder, "集計する"), QStringList());
 }
 
 // A module listed 40 times under other names is one file to the server:

@@ -3,6 +3,7 @@
 // scope, the members after a ".", and the semantic tokens. QtCore only.
 #include "core/vb/name_scope.h"
 #include "core/vb/navigation.h"
+#include "core/vb/rename.h"
 #include "core/vb/semantic_tokens.h"
 #include "support/annotated_source.h"
 
@@ -113,6 +114,8 @@ private slots:
     void semantic_tokens_of_lines_data();
     void semantic_tokens_of_lines();
     void cache_follows_the_text();
+    void rename_refused_or_taken_data();
+    void rename_refused_or_taken();
     void lines_of_a_typed_name_data();
     void lines_of_a_typed_name();
 };
@@ -692,6 +695,99 @@ void tst_xrefs::cache_follows_the_text()
     QCOMPARE(occurrences(p.index, *symbol, cache).size(), 4);
     QVERIFY(!symbol_at(p.index, 0, 9, 0, cache));
     QVERIFY(!symbol_at(p.index, 3, 1, 0, cache));
+}
+
+// Whether a rename of the name at the cursor is refused, and why (a part
+// of the reason), or taken ("").
+void tst_xrefs::rename_refused_or_taken_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refused");
+    const QString m = QStringLiteral("M.bas");
+    const QString head = QStringLiteral("Attribute VB_Name = \"M\"\n");
+    QTest::newRow("a local") << QStringList{m,
+                                            head + "Sub S()\n    Dim 合^計\n    合計 = 1\nEnd Sub"}
+                             << "総計"
+                             << "";
+    QTest::newRow("a local to a module name it would hide")
+        << QStringList{m, head + "Dim 件数\nSub S()\n    Dim 合^計\n    件数 = 合計\nEnd Sub"}
+        << "件数"
+        << "件数 would take its place";
+    QTest::newRow("a module name to a local's, where that local is used")
+        << QStringList{m, head + "Dim 件^数\nSub S()\n    Dim 合計\n    件数 = 合計\nEnd Sub"}
+        << "合計"
+        << "collide";
+    QTest::newRow("a built-in it would hide")
+        << QStringList{m, head + "Sub S(ByVal ^s As String)\n    s = Left(s, 1)\nEnd Sub"} << "Left"
+        << "Left is used";
+    QTest::newRow("an enum member beside one of another Enum")
+        << QStringList{m, head + "Enum 甲\n    赤\nEnd Enum\nEnum 乙\n    ^青\nEnd Enum"} << "赤"
+        << "";
+    QTest::newRow("two members of one Enum")
+        << QStringList{m, head + "Enum 甲\n    赤\n    ^青\nEnd Enum"} << "赤"
+        << "collide";
+    QTest::newRow("a Type's member to a keyword")
+        << QStringList{m, head + "Type 点\n    ^種類 As Long\nEnd Type"} << "Type"
+        << "";
+    QTest::newRow("a Type member beside an Enum member of that name")
+        << QStringList{m, head + "Type 点\n    ^種類 As Long\nEnd Type\nEnum 甲\n    型\nEnd Enum"}
+        << "型"
+        << "";
+    QTest::newRow("a variable to a keyword") << QStringList{m, head + "Dim ^x As Long"} << "Next"
+                                             << "keyword";
+    QTest::newRow("an event handler")
+        << QStringList{"F.frm", "Begin VB.Form F\n   Begin VB.CommandButton 実行\n   End\nEnd\n"
+                                "Attribute VB_Name = \"F\"\nPrivate Sub 実行_^Click()\nEnd Sub"}
+        << "開始_Click"
+        << "event handler";
+    QTest::newRow("a Declare without Alias")
+        << QStringList{m, head + "Declare Function ^GetTickCount Lib \"kernel32\" () As Long"}
+        << "Ticks"
+        << "Alias";
+    QTest::newRow("a Declare with Alias")
+        << QStringList{m,
+                       head
+                           + "Declare Function ^Ticks Lib \"kernel32\" Alias \"GetTickCount\" () "
+                             "As Long"}
+        << "Tick"
+        << "";
+    QTest::newRow("a class member another module implements")
+        << QStringList{"I.cls",
+                       "VERSION 1.0 CLASS\nAttribute VB_Name = \"I\"\nPublic Sub ^Run()\nEnd Sub",
+                       "C.cls",
+                       "VERSION 1.0 CLASS\nAttribute VB_Name = \"C\"\nImplements I\nPrivate Sub "
+                       "I_Run()\nEnd Sub"}
+        << "Go"
+        << "implements";
+    QTest::newRow("an Event") << QStringList{"C.cls",
+                                             "VERSION 1.0 CLASS\nAttribute VB_Name = \"C\"\n"
+                                             "Public Event ^Done()"}
+                              << "Ended"
+                              << "event";
+}
+
+void tst_xrefs::rename_refused_or_taken()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, name);
+    QFETCH(QString, refused);
+    const Project p = make_project(files);
+    const test::Text_Point cursor = p.sources[p.cursor_file].point();
+    Scope_Cache cache;
+    const std::optional<Symbol> symbol =
+        symbol_at(p.index, p.cursor_file, cursor.line, cursor.column, cache);
+    QVERIFY(symbol);
+    QString reason = rename_target_refusal(p.index, *symbol, cache);
+    if (reason.isEmpty())
+        reason = name_refusal(name, symbol->kind == Symbol_Kind::Type_Member);
+    if (reason.isEmpty())
+        reason =
+            collision_refusal(p.index, *symbol, occurrences(p.index, *symbol, cache), name, cache);
+    if (refused.isEmpty())
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    else
+        QVERIFY2(reason.contains(refused), qPrintable(reason));
 }
 
 // A name typed in the window's search, without a place: the lines VB binds

@@ -257,7 +257,8 @@ QByteArray Server::prepare_rename(const Text_Document_Position_Params &params)
 QByteArray Server::rename(const Rename_Params &params)
 {
     const Target target = rename_target({params.path, params.position});
-    const QString refusal = name_refusal(params.new_name);
+    const QString refusal =
+        name_refusal(params.new_name, target.symbol.kind == Symbol_Kind::Type_Member);
     if (!refusal.isEmpty())
         throw Request_Error{error_code::request_failed, refusal};
     const QList<Found_Place> places = places_of(target, true);

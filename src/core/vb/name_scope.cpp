@@ -521,6 +521,17 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, 
         return out;
     const int target = home.declared[*at].tentative ? *at : home.declared[*at].canonical;
     const Symbol &declared = home.declared[target].symbol;
+    // Twins of one name, kind and scope in one file (the branches of an
+    // #If) are one name: uses bind to the first, and each is its place.
+    QSet<int> targets{target};
+    for (int i = 0; i < int(home.declared.size()); ++i) {
+        const Declared &d = home.declared[i];
+        if (i != target && d.canonical == i && !d.tentative
+            && d.folded == home.declared[target].folded && d.symbol.kind == declared.kind
+            && d.symbol.scope_first == declared.scope_first
+            && d.symbol.parent.compare(declared.parent, Qt::CaseInsensitive) == 0)
+            targets.insert(i);
+    }
     const qsizetype length = declared.name.size();
     // Where VB may bind the name to it.
     int first_file = 0;
@@ -559,7 +570,7 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, 
                            != 0)
                     continue;
                 const std::optional<Scope_Cache::Global> g = binder.bind(f, j + 1, text, tokens, t);
-                if (!g || g->file != symbol.file || g->declared != target)
+                if (!g || g->file != symbol.file || !targets.contains(g->declared))
                     continue;
                 bool declaration = false;
                 if (f == symbol.file) {
@@ -567,8 +578,8 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, 
                         home.declared_at.constFind(File_Scope::position_key(j + 1, token.start));
                     if (d != home.declared_at.cend())
                         declaration = home.declared[*d].tentative
-                                          ? *d == target
-                                          : home.declared[*d].canonical == target;
+                                          ? targets.contains(*d)
+                                          : targets.contains(home.declared[*d].canonical);
                 }
                 out.append({f, j + 1, token.start, length, declaration});
             }

@@ -137,6 +137,20 @@ bool implemented(const Project_Index &index, const QString &module)
     return false;
 }
 
+// Names that never stand for each other: a Type's member (only written
+// after a "."), and members of two blocks where one is declared.
+bool apart(const Symbol &renamed, const Symbol &other)
+{
+    const bool member =
+        renamed.kind == Symbol_Kind::Type_Member || renamed.kind == Symbol_Kind::Enum_Member;
+    const bool other_member =
+        other.kind == Symbol_Kind::Type_Member || other.kind == Symbol_Kind::Enum_Member;
+    if (other.kind == Symbol_Kind::Type_Member || renamed.kind == Symbol_Kind::Type_Member)
+        return renamed.kind != other.kind
+               || renamed.parent.compare(other.parent, Qt::CaseInsensitive) != 0;
+    return member && other_member && renamed.parent.compare(other.parent, Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
 
 QString rename_target_refusal(const Project_Index &index, const Symbol &symbol, Scope_Cache &cache)
@@ -182,7 +196,7 @@ QString rename_target_refusal(const Project_Index &index, const Symbol &symbol, 
     return QString();
 }
 
-QString name_refusal(const QString &new_name)
+QString name_refusal(const QString &new_name, bool member)
 {
     if (new_name.isEmpty())
         return tr("the new name is empty");
@@ -194,7 +208,9 @@ QString name_refusal(const QString &new_name)
         if (!is_name_char(c))
             return tr("%1 is not a VB name: it holds \"%2\"").arg(new_name, QString(c));
     }
-    if (is_vb_keyword(new_name))
+    // A Type's member is only ever written after a "." (`p.Type`).
+    if (is_vb_keyword(new_name)
+        && (!member || new_name.compare(QLatin1String("Rem"), Qt::CaseInsensitive) == 0))
         return tr("%1 is a VB keyword").arg(new_name);
     return QString();
 }
@@ -221,10 +237,14 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
         if (symbol.kind == Symbol_Kind::Type_Member)
             return QString();
     }
-    // Where the renamed name is used, the new name must mean it alone.
+    // Where the renamed name is used, the new name must mean it alone; a
+    // use after a "." is bound through its qualifier.
     for (const Occurrence &o : places) {
+        if (after_dot(index.files()[o.file].lines.value(o.line - 1), o.start))
+            continue;
         if (const std::optional<Bound> other = bound_name(index, cache, o.file, o.line, folded)) {
-            if (other->rank <= rank_of(symbol, o.file) && !same_symbol(other->symbol, symbol))
+            if (other->rank <= rank_of(symbol, o.file) && !same_symbol(other->symbol, symbol)
+                && !(o.declaration && apart(symbol, other->symbol)))
                 return collides(other->symbol.file, other->symbol.line);
         }
     }
@@ -262,6 +282,8 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
                         .arg(line)
                         .arg(symbol.name);
                 }
+                if (apart(symbol, *other))
+                    continue;
                 if (rank_of(symbol, f) <= rank_of(*other, f) && !same_symbol(*other, symbol))
                     return collides(other->file, other->line);
             }

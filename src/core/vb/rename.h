@@ -17,7 +17,8 @@ namespace mokuji {
 QString rename_target_refusal(const Project_Index &index, const Symbol &symbol, Scope_Cache &cache);
 
 // Why `new_name` is not a name VB would accept for a declaration, or empty.
-QString name_refusal(const QString &new_name);
+// A Type's member may be a keyword (`Type As Long`).
+QString name_refusal(const QString &new_name, bool member = false);
 
 // Why renaming `symbol` (whose places are `places`) to `new_name` would
 // change what a name means, or empty: another declaration of that name in
