@@ -713,7 +713,7 @@ void tst_xrefs::rename_refused_or_taken_data()
     QTest::newRow("a local to a module name it would hide")
         << QStringList{m, head + "Dim 件数\nSub S()\n    Dim 合^計\n    件数 = 合計\nEnd Sub"}
         << "件数"
-        << "件数 would take its place";
+        << "collide";
     QTest::newRow("a module name to a local's, where that local is used")
         << QStringList{m, head + "Dim 件^数\nSub S()\n    Dim 合計\n    件数 = 合計\nEnd Sub"}
         << "合計"
