@@ -10,6 +10,7 @@
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
+#include "core/state/procedure_rows.h"
 #include "core/text/code_page.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/project_reader.h"
@@ -68,6 +69,7 @@ private slots:
     void grid_cells_and_events_without_a_view();
     void rows_written_from_the_top_as_row_by_row();
     void cells_written_away_from_the_current_cell();
+    void rows_handed_over_at_once();
     void index_source_data();
     void index_source();
     void index_source_refuses_too_many_lines();
@@ -195,6 +197,49 @@ void tst_core::cells_written_away_from_the_current_cell()
     QCOMPARE(view.dump(), QStringLiteral("a\nb\n\n7"));
     view.write_rows_from_top(second, 1, 3);
     QCOMPARE(view.dump(), QStringLiteral("c\nd\ne\n7"));
+}
+
+// A list's rows from the entries the index found, in one step: the title
+// row keeps its cells, the cells written below it give way to the entries,
+// Proc_Head reads the same entries, and rows cut come back empty.
+void tst_core::rows_handed_over_at_once()
+{
+    Grid grid(QStringLiteral("Grid1"), 5, Procedure_Column::Count);
+    int changes = 0;
+    connect(&grid, &Grid::RowColChange, &grid, [&] { ++changes; });
+    grid.setTextMatrix(0, Procedure_Column::Line, QStringLiteral("行番号"));
+    grid.setTextMatrix(4, Procedure_Column::Header, QStringLiteral("old"));
+    QList<Source_Entry> entries(2);
+    entries[0] = {5, Entry_Kind::General, QStringLiteral("Option Explicit"),
+                  QStringLiteral("General Declarations")};
+    entries[1] = {32766, Entry_Kind::Function, QStringLiteral("Function F()"),
+                  QStringLiteral("Function F()")};
+    auto rows = std::make_shared<const Procedure_Rows>(entries);
+    grid.show_rows(rows);
+    QCOMPARE(changes, 0);
+    QCOMPARE(grid.Rows(), 3);
+    QCOMPARE(grid.dump(), QStringLiteral("行番号\t\n5\tGeneral Declarations\n32766\tFunction F()"));
+    const Procedure_Heads heads(rows);
+    QCOMPARE(heads[0], QString());
+    QCOMPARE(heads[2], QStringLiteral("Function F()"));
+    QCOMPARE(heads[3], QString());
+    QCOMPARE(heads.size(), 101);
+    QCOMPARE(heads, Procedure_Heads(std::make_shared<const Procedure_Rows>(entries)));
+    QVERIFY(heads != Procedure_Heads());
+
+    // A cell written over an entry shows; a row cut and added again is empty.
+    grid.setTextMatrix(1, Procedure_Column::Line, QStringLiteral("x"));
+    grid.setRows(2);
+    grid.setRows(3);
+    QCOMPARE(grid.dump(), QStringLiteral("行番号\t\nx\tGeneral Declarations\n\t"));
+
+    // Fewer rows than the current one: the current row moves up, as setRows.
+    grid.setRow(2);
+    changes = 0;
+    grid.show_rows(std::make_shared<const Procedure_Rows>(entries.mid(0, 1)));
+    QCOMPARE(changes, 1);
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(grid.dump(), QStringLiteral("行番号\t\n5\tGeneral Declarations"));
 }
 
 void tst_core::index_source_data()

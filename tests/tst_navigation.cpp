@@ -80,6 +80,7 @@ private slots:
     void file_without_entries_shows_nothing_of_another_file();
     void enter_again_with_the_lists_shown_data();
     void enter_again_with_the_lists_shown();
+    void reading_a_form_in_raises_row_col_change_at_each_move();
     void vb_commands_data();
     void vb_commands();
     void make_answered_no_or_without_path();
@@ -699,6 +700,36 @@ void tst_navigation::enter_again_with_the_lists_shown()
     QVERIFY(view_of(w().Grid1)->hasFocus());
     QCOMPARE(test::on_screen(&w()), test::painted_afresh(&w()));
     QVERIFY(f->messages.entries.isEmpty());
+}
+
+void tst_navigation::reading_a_form_in_raises_row_col_change_at_each_move()
+{
+    open_main_form();
+    key(w().Grid1, Qt::Key_Down);
+    key(w().Grid1, Qt::Key_Down);
+    test::write_cp932(project_folder() + QStringLiteral("/Main.frm"),
+                      {"Option Explicit", "Private Sub A()", "End Sub"});
+    view_of(w().Grid_frm)->SetFocus();
+    QVERIFY(w().Grid1->Visible());
+    // Each move of the list's current cell while it is filled, with the text
+    // the handler finds there: the rows below the first never become current.
+    QStringList moves;
+    connect(w().Grid1, &Grid::RowColChange, this, [&] {
+        moves.append(QStringLiteral("%1,%2 %3 %4")
+                         .arg(w().Grid1->Row())
+                         .arg(w().Grid1->Col())
+                         .arg(w().Grid1->Text(), f->st().Line_Cnt));
+    });
+    key(w().Grid_frm, Qt::Key_Return);
+    QCOMPARE(moves, QStringList({"1,1 General Declarations 0", "1,0 5 0",
+                                 "1,1 General Declarations 0", "1,0 1 4", "0,0 行番号 4",
+                                 "0,1 MAIN.FRM 4", "1,1 General Declarations 4"}));
+    QCOMPARE(test::shown(w().Grid1), QStringLiteral("行番号\tMAIN.FRM\n"
+                                                    "1\tGeneral Declarations\n"
+                                                    "2\tPrivate Sub A()"));
+    QCOMPARE(test::shown(w().Grid2), QStringLiteral("Option Explicit"));
+    QCOMPARE(f->st().Proc_Head[2], QStringLiteral("Private Sub A()"));
+    QCOMPARE(f->st().Proc_Head[3], QString());
 }
 
 void tst_navigation::vb_commands_data()

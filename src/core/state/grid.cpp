@@ -25,6 +25,7 @@ void Grid::setRows(int rows)
     // Rows cut now are empty when they come back.
     if (std::size_t(rows) * cols_ < cells_.size())
         cells_.resize(std::size_t(rows) * cols_);
+    source_rows_ = qMin(source_rows_, rows - 1);
     rows_ = rows;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (row_ >= rows_) {
@@ -47,6 +48,9 @@ void Grid::setCols(int cols)
             cells[std::size_t(r) * cols + c] = cells_[index(r, c)];
     cells_.swap(cells);
     cols_ = cols;
+    // A source's rows have the columns they had.
+    source_.reset();
+    source_rows_ = 0;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (col_ >= cols_) {
         col_ = cols_ - 1;
@@ -87,7 +91,7 @@ Grid::Cell &Grid::cell_to_write(int row, int col)
 
 void Grid::setText(const QString &text)
 {
-    cell_to_write(row_, col_) = Cell{text};
+    cell_to_write(row_, col_) = text_cell(text);
     tell([&](Grid_Observer &o) { o.grid_text_changed(row_, col_); });
 }
 
@@ -128,7 +132,7 @@ void Grid::write_rows_from_top(const QStringList &texts, qsizetype first, qsizet
         }
         return;
     }
-    write_rows_quietly(count, [&](qsizetype i) { return Cell{texts[first + i]}; });
+    write_rows_quietly(count, [&](qsizetype i) { return text_cell(texts[first + i]); });
 }
 
 void Grid::write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count)
@@ -144,6 +148,28 @@ void Grid::write_rows_from_top(const Source_Lines &lines, qsizetype first, qsize
     write_rows_quietly(count, [&](qsizetype i) {
         return Cell{QString(), qint32(first + i), file};
     });
+}
+
+void Grid::show_rows(std::shared_ptr<const Grid_Rows> rows)
+{
+    const int count = rows ? rows->count() : 0;
+    if (cells_.size() > std::size_t(cols_))
+        cells_.resize(std::size_t(cols_));
+    source_ = std::move(rows);
+    source_rows_ = count;
+    const bool resized = rows_ != count + 1;
+    rows_ = count + 1;
+    if (resized)
+        tell([&](Grid_Observer &o) { o.grid_size_changed(); });
+    tell([&](Grid_Observer &o) {
+        o.grid_text_changed(qMin(1, count), 0);
+        o.grid_text_changed(count, cols_ - 1);
+    });
+    if (row_ >= rows_) {
+        row_ = rows_ - 1;
+        tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+        emit RowColChange();
+    }
 }
 
 qint32 Grid::file_of(const Source_Lines &lines)
@@ -178,7 +204,7 @@ void Grid::setTextMatrix(int row, int col, const QString &text)
 {
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
         throw Failure(QStringLiteral("セルがありません: %1, %2").arg(row).arg(col));
-    cell_to_write(row, col) = Cell{text};
+    cell_to_write(row, col) = text_cell(text);
     tell([&](Grid_Observer &o) { o.grid_text_changed(row, col); });
 }
 

@@ -1,7 +1,7 @@
 // The grid control the three lists are built on: a table of text cells whose
 // row 0 is the fixed title row, with the properties and events the program
-// uses. It knows no widget; a view (src/gui/grid/grid_view.h) follows it
-// as its observer.
+// uses. It knows no widget; a view (src/gui/grid/grid_view.h) reads its
+// texts and is told of its changes as its observer.
 #pragma once
 
 #include "core/vb/source_lines.h"
@@ -10,9 +10,21 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 namespace mokuji {
+
+// Rows a grid shows below its title row from values held elsewhere, so a
+// list of thousands of entries is handed over whole, not cell by cell: the
+// grid's row r is row r - 1 here.
+class Grid_Rows {
+public:
+    virtual ~Grid_Rows() = default;
+    virtual int count() const = 0;
+    // `row` from 0 to count() - 1, `col` inside the grid's columns.
+    virtual QString text(int row, int col) const = 0;
+};
 
 // Told of each change of a grid at the moment it happens. Plain calls, not
 // signals: filling a list cell by cell makes millions of them, and a signal
@@ -61,12 +73,15 @@ public:
     QString cell(int row, int col) const
     {
         const std::size_t i = index(row, col);
-        if (i >= cells_.size())
-            return QString();
-        const Cell &c = cells_[i];
-        if (c.line < 0)
-            return c.text;
-        return c.file < 0 ? number_text(c.line) : files_[std::size_t(c.file)][c.line];
+        if (i < cells_.size() && cells_[i].file != not_written) {
+            const Cell &c = cells_[i];
+            if (c.line < 0)
+                return c.text;
+            return c.file < 0 ? number_text(c.line) : files_[std::size_t(c.file)][c.line];
+        }
+        if (row >= 1 && row <= source_rows_)
+            return source_->text(row - 1, col);
+        return QString();
     }
 
     int TopRow() const { return top_row_; }
@@ -96,11 +111,21 @@ public:
     // expand them when they are read, so a row costs no copy of its text.
     void write_rows_from_top(const Source_Lines &lines, qsizetype first, qsizetype count);
 
+    // Rows() becomes rows->count() + 1 and the rows below the title row show
+    // `rows`, in one step: the cells written there before are dropped, the
+    // title row keeps its own. The current cell stays, so no RowColChange,
+    // unless the grid shrinks past it, as with setRows.
+    void show_rows(std::shared_ptr<const Grid_Rows> rows);
+
     // The user moved the current cell (a key or a click in the view).
     void move_by_user(int row, int col);
 
     // Every row as its cells joined by TABs, rows joined by line ends.
     QString dump() const;
+
+    // What QString::number gives for n from 0 up, without its locale
+    // machinery: a list's line numbers are made as its rows are painted.
+    static QString number_text(qint32 n);
 
     // An observer stays until it is removed; it removes itself before it goes.
     void add_observer(Grid_Observer *observer);
@@ -120,14 +145,16 @@ private:
 
     std::size_t index(int row, int col) const { return std::size_t(row) * cols_ + col; }
     // A text, or line `line` of files_[file], or for file -1 the number
-    // `line` (not below 0).
+    // `line` (not below 0). A cell no write reached has file not_written and
+    // shows the rows source's text.
+    static constexpr qint32 not_written = -2;
     struct Cell {
         QString text;
         qint32 line = -1;
-        qint32 file = 0;
+        qint32 file = not_written;
     };
+    static Cell text_cell(QString text) { return Cell{std::move(text), -1, 0}; }
 
-    static QString number_text(qint32 n);
     Cell &cell_to_write(int row, int col);
     bool rows_listened() const;
     template <typename Row_Cell> void write_rows_quietly(qsizetype count, Row_Cell cell);
@@ -142,6 +169,10 @@ private:
     // let go when another comes.
     std::vector<Source_Lines> files_;
     std::vector<Grid_Observer *> observers_;
+    // What the rows below the title row show where no cell was written; its
+    // rows past source_rows_ were cut and stay empty.
+    std::shared_ptr<const Grid_Rows> source_;
+    int source_rows_ = 0;
     int rows_;
     int cols_;
     int row_ = 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/settings/settings.h"
+#include "core/state/procedure_rows.h"
 #include "core/vb/body_extraction.h"
 #include "core/vb/source_lines.h"
 
@@ -31,8 +32,8 @@ struct Main_State : Settings {
     QString Grid_Flag;
     Source_Lines Src_Line; // the form file's text, held once
     // Each procedure list row's whole header line (slot r is row r), which
-    // finds its lines in Src_Line; grows past slot 100 when needed.
-    QStringList Proc_Head = QStringList(101);
+    // finds its lines in Src_Line: read from the rows Grid1 shows, not a copy.
+    Procedure_Heads Proc_Head;
     // With every kind listed, row r's lines are Proc_Body[r - 1]; empty when
     // the defined list is shown, whose bodies are found by their heads.
     QList<Body_Range> Proc_Body;

@@ -4,10 +4,13 @@
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
+#include "core/state/procedure_rows.h"
 #include "core/text/code_page.h"
 #include "core/text/text_file.h"
 #include "core/vb/all_kinds.h"
 #include "core/vb/source_indexer.h"
+
+#include <memory>
 
 namespace mokuji {
 
@@ -32,37 +35,28 @@ void fill_procedure_list(Main_State &st, const Panes &panes)
     st.Proc_Body = std::move(bodies);
 
     Grid &grid = *panes.Grid1;
-    int i = 1;
-    for (Source_Entry &entry : index.entries) {
-        if (i < st.Proc_Head.size())
-            st.Proc_Head[i] = std::move(entry.head);
-        else
-            st.Proc_Head.append(std::move(entry.head));
-        grid.setRows(i + 1);
-        if (i == 1) {
-            grid.setCol(Procedure_Column::Line);
-            grid.setRow(i);
-            grid.setText(QString::number(entry.line));
-            grid.setCol(Procedure_Column::Header);
-            grid.setRow(i);
-            grid.setText(entry.text);
-        } else {
-            // No moves down the list: they were most of a big form's reopen,
-            // and RowColChange would find only the line number just written
-            // or a cell the first setRows cut, never "General Declarations",
-            // while the file is still being read in (Line_Cnt 0, or the list
-            // hidden). So the handler would only show or hide the code view,
-            // as the moves below do again, and the move to the title row
-            // fills the code view afresh whatever the row moved from.
-            grid.setNumberMatrix(i, Procedure_Column::Line, entry.line);
-            grid.setTextMatrix(i, Procedure_Column::Header, entry.text);
-        }
-        ++i;
-    }
-    if (index.entries.isEmpty()) {
+    auto rows = std::make_shared<const Procedure_Rows>(std::move(index.entries));
+    st.Proc_Head = Procedure_Heads(rows);
+    if (rows->count() > 0) {
+        const Source_Entry &first = rows->entries().front();
+        grid.setRows(2);
+        grid.setCol(Procedure_Column::Line);
+        grid.setRow(1);
+        grid.setText(QString::number(first.line));
+        grid.setCol(Procedure_Column::Header);
+        grid.setRow(1);
+        grid.setText(first.text);
+        // The other rows at once, with no moves down the list: they were
+        // most of a big form's reopen, and RowColChange would find only the
+        // line number just written or a cell the first setRows cut, never
+        // "General Declarations", while the file is still being read in
+        // (Line_Cnt 0, or the list hidden). So the handler would only show
+        // or hide the code view, as the moves below do again, and the move
+        // to the title row fills the code view afresh whatever the row
+        // moved from.
+        grid.show_rows(rows);
+    } else {
         // Nothing of the file shown before may stay: one empty row.
-        if (st.Proc_Head.size() > 1)
-            st.Proc_Head[1] = QString();
         grid.setRows(2);
         for (int c = 0; c < Procedure_Column::Count; ++c) {
             grid.setCol(c);

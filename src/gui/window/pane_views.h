@@ -58,7 +58,7 @@ private:
 // Makes a pane's view when its grid is shown while the view is still to be
 // made; the view, made in the middle of the grid's telling, hears of the
 // change as well.
-class View_On_Show : public Grid_Observer {
+class View_On_Show final : public Grid_Observer {
 public:
     View_On_Show(Grid *grid, std::function<void()> make);
     ~View_On_Show();
