@@ -10,3 +10,11 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/build.sh" ${MOKUJI_WERROR:+-DMOKUJI_WERROR=ON}
 cd "$ROOT/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "${JOBS:-$(nproc)}"
+# The VS Code extension's tests, without VS Code: its grammar, its client
+# code, the mokuji-lsp just built through its protocol stack, its package.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  "$ROOT/scripts/ensure-packages.sh" nodejs npm
+fi
+cd "$ROOT/editors/vscode"
+npm ci --ignore-scripts --no-audit --no-fund
+MOKUJI_LSP="$ROOT/build/src/mokuji-lsp" npm test
