@@ -7,6 +7,7 @@
 // beside readtags on ctags's tags file and `grep -rwi` over the folder; and
 // the server's peak memory on a generated corpus of about 24 MB beside the
 // size of its sources. Every anchor is measured in the same run.
+#include "lsp_client.h"
 #include "rows.h"
 #include "vb_sources.h"
 
@@ -110,117 +111,6 @@ qint64 generate(const QString &folder, int modules)
     return bytes + QFileInfo(folder + "/売上.vbp").size();
 }
 
-QByteArray frame(const QJsonObject &message)
-{
-    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-QJsonObject request(int id, const QString &method, const QJsonObject &params)
-{
-    return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}};
-}
-
-// A running mokuji-lsp with the generated project as its root.
-class Server {
-public:
-    explicit Server(const QString &root = folder)
-    {
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(MOKUJI_LSP_PROGRAM), QStringList());
-        if (!process_.waitForStarted(10000))
-            qFatal("mokuji-lsp did not start");
-        process_.write(
-            frame(request(next_id_++, "initialize",
-                          {{"rootUri", QString::fromUtf8(QUrl::fromLocalFile(root).toEncoded())},
-                           {"capabilities", QJsonObject()}})));
-        process_.write(
-            frame({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", QJsonObject()}}));
-    }
-    ~Server()
-    {
-        call("shutdown", {});
-        process_.write(frame({{"jsonrpc", "2.0"}, {"method", "exit"}}));
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-    }
-
-    QJsonValue call(const QString &method, const QJsonObject &params)
-    {
-        return result_of(call_unread(method, params));
-    }
-
-    // The answer's bytes as they arrived, not read as JSON yet: reading a
-    // megabyte of JSON is the client's work, not the server's.
-    QByteArray call_unread(const QString &method, const QJsonObject &params)
-    {
-        const int id = next_id_++;
-        process_.write(frame(request(id, method, params)));
-        const QByteArray wanted = "\"id\":" + QByteArray::number(id) + ",";
-        for (;;) {
-            const QByteArray body = read_body();
-            // The server writes an answer's id before its result.
-            if (body.left(64).contains(wanted)
-                || QJsonDocument::fromJson(body).object().value("id") == QJsonValue(id))
-                return body;
-        }
-    }
-
-    static QJsonValue result_of(const QByteArray &body)
-    {
-        return QJsonDocument::fromJson(body).object().value("result");
-    }
-
-    // Peak resident memory so far, from /proc.
-    double peak_rss_mib() const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-        return 0;
-    }
-
-private:
-    QByteArray read_body()
-    {
-        for (;;) {
-            const qsizetype end = buffer_.indexOf("\r\n\r\n");
-            if (end >= 0) {
-                const qsizetype length = buffer_.mid(16, end - 16).toLongLong();
-                if (buffer_.size() >= end + 4 + length) {
-                    const QByteArray body = buffer_.mid(end + 4, length);
-                    buffer_.remove(0, end + 4 + length);
-                    return body;
-                }
-            }
-            if (!process_.waitForReadyRead(30000))
-                qFatal("no answer from mokuji-lsp");
-            buffer_ += process_.readAllStandardOutput();
-        }
-    }
-
-    QProcess process_;
-    QByteArray buffer_;
-    int next_id_ = 1;
-};
-
-QString uri(const QString &path)
-{
-    return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
-}
-
-QJsonObject position(const QString &path, int line, int character)
-{
-    return {{"textDocument", QJsonObject{{"uri", uri(path)}}},
-            {"position", QJsonObject{{"line", line}, {"character", character}}}};
-}
-
 // A whole process, from its start to its exit, in milliseconds; -1 when it
 // fails.
 double run_ms(const QString &program, const QStringList &arguments)
@@ -250,7 +140,7 @@ void lsp_first_symbol(benchmark::State &state)
         auto server_run = [&] {
             QElapsedTimer timer;
             timer.start();
-            Server server;
+            Server server(folder);
             const QByteArray answer =
                 server.call_unread("workspace/symbol", {{"query", "売上集計"}});
             figures.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -299,7 +189,7 @@ void lsp_definition(benchmark::State &state)
     const QString tags = folder + "/../ctags-R.tags";
     run_ms(ctags_program, {"-R", ctags_langmap, "-f", tags, folder});
     const QString module = folder + "/" + calling_file;
-    Server server;
+    Server server(folder);
     server.call("workspace/symbol", {{"query", "x"}});
     const int character = 27; // in the callee's name
     std::vector<double> figures, anchors;
@@ -326,7 +216,7 @@ void lsp_references(benchmark::State &state)
 {
     const QString grep = QStandardPaths::findExecutable("grep");
     const QString module = folder + "/" + calling_file;
-    Server server;
+    Server server(folder);
     server.call("workspace/symbol", {{"query", "x"}});
     std::vector<double> figures, anchors;
     for (auto _ : state) {

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <charconv>
+
 namespace mokuji::lsp {
 
 namespace {
@@ -40,30 +42,34 @@ QByteArray Server::tokens_of(const QString &path, int first, int last)
     const Workspace::Place &place = places.first();
     const QStringList &lines = place.index->files()[place.file].lines;
     last = std::min(last, int(lines.size()));
+    const QList<Semantic_Token> tokens =
+        semantic_tokens(*place.index, place.file, first, last, scope_cache(place.index));
     QByteArray out = "{\"data\":[";
+    out.reserve(tokens.size() * 16 + 16);
     int previous_line = 0;
     qint64 previous_start = 0;
-    bool any = false;
-    for (const Semantic_Token &t : semantic_tokens(*place.index, place.file, first, last)) {
+    // Five numbers a token, written without a string each.
+    char number[24];
+    auto put = [&](qint64 value, char after) {
+        const auto written = std::to_chars(number, number + sizeof number - 1, value);
+        *written.ptr = after;
+        append_bytes(out, QByteArrayView(number, written.ptr + 1 - number));
+    };
+    for (const Semantic_Token &t : tokens) {
         const QString &text = lines[t.line - 1];
         const qint64 start = character_of(text, t.start, encoding_);
         const qint64 end = character_of(text, t.start + t.length, encoding_);
         const int line = t.line - 1;
-        if (any)
-            out += ',';
-        any = true;
-        out += QByteArray::number(line - previous_line);
-        out += ',';
-        out += QByteArray::number(line == previous_line ? start - previous_start : start);
-        out += ',';
-        out += QByteArray::number(end - start);
-        out += ',';
-        out += QByteArray::number(int(t.type));
-        out += ',';
-        out += t.declaration ? '1' : '0';
+        put(line - previous_line, ',');
+        put(line == previous_line ? start - previous_start : start, ',');
+        put(end - start, ',');
+        put(int(t.type), ',');
+        put(t.declaration ? 1 : 0, ',');
         previous_line = line;
         previous_start = start;
     }
+    if (!tokens.isEmpty())
+        out.chop(1);
     append_bytes(out, "]}");
     return out;
 }
@@ -75,7 +81,8 @@ QByteArray Server::semantic_tokens_full(const Text_Document_Params &params)
 
 QByteArray Server::semantic_tokens_range(const Range_Params &params)
 {
-    if (params.range.end.line < params.range.start.line || params.range.start.line < 0)
+    if (params.range.end.line < params.range.start.line || params.range.start.line < 0
+        || params.range.start.line >= std::numeric_limits<int>::max())
         return QByteArrayLiteral("{\"data\":[]}");
     const qint64 last =
         std::min<qint64>(params.range.end.line + 1, std::numeric_limits<int>::max());

@@ -440,6 +440,14 @@ QString Text_Decoder::take_text()
 QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs)
 {
     QStringList lines;
+    // Grown once to its size: a list grown step by step holds the old and
+    // the new copy at its largest.
+    const auto *first = bytes.data();
+    const auto *end = first + bytes.size();
+    qsizetype breaks = std::count(first, end, '\n');
+    if (breaks == 0)
+        breaks = std::count(first, end, '\r');
+    lines.reserve(breaks + 1);
     append_lines(bytes, code_page, lines, tabs);
     return lines;
 }

@@ -675,7 +675,10 @@ QList<Definition> Definition_Reader::take(QString *module)
     }
     if (module)
         *module = s.scope;
-    return s.finder.take();
+    // Kept for the file's life: no room left over from growing.
+    QList<Definition> out = s.finder.take();
+    out.squeeze();
+    return out;
 }
 
 } // namespace mokuji

@@ -1,6 +1,8 @@
 #include "core/vb/lexer.h"
 
-#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace mokuji {
 
@@ -209,29 +211,37 @@ bool Lexer::next_break(Token &token)
 
 // VB's reserved words: a line such as "Next" or "Loop" names no definition,
 // even where an Enum has a member of that name.
-bool is_vb_keyword(const QString &word)
+bool is_vb_keyword(QStringView word)
 {
-    static const QSet<QString> keywords = [] {
-        QSet<QString> out;
-        for (const char *w :
-             {"Alias",      "And",      "As",     "Attribute",  "Boolean",    "ByRef",    "Byte",
-              "ByVal",      "Call",     "Case",   "Close",      "Const",      "Currency", "Date",
-              "Declare",    "Dim",      "Do",     "Double",     "Each",       "Else",     "ElseIf",
-              "Empty",      "End",      "Enum",   "Eqv",        "Erase",      "Error",    "Event",
-              "Exit",       "False",    "For",    "Friend",     "Function",   "Get",      "Global",
-              "GoSub",      "GoTo",     "If",     "Imp",        "Implements", "In",       "Input",
-              "Integer",    "Is",       "Let",    "Lib",        "Like",       "Long",     "Loop",
-              "LSet",       "Me",       "Mod",    "New",        "Next",       "Not",      "Nothing",
-              "Null",       "Object",   "On",     "Open",       "Option",     "Optional", "Or",
-              "ParamArray", "Preserve", "Print",  "Private",    "Property",   "Public",   "Put",
-              "RaiseEvent", "ReDim",    "Rem",    "Resume",     "Return",     "RSet",     "Select",
-              "Set",        "Single",   "Static", "Step",       "Stop",       "String",   "Sub",
-              "Then",       "To",       "True",   "Type",       "TypeOf",     "Until",    "Variant",
-              "Wend",       "While",    "With",   "WithEvents", "Xor"})
-            out.insert(QString::fromLatin1(w).toCaseFolded());
-        return out;
-    }();
-    return keywords.contains(word.toCaseFolded());
+    // Lower case, in order, for a binary search without making a string.
+    static constexpr std::array<const char *, 96> keywords = {
+        "alias",      "and",      "as",     "attribute",  "boolean",    "byref",    "byte",
+        "byval",      "call",     "case",   "close",      "const",      "currency", "date",
+        "declare",    "dim",      "do",     "double",     "each",       "else",     "elseif",
+        "empty",      "end",      "enum",   "eqv",        "erase",      "error",    "event",
+        "exit",       "false",    "for",    "friend",     "function",   "get",      "global",
+        "gosub",      "goto",     "if",     "imp",        "implements", "in",       "input",
+        "integer",    "is",       "let",    "lib",        "like",       "long",     "loop",
+        "lset",       "me",       "mod",    "new",        "next",       "not",      "nothing",
+        "null",       "object",   "on",     "open",       "option",     "optional", "or",
+        "paramarray", "preserve", "print",  "private",    "property",   "public",   "put",
+        "raiseevent", "redim",    "rem",    "resume",     "return",     "rset",     "select",
+        "set",        "single",   "static", "step",       "stop",       "string",   "sub",
+        "then",       "to",       "true",   "type",       "typeof",     "until",    "variant",
+        "wend",       "while",    "with",   "withevents", "xor"};
+    if (word.size() < 2 || word.size() > 10)
+        return false;
+    char folded[11] = {};
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        const char16_t u = word[k].unicode();
+        if (!is_ascii_letter(u))
+            return false;
+        folded[k] = char(u | 0x20);
+    }
+    const auto at =
+        std::lower_bound(keywords.begin(), keywords.end(), folded,
+                         [](const char *a, const char *b) { return std::strcmp(a, b) < 0; });
+    return at != keywords.end() && std::strcmp(*at, folded) == 0;
 }
 
 } // namespace mokuji

@@ -102,6 +102,6 @@ private:
 
 // VB's reserved words (`Next`, `Call`, `Loop`...), without regard to case:
 // such a word names no definition of the project.
-bool is_vb_keyword(const QString &word);
+bool is_vb_keyword(QStringView word);
 
 } // namespace mokuji

@@ -21,13 +21,7 @@ bool is_char(const QString &text, const Token &t, char c)
 // VB's keywords are short ASCII words: most names need no look in the set.
 bool is_keyword(QStringView word)
 {
-    if (word.size() < 2 || word.size() > 10)
-        return false;
-    for (const QChar c : word) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return is_vb_keyword(word.toString());
+    return is_vb_keyword(word);
 }
 
 // Whether other modules see the declaration without a qualifier.
@@ -416,6 +410,10 @@ const File_Scope &Scope_Cache::file(const Project_Index &index, int file)
         e.lines = source.lines;
         e.scope = std::make_shared<const File_Scope>(scan_file_scope(source));
         ++generation_;
+    } else {
+        // The same text in another list (the index's was copied since):
+        // share it again, so that the next look compares one pointer.
+        e.lines = source.lines;
     }
     return *e.scope;
 }

@@ -96,7 +96,8 @@ QList<Semantic_Token> semantic_tokens(const Project_Index &index, int file, int 
                     }
                     if (type)
                         add(*type, declaration);
-                } else if (token.length <= 10 && is_vb_keyword(text.mid(token.start, token.length))
+                } else if (token.length <= 10
+                           && is_vb_keyword(QStringView(text).sliced(token.start, token.length))
                            && !(k > 0 && tokens[k - 1].kind == Token_Kind::Other
                                 && text[tokens[k - 1].start] == u'.')) {
                     add(Token_Type::Keyword);
