@@ -3,6 +3,7 @@
 // paths), its errors and exit statuses, and the atomic replacement of the
 // output. Runs the real executable. QtCore only.
 #include "core/platform/version.h"
+#include "core/platform/work_pool.h"
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
@@ -21,11 +22,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -74,7 +77,8 @@ Result run(const QStringList &args, const QString &folder,
 #endif
     p.start(executable, args);
     Result r;
-    if (!p.waitForFinished(60000)) {
+    // Under Wine, a run over ten thousand projects takes more than a minute.
+    if (!p.waitForFinished(240000)) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -352,6 +356,13 @@ private slots:
     void code_page_in_any_locale();
     void code_page_refused_data();
     void code_page_refused();
+
+    void pooled_run_gives_the_one_thread_output_data();
+    void pooled_run_gives_the_one_thread_output();
+    void work_pool_runs_each_item_once_data();
+    void work_pool_runs_each_item_once();
+    void sorted_on_threads_as_on_one_data();
+    void sorted_on_threads_as_on_one();
 };
 
 void tst_index::japanese_names_utf8()
@@ -2575,6 +2586,239 @@ void tst_index::code_page_refused()
 #endif
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath("tags")));
+}
+
+namespace {
+
+// The program run with MOKUJI_INDEX_THREADS set to `threads` (empty: not
+// set, as a user runs it).
+Result run_on_threads(const QStringList &args, const QString &folder, const QString &threads)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("MOKUJI_INDEX_THREADS"));
+    if (!threads.isEmpty())
+        env.insert(QStringLiteral("MOKUJI_INDEX_THREADS"), threads);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    Result r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitCode();
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// Two projects that share a module (the second names it in another case),
+// each listing a folder as a source, the first a missing file too.
+void write_sharing_projects(const QString &d)
+{
+    write_bytes(d + "/shared/common.bas",
+                cp932_lines({"Attribute VB_Name = \"共通\"", "Public Sub CommonSub()", "End Sub"}));
+    write_bytes(d + "/shared/a.bas", "Attribute VB_Name = \"A\"\r\nSub OnlyA()\r\nEnd Sub\r\n");
+    write_bytes(d + "/shared/b/b.bas", "Attribute VB_Name = \"B\"\r\nSub OnlyB()\r\nEnd Sub\r\n");
+    QDir().mkpath(d + "/shared/dir.bas");
+    write_bytes(d + "/shared/A.vbp", "Module=C; common.bas\r\nModule=A; a.bas\r\n"
+                                     "Module=D; dir.bas\r\nModule=G; gone.bas\r\n");
+    write_bytes(d + "/shared/b/B.vbp", "Module=B; b.bas\r\nModule=C; ..\\COMMON.BAS\r\n"
+                                       "Module=D; ..\\dir.bas\r\n");
+}
+
+// A folder of small projects, from one file to a dozen, the later ones
+// listing a module of an earlier one.
+void write_project_folder(const QString &d)
+{
+    for (int p = 0; p < 14; ++p) {
+        const QString folder = d + QStringLiteral("/tree/p%1").arg(p, 2, 10, QLatin1Char('0'));
+        QStringList vbp{"Type=Exe"};
+        for (int m = 0; m <= p % 12; ++m) {
+            const QString name = QStringLiteral("m%1.bas").arg(m);
+            vbp << QStringLiteral("Module=M%1; %2").arg(m).arg(name);
+            QStringList lines{QStringLiteral("Attribute VB_Name = \"表%1_%2\"").arg(p).arg(m)};
+            for (int k = 0; k < 1 + (p + m) % 5; ++k)
+                lines << QStringLiteral("Public Sub 集計%1(ByVal n As Long)").arg(k) << "End Sub";
+            write_bytes(folder + "/" + name, cp932_lines(lines));
+        }
+        if (p > 0)
+            vbp << "Module=Shared; ..\\p00\\m0.bas";
+        write_bytes(folder + QStringLiteral("/P%1.vbp").arg(p), cp932_lines(vbp));
+    }
+}
+
+void copy_folder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &info :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (info.isDir())
+            copy_folder(info.filePath(), to + "/" + info.fileName());
+        else
+            QVERIFY(QFile::copy(info.filePath(), to + "/" + info.fileName()));
+    }
+}
+
+} // namespace
+
+void tst_index::pooled_run_gives_the_one_thread_output_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("errors");      // the lines on stderr
+    QTest::addColumn<QByteArray>("once"); // a definition two projects list
+
+    const QStringList several{"J/P.vbp",        "shared/A.vbp", "M/P.vbp",
+                              "shared/b/B.vbp", "J/P.vbp",      "nosuch.vbp"};
+    const QStringList formats[] = {{}, {"--format", "json"}, {"-e"}, {"--encoding", "ansi"}};
+    const char *names[] = {"ctags", "json", "etags", "ansi"};
+    for (int f = 0; f < 4; ++f) {
+        // The folder listed as a source fails for each project, the missing
+        // file and the missing project once, the many-files project twice.
+        QTest::addRow("several projects in one run, %s", names[f])
+            << formats[f] + several << 6 << QByteArray("CommonSub");
+        QTest::addRow("a folder of projects, %s", names[f])
+            << formats[f] + QStringList{"tree"} << 0 << QByteArray();
+    }
+    QTest::newRow("a group, its folder and its projects")
+        << QStringList{"PG/Group1.vbg", "PG", "PG/HOA/B/B.vbp"} << 0 << QByteArray("\nMA\t");
+    QTest::newRow("the bundled sample") << QStringList{"sample/Sample.vbp"} << 0 << QByteArray();
+    QTest::newRow("everything at once")
+        << QStringList{"tree", "sample", "PG", "shared", "J", "M"} << 5 << QByteArray("CommonSub");
+}
+
+// However many threads read them, the projects of one run give what one
+// thread writes, byte for byte, messages and status included; a module two
+// projects list is written once.
+void tst_index::pooled_run_gives_the_one_thread_output()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, errors);
+    QFETCH(QByteArray, once);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    write_japanese_project(d + "/J");
+    write_many_files_project(d + "/M");
+    write_sharing_projects(d);
+    write_project_folder(d);
+    write_project_tree(d);
+    copy_folder(QStringLiteral(MOKUJI_SOURCE_DIR) + "/examples/sample", d + "/sample");
+
+    const QStringList command = QStringList{"-o", "-"} + args;
+    const Result one = run_on_threads(command, d, "1");
+    QVERIFY2(!one.crashed, one.err.constData());
+    QVERIFY(one.status == 0 || one.status == 1);
+    QCOMPARE(QString::fromUtf8(one.err).count(QLatin1Char('\n')), errors);
+    QVERIFY(!one.out.isEmpty());
+    if (!once.isEmpty()) {
+        // An etags line holds its name twice: in its text and after DEL.
+        const int each = args.contains("-e") ? 2 : 1;
+        QCOMPARE(one.out.count(once + (args.contains("--format") ? "\"" : "")), each);
+    }
+    for (const QString threads : {"", "8"}) {
+        const Result pooled = run_on_threads(command, d, threads);
+        QVERIFY2(!pooled.crashed, pooled.err.constData());
+        QCOMPARE(pooled.status, one.status);
+        QCOMPARE(pooled.err, one.err);
+        QCOMPARE(pooled.out, one.out);
+    }
+}
+
+void tst_index::work_pool_runs_each_item_once_data()
+{
+    QTest::addColumn<int>("bound"); // the pool's
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("threads"); // asked for by the batch
+    QTest::addColumn<int>("started"); // threads the pool has after it (-1: its bound less one)
+    QTest::newRow("no items") << 8 << 0 << 8 << 0;
+    QTest::newRow("one thread asked for") << 8 << 100 << 1 << 0;
+    QTest::newRow("fewer items than threads") << 8 << 3 << 8 << 2;
+    QTest::newRow("more threads asked than the bound") << 4 << 1000 << 16 << 3;
+    QTest::newRow("bound of one") << 1 << 50 << 8 << 0;
+    QTest::newRow("as many as the process may use") << 0 << 5000 << 1000 << -1;
+}
+
+// Each item once, whatever the threads; no more threads started than the
+// batch could use, and the same threads serve the batches after it.
+void tst_index::work_pool_runs_each_item_once()
+{
+    QFETCH(int, bound);
+    QFETCH(int, items);
+    QFETCH(int, threads);
+    QFETCH(int, started);
+    Work_Pool pool(bound);
+    QVERIFY(pool.max_threads() >= 1);
+    if (started < 0)
+        started = pool.max_threads() - 1;
+    for (int batch = 0; batch < 3; ++batch) {
+        std::vector<std::atomic<int>> done(static_cast<size_t>(items));
+        pool.run(size_t(items), threads, [&](size_t k) { ++done[k]; });
+        for (int k = 0; k < items; ++k)
+            QCOMPARE(done[size_t(k)].load(), 1);
+        QCOMPARE(pool.threads_started(), started);
+    }
+    // A smaller batch after a larger one starts none.
+    std::atomic<int> small{0};
+    pool.run(2, 2, [&](size_t) { ++small; });
+    QCOMPARE(small.load(), 2);
+    QCOMPARE(pool.threads_started(), std::max(started, std::min(1, pool.max_threads() - 1)));
+}
+
+void tst_index::sorted_on_threads_as_on_one_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("names_per_file");
+    QTest::addColumn<int>("threads");
+    // Below the size worth sorting in parts, at it, and well past it; the
+    // names repeat across files, so the order among files decides.
+    QTest::newRow("small, one part") << 3 << 50 << 8;
+    QTest::newRow("two parts") << 40 << 1000 << 2;
+    QTest::newRow("many parts, odd count") << 97 << 1500 << 7;
+    QTest::newRow("many parts, more threads than parts") << 120 << 1200 << 64;
+}
+
+// The lines of many files sorted through a pool are the lines sorted on
+// one thread, byte for byte: equal names by their files' paths, then by
+// line.
+void tst_index::sorted_on_threads_as_on_one()
+{
+    QFETCH(int, files);
+    QFETCH(int, names_per_file);
+    QFETCH(int, threads);
+    QList<Source_File> sources;
+    for (int f = 0; f < files; ++f) {
+        Source_File file;
+        // Paths in another order than the files'.
+        file.path = QStringLiteral("/src/m%1.bas").arg((f * 37) % files, 4, 10, QChar('0'));
+        file.module = QStringLiteral("M%1").arg(f);
+        for (int k = 0; k < names_per_file; ++k) {
+            Definition d;
+            d.name = QStringLiteral("名前%1").arg((k * 7 + f) % 300);
+            d.kind_word = QStringLiteral("Sub");
+            d.line = 1 + (k * 13 + f) % 997;
+            d.scope = file.module;
+            d.access = QStringLiteral("public");
+            file.definitions.append(d);
+        }
+        sources.append(file);
+    }
+    for (const bool ansi : {false, true}) {
+        Tags_Options options;
+        options.ansi = ansi;
+        QList<File_Tags> tags;
+        for (const Source_File &file : std::as_const(sources))
+            tags.append(file_tags(file, QStringLiteral("/src"), options));
+        const QByteArray one = tags_file_bytes(tags, options);
+        Work_Pool pool(threads);
+        QCOMPARE(tags_file_bytes(tags, options, nullptr, &pool), one);
+        QCOMPARE(one.count('\n') - one.count("!_TAG_"), qsizetype(files) * names_per_file);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_index)

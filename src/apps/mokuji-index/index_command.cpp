@@ -4,6 +4,7 @@
 #include "core/platform/native_path.h"
 #include "core/platform/version.h"
 #include "core/platform/win_path.h"
+#include "core/platform/work_pool.h"
 #include "core/text/code_page.h"
 #include "core/text/code_page_detect.h"
 #include "core/text/file_writer.h"
@@ -147,35 +148,43 @@ bool write_all(QIODevice &out, const QByteArray &bytes)
     return true;
 }
 
-// One project's files read, each file's tags lines made on the thread that
-// read it and its definitions let go at once; `listed` gets them by their
-// place in the project. A file an earlier project read comes from `read`
-// with its tags already made, and gives none again.
-Project_Contents read_project(const QString &project, const QString &folder,
-                              const Tags_Options &options, std::vector<File_Tags> &listed,
-                              Sources_Read &read)
+// The projects of a run read through one pool, each file's tags lines made
+// on the thread that read it and its definitions let go at once.
+struct Run_Tags {
+    std::vector<Project_Contents> contents;   // in the order of the projects
+    std::vector<std::vector<File_Tags>> tags; // each project's by their place in it
+};
+
+Run_Tags read_projects(const std::vector<Project_Request> &projects, const QString &folder,
+                       const Tags_Options &options, Work_Pool &pool)
 {
-    listed.clear();
-    std::mutex listed_mutex;
-    return read_project_sources(
-        project, options.code_page, false, 0,
-        [&](qsizetype k, Source_File &file) {
-            File_Tags tags = file_tags(file, folder, options);
-            file.definitions = {};
-            const std::lock_guard<std::mutex> lock(listed_mutex);
-            if (listed.size() <= size_t(k))
-                listed.resize(size_t(k) + 1);
-            listed[size_t(k)] = std::move(tags);
-        },
-        &read);
+    Run_Tags run;
+    run.tags.resize(projects.size());
+    std::mutex tags_mutex;
+    run.contents = read_run_sources(projects, pool, [&](size_t p, qsizetype k, Source_File &file) {
+        Tags_Options project_options = options;
+        project_options.code_page = projects[p].code_page;
+        File_Tags tags = file_tags(file, folder, project_options);
+        file.definitions = {};
+        const std::lock_guard<std::mutex> lock(tags_mutex);
+        std::vector<File_Tags> &listed = run.tags[p];
+        if (listed.size() <= size_t(k))
+            listed.resize(size_t(k) + 1);
+        listed[size_t(k)] = std::move(tags);
+    });
+    return run;
 }
 
-// Whether reading the project made a message to say.
-bool has_messages(const Project_Contents &contents, const std::vector<File_Tags> &listed)
+// Whether reading the projects made a message to say.
+bool has_messages(const Run_Tags &run)
 {
-    return !contents.failures.isEmpty()
-           || std::any_of(listed.begin(), listed.end(),
-                          [](const File_Tags &t) { return !t.problem.isEmpty(); });
+    for (size_t p = 0; p < run.contents.size(); ++p) {
+        if (!run.contents[p].failures.isEmpty()
+            || std::any_of(run.tags[p].begin(), run.tags[p].end(),
+                           [](const File_Tags &t) { return !t.problem.isEmpty(); }))
+            return true;
+    }
+    return false;
 }
 
 // What one argument stands for: a project to read, or a message.
@@ -274,7 +283,7 @@ QString index_usage()
 }
 
 int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
-              const std::function<bool()> &load_texts)
+              const std::function<bool()> &load_texts, int threads)
 {
     const auto texts = [&load_texts] { return load_texts && load_texts(); };
     QCommandLineParser parser;
@@ -379,20 +388,16 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
     if (std::any_of(named.begin(), named.end(), [](const Named &n) { return n.project.isEmpty(); })
         && texts())
         named = projects_named(projects, options.code_page);
-    QList<File_Tags> files;
-    // Each file once, however many projects list it.
-    Sources_Read read;
-    // Each project once, however it is reached (a folder and a group).
+    // Each project once, however it is reached (a folder and a group): the
+    // place in `projects` of each argument's project, -1 for none.
+    std::vector<Project_Request> requests;
+    std::vector<qsizetype> request_of(named.size(), -1);
     std::set<File_Identity> projects_seen;
     QSet<QString> missing_seen;
-    int projects_read = 0;
-    for (const Named &n : named) {
-        if (n.project.isEmpty()) {
-            say(err, n.failure);
-            status = 1;
+    for (size_t i = 0; i < named.size(); ++i) {
+        const QString &p = named[i].project;
+        if (p.isEmpty())
             continue;
-        }
-        const QString &p = n.project;
         if (const std::optional<File_Identity> id = file_identity(resolve_path(p))) {
             if (!projects_seen.insert(*id).second)
                 continue;
@@ -401,24 +406,47 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         } else {
             missing_seen.insert(p);
         }
-        // ANSI output has one page for the whole file: the first project's.
-        Tags_Options project_options = options;
-        project_options.code_page =
-            chosen_page.value_or(project_code_page(p, locale_page).code_page);
-        if (options.ansi && !chosen_page) {
-            chosen_page = project_options.code_page;
-            options.code_page = project_options.code_page;
+        request_of[i] = qsizetype(requests.size());
+        requests.push_back({p, chosen_page.value_or(0)});
+    }
+    // ANSI output has one page for the whole file: the first project's.
+    if (options.ansi && !chosen_page && !requests.empty()) {
+        chosen_page = project_code_page(requests.front().vbp_path, locale_page).code_page;
+        options.code_page = *chosen_page;
+        for (Project_Request &r : requests)
+            r.code_page = *chosen_page;
+    }
+    // One pool for the whole run; its threads end before a translation is
+    // loaded.
+    std::optional<Work_Pool> pool(std::in_place, threads);
+    if (!chosen_page) {
+        pool->run(requests.size(), int(requests.size() + 1) / 2, [&](size_t k) {
+            requests[k].code_page = project_code_page(requests[k].vbp_path, locale_page).code_page;
+        });
+    }
+    Run_Tags run = read_projects(requests, folder, options, *pool);
+    // Their messages were made before their translation was loaded: the
+    // projects are read again to make them in the user's language.
+    if (has_messages(run)) {
+        pool.reset();
+        if (texts()) {
+            pool.emplace(threads);
+            run = read_projects(requests, folder, options, *pool);
         }
-        std::vector<File_Tags> listed;
-        const Sources_Read before = read;
-        Project_Contents contents = read_project(p, folder, project_options, listed, read);
-        // Its messages were made before their translation was loaded: the
-        // project is read again to make them in the user's language, from
-        // the files read before it alone.
-        if (has_messages(contents, listed) && texts()) {
-            read = before;
-            contents = read_project(p, folder, project_options, listed, read);
+    }
+
+    QList<File_Tags> files;
+    int projects_read = 0;
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (named[i].project.isEmpty()) {
+            say(err, named[i].failure);
+            status = 1;
+            continue;
         }
+        if (request_of[i] < 0)
+            continue;
+        const size_t p = size_t(request_of[i]);
+        const Project_Contents &contents = run.contents[p];
         if (contents.project_read)
             ++projects_read;
         for (const Read_Failure &f : contents.failures) {
@@ -426,12 +454,14 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
             status = 1;
         }
         // The files kept, in the order the project lists them.
-        for (const Source_File &file : std::as_const(contents.files))
-            files.append(std::move(listed[size_t(file.listed)]));
+        for (const Source_File &file : contents.files)
+            files.append(std::move(run.tags[p][size_t(file.listed)]));
     }
+    run = {};
     // Not one project could be read (a mistyped name): an existing tags
     // file is worth more than an empty one.
     if (projects_read == 0) {
+        pool.reset();
         texts();
         say(err, to_stdout
                      ? QCoreApplication::translate("mokuji-index",
@@ -442,7 +472,10 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         return 2;
     }
     QStringList problems;
-    const QByteArray bytes = tags_file_bytes(files, options, &problems);
+    if (!pool)
+        pool.emplace(threads);
+    const QByteArray bytes = tags_file_bytes(files, options, &problems, &*pool);
+    pool.reset();
     files.clear();
     for (const QString &p : problems) {
         say(err, p);

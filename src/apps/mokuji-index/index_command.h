@@ -29,7 +29,10 @@ QString index_usage();
 // `load_texts`, when given, is called (on this thread, no other running)
 // before the first text that a translation may change is written, and says
 // whether it loaded one just then; a run that writes none never calls it.
+// All the projects of a run are read through one pool of at most `threads`
+// threads (0: as many as the process may use), started only as the work
+// needs them; what is written does not depend on how many.
 int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
-              const std::function<bool()> &load_texts = {});
+              const std::function<bool()> &load_texts = {}, int threads = 0);
 
 } // namespace mokuji

@@ -80,5 +80,8 @@ int main(int argc, char *argv[])
     QFile err;
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return mokuji::run_index(arguments, out, err, load_texts);
+    // MOKUJI_INDEX_THREADS=1 gives the one-thread run the pooled one is
+    // compared with.
+    const int threads = qEnvironmentVariableIntValue("MOKUJI_INDEX_THREADS");
+    return mokuji::run_index(arguments, out, err, load_texts, threads);
 }

@@ -99,13 +99,22 @@ private:
 template <class Size, class Piece>
 void read_file_pieces(const QString &path, const QString &written, Size size, Piece piece)
 {
-    const QString real = resolve_path(path, written);
     // Named as the platform writes paths ("\" on Windows).
     const QString shown = QDir::toNativeSeparators(path);
 #ifndef Q_OS_WIN
-    const QByteArray native = native_path(real);
-    const Path_Info info(native);
+    // A path that exists as given is what resolve_path() would give: one
+    // look at it does for both.
+    QByteArray native = native_path(path);
+    Path_Info info(native);
+    if (!info.exists() || !written.isEmpty()) {
+        const QString real = resolve_path(path, written);
+        if (real != path) {
+            native = native_path(real);
+            info = Path_Info(native);
+        }
+    }
 #else
+    const QString real = resolve_path(path, written);
     const QFileInfo info(real);
 #endif
     if (!info.exists())
@@ -148,7 +157,7 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
         if (n > 0)
             throw not_a_file;
     }
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file's reads.
     const auto read_piece = [&fd](char *data, qint64 wanted) -> qint64 {
         for (;;) {
             const ssize_t n = ::read(fd.get(), data, size_t(wanted));

@@ -3,6 +3,7 @@
 #include "core/platform/failure.h"
 #include "core/platform/folder_names.h"
 #include "core/platform/win_path.h"
+#include "core/platform/work_pool.h"
 #include "core/text/code_page.h"
 #include "core/text/code_page_path.h"
 #include "core/text/text_file.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <deque>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -126,6 +129,19 @@ void find_slot(Source_Slot &slot, const QString &folder, int code_page, Folder_N
         slot.file.path = absolute_clean(slot.named);
         return;
     }
+#ifndef Q_OS_WIN
+    // Written as on Windows: where every name of it exists as written,
+    // resolve_path() would keep them all, and one look does.
+    if (slot.file.written.contains(QLatin1Char('\\'))) {
+        const QString slashed =
+            folder + QLatin1Char('/') + QString(slot.file.written).replace('\\', '/');
+        slot.file.identity = file_identity(slashed);
+        if (slot.file.identity) {
+            slot.file.path = absolute_clean(slashed);
+            return;
+        }
+    }
+#endif
     slot.file.path = absolute_clean(resolve_path(slot.named, names));
     slot.file.identity = file_identity(slot.file.path);
     if (slot.file.identity)
@@ -280,6 +296,154 @@ Project_Contents read_project_sources(const QString &vbp_path, int code_page, bo
         if (read && !slot.taken && slot.file.identity)
             read->insert_or_assign(*slot.file.identity, slot.file);
         out.files.append(std::move(slot.file));
+    }
+    return out;
+}
+
+namespace {
+
+// The threads worth starting for `items` items when one thread does about
+// `per_thread` of them in the time another takes to start: a small run
+// stays on the caller's thread.
+int threads_for(size_t items, size_t per_thread)
+{
+    return int(std::min<size_t>((items + per_thread - 1) / per_thread, INT_MAX));
+}
+
+// Where a listing is: its project's place in the run and its own there.
+struct Listing {
+    size_t project = 0;
+    size_t slot = 0;
+};
+
+struct Run_Project {
+    const Project_Request *request = nullptr;
+    Folder_Names names;
+    Project_Contents out;
+    QString folder;
+    std::vector<Source_Slot> sources;
+    std::vector<size_t> kept;     // as sort_slots() keeps them
+    std::vector<Listing> readers; // for each listing, the one that reads its file
+};
+
+// The project file read and its names made into listings.
+void open_project(Run_Project &project)
+{
+    const QString &vbp_path = project.request->vbp_path;
+    const int code_page = project.request->code_page;
+    Project_Contents &out = project.out;
+    out.project = absolute_clean(resolve_path(vbp_path, project.names));
+    QStringList names;
+    try {
+        names = project_source_names(read_text_lines(vbp_path, code_page));
+        out.project_read = true;
+    } catch (const File_Too_Large &) {
+        out.failures.append({vbp_path, too_large(vbp_path)});
+        return;
+    } catch (const Failure &f) {
+        out.failures.append({vbp_path, f.text()});
+        return;
+    }
+    project.folder = folder_of(out.project);
+    project.sources.resize(size_t(names.size()));
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        Source_Slot &slot = project.sources[size_t(k)];
+        slot.named = project.folder + QLatin1Char('/') + names[k];
+        slot.file.written = names[k];
+        slot.file.listed = k;
+    }
+}
+
+} // namespace
+
+std::vector<Project_Contents> read_run_sources(const std::vector<Project_Request> &projects,
+                                               Work_Pool &pool, const Run_Hook &each)
+{
+    // A deque: a project's folder names hold a lock and never move.
+    std::deque<Run_Project> run(projects.size());
+    for (size_t p = 0; p < projects.size(); ++p)
+        run[p].request = &projects[p];
+    pool.run(run.size(), threads_for(run.size(), 8), [&](size_t p) { open_project(run[p]); });
+
+    std::vector<Listing> listings;
+    for (size_t p = 0; p < run.size(); ++p) {
+        for (size_t k = 0; k < run[p].sources.size(); ++k)
+            listings.push_back({p, k});
+    }
+    pool.run(listings.size(), threads_for(listings.size(), 64), [&](size_t i) {
+        Run_Project &project = run[listings[i].project];
+        find_slot(project.sources[listings[i].slot], project.folder, project.request->code_page,
+                  project.names);
+    });
+    const auto slot_of = [&run](const Listing &l) -> Source_Slot & {
+        return run[l.project].sources[l.slot];
+    };
+
+    // Each file read by its first listing in the run; a name that names no
+    // file is read, to fail with its own message.
+    std::vector<Listing> to_read;
+    std::map<File_Identity, Listing> first;
+    for (size_t p = 0; p < run.size(); ++p) {
+        Run_Project &project = run[p];
+        project.kept = sort_slots(project.sources, nullptr);
+        project.readers.resize(project.sources.size());
+        for (const size_t k : project.kept) {
+            Source_Slot &slot = project.sources[k];
+            project.readers[k] = {p, k};
+            if (slot.file.identity) {
+                const auto [found, inserted] =
+                    first.try_emplace(*slot.file.identity, Listing{p, k});
+                if (!inserted) {
+                    slot.taken = true;
+                    project.readers[k] = found->second;
+                    continue;
+                }
+            }
+            to_read.push_back({p, k});
+        }
+    }
+    while (!to_read.empty()) {
+        pool.run(to_read.size(), threads_for(to_read.size(), 4), [&](size_t i) {
+            const Listing &l = to_read[i];
+            Source_Slot &slot = slot_of(l);
+            read_slot(slot, run[l.project].request->code_page, false);
+            if (each && slot.failure.isEmpty())
+                each(l.project, slot.file.listed, slot.file);
+        });
+        // A file whose reading failed is read again by the next project
+        // that lists it, as that project alone would.
+        std::vector<Listing> again;
+        std::map<File_Identity, Listing> next;
+        for (size_t p = 0; p < run.size(); ++p) {
+            Run_Project &project = run[p];
+            for (const size_t k : project.kept) {
+                Source_Slot &slot = project.sources[k];
+                if (!slot.taken || slot_of(project.readers[k]).failure.isEmpty())
+                    continue;
+                const auto [found, inserted] = next.try_emplace(*slot.file.identity, Listing{p, k});
+                project.readers[k] = found->second;
+                if (inserted) {
+                    slot.taken = false;
+                    again.push_back({p, k});
+                }
+            }
+        }
+        to_read = std::move(again);
+    }
+
+    std::vector<Project_Contents> out;
+    out.reserve(run.size());
+    for (Run_Project &project : run) {
+        for (const size_t k : project.kept) {
+            Source_Slot &slot = project.sources[k];
+            if (slot.taken)
+                continue;
+            if (!slot.failure.isEmpty())
+                project.out.failures.append({slot.named, slot.failure});
+            else
+                project.out.files.append(std::move(slot.file));
+        }
+        out.push_back(std::move(project.out));
     }
     return out;
 }

@@ -14,8 +14,11 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace mokuji {
+
+class Work_Pool;
 
 // The file names of the Form=, Module=, Class=, UserControl=, PropertyPage=,
 // UserDocument= and Designer= lines, in the order of the project file, as
@@ -83,5 +86,25 @@ using Source_Hook = std::function<void(qsizetype listed, Source_File &file)>;
 Project_Contents read_project_sources(const QString &vbp_path, int code_page,
                                       bool keep_lines = false, int threads = 0,
                                       const Source_Hook &each = {}, Sources_Read *read = nullptr);
+
+// One project of a run and the code page its sources are read in.
+struct Project_Request {
+    QString vbp_path;
+    int code_page = 0;
+};
+
+// What read_project_sources() gives for each project in turn, every
+// project of a run read, found, decoded and parsed through one pool: the
+// project files together, then every listed name of them all, then every
+// file. A file an earlier project of the run lists (by the file itself,
+// however named) is read once, for the first, and left out of the later
+// projects' files; where that reading failed, a later listing reads it
+// again, to fail with its own name as it would alone. What comes back
+// does not depend on the pool's threads. `each`, when given, is called on
+// a pool thread once for every file kept, with its project's place in
+// `projects` and its own among that project's names.
+using Run_Hook = std::function<void(size_t project, qsizetype listed, Source_File &file)>;
+std::vector<Project_Contents> read_run_sources(const std::vector<Project_Request> &projects,
+                                               Work_Pool &pool, const Run_Hook &each = {});
 
 } // namespace mokuji

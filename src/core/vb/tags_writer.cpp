@@ -2,6 +2,7 @@
 
 #include "core/platform/native_path.h"
 #include "core/platform/version.h"
+#include "core/platform/work_pool.h"
 #include "core/text/code_page.h"
 #include "core/text/text_file.h"
 
@@ -118,9 +119,48 @@ bool writable_name(const QString &name)
 // A line of the file: its name (the bytes it sorts by) and where it is.
 struct Entry {
     QByteArrayView name;
-    qsizetype file; // index into the files
-    const Tag_Line *line;
+    qsizetype file = 0; // index into the files
+    const Tag_Line *line = nullptr;
+    int path_rank = 0; // its file's place among the files' written paths, equal paths equal
 };
+
+// Fewer lines than this are copied sooner on one thread than threads start.
+constexpr size_t copy_part_size = 32 * 1024;
+
+// A stable sort in parts on the pool's threads, merged in pairs: the order
+// of std::stable_sort(), each merge taking the earlier part's on a tie.
+template <class Less> void stable_sort_on(std::vector<Entry> &entries, Less less, Work_Pool *pool)
+{
+    // Fewer entries than this sort sooner on one thread than threads start.
+    constexpr size_t part_size = 16 * 1024;
+    const size_t n = entries.size();
+    const size_t parts =
+        pool ? std::min<size_t>(size_t(pool->max_threads()), n / part_size) : size_t(1);
+    if (parts <= 1) {
+        std::stable_sort(entries.begin(), entries.end(), less);
+        return;
+    }
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t i = 0; i <= parts; ++i)
+        bounds[i] = n * i / parts;
+    const auto at = [](std::vector<Entry> &v, size_t k) { return v.begin() + qsizetype(k); };
+    pool->run(parts, int(parts), [&](size_t i) {
+        std::stable_sort(at(entries, bounds[i]), at(entries, bounds[i + 1]), less);
+    });
+    std::vector<Entry> merged(n);
+    for (size_t width = 1; width < parts; width *= 2) {
+        const size_t pairs = (parts + 2 * width - 1) / (2 * width);
+        pool->run(pairs, int(pairs), [&](size_t k) {
+            const size_t first = 2 * width * k;
+            const size_t middle = std::min(first + width, parts);
+            const size_t last = std::min(first + 2 * width, parts);
+            std::merge(at(entries, bounds[first]), at(entries, bounds[middle]),
+                       at(entries, bounds[middle]), at(entries, bounds[last]),
+                       at(merged, bounds[first]), less);
+        });
+        entries.swap(merged);
+    }
+}
 
 int hex_value(char c)
 {
@@ -191,6 +231,9 @@ bool sorted_for_every_reader(const std::vector<Entry> &entries, const Tags_Optio
     QByteArray last_readtags;
     QByteArray last_utf8;
     for (size_t i = 0; i < entries.size(); ++i) {
+        // A name as the one before reads as it did.
+        if (i > 0 && entries[i].name == entries[i - 1].name)
+            continue;
         const QByteArray name = entries[i].name.toByteArray();
         QByteArray readtags = readtags_reading(name);
         if (i > 0 && readtags < last_readtags)
@@ -489,11 +532,14 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
 }
 
 QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
-                           QStringList *problems)
+                           QStringList *problems, Work_Pool *pool)
 {
     std::vector<Entry> entries;
+    size_t lines = 0;
+    for (const File_Tags &file : files)
+        lines += file.lines.size();
+    entries.reserve(lines);
     QSet<QString> seen;
-    qsizetype total = 0;
     QByteArray sections; // etags: each file's lines as they are, in file order
     for (qsizetype f = 0; f < files.size(); ++f) {
         const File_Tags &file = files[f];
@@ -514,28 +560,70 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
         for (const Tag_Line &t : file.lines) {
             entries.push_back(
                 {QByteArrayView(file.bytes).sliced(t.name_start, t.name_length), f, &t});
-            total += t.text_length;
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (const int c = a.name.compare(b.name); c != 0)
-            return c < 0;
-        if (a.file != b.file) {
-            if (const int c = files[a.file].written_path.compare(files[b.file].written_path);
-                c != 0)
-                return c < 0;
-        }
-        return a.line->line < b.line->line;
+    // Files with equal names are told apart by their paths: ranked once.
+    std::vector<qsizetype> by_path(size_t(files.size()));
+    for (qsizetype f = 0; f < files.size(); ++f)
+        by_path[size_t(f)] = f;
+    std::sort(by_path.begin(), by_path.end(), [&files](qsizetype a, qsizetype b) {
+        return files[a].written_path < files[b].written_path;
     });
+    std::vector<int> rank(size_t(files.size()));
+    for (size_t k = 0; k < by_path.size(); ++k) {
+        const bool same =
+            k > 0 && files[by_path[k]].written_path == files[by_path[k - 1]].written_path;
+        rank[size_t(by_path[k])] = k == 0 ? 0 : rank[size_t(by_path[k - 1])] + (same ? 0 : 1);
+    }
+    for (Entry &e : entries)
+        e.path_rank = rank[size_t(e.file)];
+    stable_sort_on(
+        entries,
+        [](const Entry &a, const Entry &b) {
+            if (const int c = a.name.compare(b.name); c != 0)
+                return c < 0;
+            if (a.path_rank != b.path_rank)
+                return a.path_rank < b.path_rank;
+            return a.line->line < b.line->line;
+        },
+        pool);
 
     if (options.format == Tags_Format::Etags)
         return sections;
     QByteArray out;
     if (options.format == Tags_Format::Ctags)
         ctags_header(out, options, sorted_for_every_reader(entries, options));
-    out.reserve(out.size() + total);
-    for (const Entry &e : entries)
-        out += QByteArrayView(files[e.file].bytes).sliced(e.line->text_start, e.line->text_length);
+    // The lines copied in parts, each part's place in the output known first.
+    const size_t parts =
+        pool ? std::min<size_t>(size_t(pool->max_threads()), entries.size() / copy_part_size)
+             : size_t(1);
+    std::vector<size_t> first_entry;
+    std::vector<qsizetype> first_byte;
+    qsizetype at = out.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (first_entry.size() < std::max<size_t>(parts, 1)
+            && i >= entries.size() * first_entry.size() / std::max<size_t>(parts, 1)) {
+            first_entry.push_back(i);
+            first_byte.push_back(at);
+        }
+        at += entries[i].line->text_length;
+    }
+    first_entry.push_back(entries.size());
+    out.resize(at);
+    char *const data = out.data();
+    const auto copy = [&](size_t part) {
+        char *to = data + first_byte[part];
+        for (size_t i = first_entry[part]; i < first_entry[part + 1]; ++i) {
+            const Entry &e = entries[i];
+            std::memcpy(to, files[e.file].bytes.constData() + e.line->text_start,
+                        size_t(e.line->text_length));
+            to += e.line->text_length;
+        }
+    };
+    if (parts > 1)
+        pool->run(parts, int(parts), copy);
+    else if (!entries.empty())
+        copy(0);
     return out;
 }
 

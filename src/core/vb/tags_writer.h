@@ -36,6 +36,8 @@
 
 namespace mokuji {
 
+class Work_Pool;
+
 enum class Tags_Format { Ctags, Json, Etags };
 
 struct Tags_Options {
@@ -75,9 +77,10 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
                     const Tags_Options &options);
 
 // The whole file of the files' lines, in the order tags_file_bytes() below
-// writes them.
+// writes them. With a pool, a large file's lines are sorted on its threads;
+// the bytes are the same.
 QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
-                           QStringList *problems = nullptr);
+                           QStringList *problems = nullptr, Work_Pool *pool = nullptr);
 
 // The whole file. Paths are relative to output_folder, with "/"
 // separators. A file whose path cannot be written (in ctags output a TAB
