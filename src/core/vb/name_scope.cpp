@@ -408,12 +408,14 @@ const File_Scope &Scope_Cache::file(const Project_Index &index, int file)
     if (!e.scope || e.path != source.path || e.lines != source.lines) {
         e.path = source.path;
         e.lines = source.lines;
+        e.text = source.text;
         e.scope = std::make_shared<const File_Scope>(scan_file_scope(source));
         ++generation_;
     } else {
         // The same text in another list (the index's was copied since):
         // share it again, so that the next look compares one pointer.
         e.lines = source.lines;
+        e.text = source.text;
     }
     return *e.scope;
 }

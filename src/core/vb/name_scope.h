@@ -54,6 +54,8 @@ private:
     struct Entry {
         QString path;
         QStringList lines;
+        // The text those lines are views of, when they are: kept with them.
+        std::shared_ptr<const QString> text;
         std::shared_ptr<const File_Scope> scope;
     };
     void update_project(const Project_Index &index);

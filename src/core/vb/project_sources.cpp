@@ -85,6 +85,28 @@ QStringList project_source_names(const QStringList &project_lines)
     return names;
 }
 
+void share_lines(Source_File &file)
+{
+    if (file.text)
+        return;
+    qsizetype size = 0;
+    for (const QString &line : std::as_const(file.lines))
+        size += line.size();
+    auto text = std::make_shared<QString>();
+    text->reserve(size);
+    for (const QString &line : std::as_const(file.lines))
+        text->append(line);
+    QStringList lines;
+    lines.reserve(file.lines.size());
+    const QChar *at = text->constData();
+    for (const QString &line : std::as_const(file.lines)) {
+        lines.append(QString::fromRawData(at, line.size()));
+        at += line.size();
+    }
+    file.lines = std::move(lines);
+    file.text = std::move(text);
+}
+
 Source_File read_source_file(const QString &named, const QString &written, int code_page,
                              bool keep_lines)
 {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace mokuji {
@@ -37,6 +38,9 @@ struct Source_File {
     QString module;        // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
     QStringList lines; // decoded, TABs kept, lines[0] is line 1; only when asked for
+    // The one text the lines are views of, after share_lines(): kept with
+    // every copy of the file, so its lines stay whole as long as it does.
+    std::shared_ptr<const QString> text;
     // The definitions' names case-folded, when a reader folded them on its
     // own thread (empty otherwise: the index folds them).
     QStringList folded_names;
@@ -54,6 +58,12 @@ struct Project_Contents {
     QList<Read_Failure> failures; // the project file or sources that could not
     bool project_read = false;    // the project file itself could be read
 };
+
+// Puts the file's lines into one text and holds them as views of it: one
+// allocation for the file instead of one a line (a language server keeps
+// every line of a workspace). A copy of a line shares that text: keep the
+// file, or a copy of `text`, while one is used.
+void share_lines(Source_File &file);
 
 // Reads one source file with read_text_lines(): `named` is the path to
 // resolve, `written` the name the project file gives. Throws Failure with a
