@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace mokuji;
 
 namespace {
@@ -62,6 +64,7 @@ class tst_project_index : public QObject {
 private slots:
     void initTestCase();
     void kinds_shown();
+    void lines_shared_in_one_text();
     void filter_order_data();
     void filter_order();
     void references_rules();
@@ -252,6 +255,25 @@ void tst_project_index::changed_files_read_again()
     QCOMPARE(own.failures().size(), 1);
     QVERIFY(own.failures()[0].message.contains(QLatin1String("Util.bas")));
     QCOMPARE(names(own, own.filter(QString())), QStringLiteral("Form_Load"));
+}
+
+// A file's lines held as views of one text read as before, and a copy of
+// the file keeps them whole when the first is gone or read again.
+void tst_project_index::lines_shared_in_one_text()
+{
+    const QStringList lines = {"Attribute VB_Name = \"共通\"", "", "\tSub 合計()", "End Sub", ""};
+    auto file = std::make_unique<Source_File>();
+    file->lines = lines;
+    share_lines(*file);
+    QCOMPARE(file->lines, lines);
+    QVERIFY(file->text);
+    QCOMPARE(*file->text, lines.join(QString()));
+    share_lines(*file); // a second time changes nothing
+    QCOMPARE(file->lines, lines);
+    const Source_File copy = *file;
+    file.reset();
+    QCOMPARE(copy.lines, lines);
+    QCOMPARE(copy.lines[2].toUtf8(), QByteArray("\tSub 合計()"));
 }
 
 QTEST_GUILESS_MAIN(tst_project_index)

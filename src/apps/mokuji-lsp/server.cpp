@@ -60,21 +60,6 @@ const QString *line_of(const Workspace::Place &place, qint64 line)
     return line >= 0 && line < lines.size() ? &lines[line] : nullptr;
 }
 
-struct Found {
-    QString path;
-    int line = 0;
-    qsizetype start = 0;
-    bool operator==(const Found &o) const
-    {
-        return path == o.path && line == o.line && start == o.start;
-    }
-};
-
-size_t qHash(const Found &f, size_t seed = 0)
-{
-    return ::qHash(f.path, seed) ^ ::qHash(f.line) ^ ::qHash(f.start);
-}
-
 // Where a definition's name starts on its header line: as word_positions()
 // finds it, without reading the line token by token when only plain words
 // and blanks come before it (a header's keywords), which is nearly always.
@@ -706,7 +691,7 @@ QByteArray Server::workspace_symbol(const Workspace_Symbol_Params &params)
         Project_Index::Entry entry;
     };
     QList<Hit> hits;
-    QSet<Found> seen;
+    QSet<Place_Key> seen;
     const QList<const Project_Index *> indexes = workspace_.indexes();
     // One index gives them in order already, each once.
     const bool one = indexes.size() == 1;
@@ -718,7 +703,7 @@ QByteArray Server::workspace_symbol(const Workspace_Symbol_Params &params)
                 continue;
             }
             const Definition &d = index->definition(e);
-            const Found key{index->files()[e.file].path, d.line, 0};
+            const Place_Key key{index->files()[e.file].path, d.line, 0};
             if (seen.contains(key))
                 continue;
             seen.insert(key);

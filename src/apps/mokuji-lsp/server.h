@@ -36,6 +36,23 @@ QJsonObject semantic_tokens_legend();
 // statement that declares a variable, with its kind and place.
 QString symbol_hover_text(const Project_Index &index, const Symbol &symbol);
 
+// A name's place in a file, to tell the places of a file that two
+// projects hold apart from those found twice.
+struct Place_Key {
+    QString path;
+    int line = 0;
+    qsizetype start = 0;
+    bool operator==(const Place_Key &o) const
+    {
+        return path == o.path && line == o.line && start == o.start;
+    }
+};
+
+inline size_t qHash(const Place_Key &k, size_t seed = 0)
+{
+    return ::qHash(k.path, seed) ^ ::qHash(k.line) ^ ::qHash(k.start);
+}
+
 class Server {
 public:
     Server(Transport &transport, int code_page);

@@ -178,6 +178,53 @@ bool assigns_result(const QString &text, qsizetype end)
     return end < text.size() && text[end] == QLatin1Char('=');
 }
 
+// The procedures of one side of a call, in the order their first call
+// comes, each with the ranges of its calls.
+class Calls {
+public:
+    // The ranges' text to add to for `item`'s procedure.
+    QByteArray &ranges_of(const Call_Hierarchy_Item &item)
+    {
+        const QString key = item.path + QLatin1Char(':') + QString::number(item.range.start.line);
+        qsizetype at = seen_.value(key, -1);
+        if (at < 0) {
+            at = calls_.size();
+            seen_.insert(key, at);
+            calls_.append({item, {}});
+        }
+        QByteArray &ranges = calls_[at].ranges;
+        if (!ranges.isEmpty())
+            ranges += ',';
+        return ranges;
+    }
+    // [{"from" or "to": item, "fromRanges": [...]}, ...]
+    QByteArray text(const char *side) const
+    {
+        QByteArray out = "[";
+        for (qsizetype k = 0; k < calls_.size(); ++k) {
+            if (k)
+                out += ',';
+            append_bytes(out, "{\"");
+            append_bytes(out, side);
+            append_bytes(out, "\":");
+            to_json(out, calls_[k].item);
+            append_bytes(out, ",\"fromRanges\":[");
+            append_bytes(out, calls_[k].ranges);
+            append_bytes(out, "]}");
+        }
+        out += ']';
+        return out;
+    }
+
+private:
+    struct Call {
+        Call_Hierarchy_Item item;
+        QByteArray ranges;
+    };
+    QList<Call> calls_;
+    QHash<QString, qsizetype> seen_;
+};
+
 const QByteArray empty_completion = QByteArrayLiteral("{\"isIncomplete\":false,\"items\":[]}");
 
 } // namespace
@@ -417,13 +464,7 @@ QByteArray Server::incoming_calls(const Call_Hierarchy_Params &params)
     Target target;
     if (!item_symbol(params.item, target))
         return QByteArrayLiteral("null");
-    // The calling procedures in the order their first call comes.
-    struct Caller {
-        Call_Hierarchy_Item item;
-        QByteArray ranges;
-    };
-    QList<Caller> callers;
-    QHash<QString, qsizetype> seen;
+    Calls callers;
     for (const Found_Place &p : places_of(target, false)) {
         Scope_Cache &cache = scope_cache(p.index);
         const File_Scope &scope = cache.file(*p.index, p.occurrence.file);
@@ -439,30 +480,10 @@ QByteArray Server::incoming_calls(const Call_Hierarchy_Params &params)
         const std::optional<Call_Hierarchy_Item> item = hierarchy_item(*p.index, caller);
         if (!item)
             continue;
-        const QString key = item->path + QLatin1Char(':') + QString::number(item->range.start.line);
-        qsizetype at = seen.value(key, -1);
-        if (at < 0) {
-            at = callers.size();
-            seen.insert(key, at);
-            callers.append({*item, {}});
-        }
-        QByteArray &ranges = callers[at].ranges;
-        if (!ranges.isEmpty())
-            ranges += ',';
+        QByteArray &ranges = callers.ranges_of(*item);
         append_occurrence(ranges, p);
     }
-    QByteArray out = "[";
-    for (qsizetype k = 0; k < callers.size(); ++k) {
-        if (k)
-            out += ',';
-        append_bytes(out, "{\"from\":");
-        to_json(out, callers[k].item);
-        append_bytes(out, ",\"fromRanges\":[");
-        append_bytes(out, callers[k].ranges);
-        append_bytes(out, "]}");
-    }
-    out += ']';
-    return out;
+    return callers.text("from");
 }
 
 QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
@@ -476,12 +497,7 @@ QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
     Scope_Cache &cache = scope_cache(&index);
     const int first = int(params.item.range.start.line) + 1;
     const int last = std::min<qint64>(params.item.range.end.line + 1, lines.size());
-    struct Callee {
-        Call_Hierarchy_Item item;
-        QByteArray ranges;
-    };
-    QList<Callee> callees;
-    QHash<QString, qsizetype> seen;
+    Calls callees;
     bool in_comment =
         first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
     for (int line = std::max(first, 1); line <= last; ++line) {
@@ -500,34 +516,13 @@ QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
             const std::optional<Call_Hierarchy_Item> item = hierarchy_item(index, *s);
             if (!item)
                 continue;
-            const QString key =
-                item->path + QLatin1Char(':') + QString::number(item->range.start.line);
-            qsizetype at = seen.value(key, -1);
-            if (at < 0) {
-                at = callees.size();
-                seen.insert(key, at);
-                callees.append({*item, {}});
-            }
-            QByteArray &ranges = callees[at].ranges;
-            if (!ranges.isEmpty())
-                ranges += ',';
+            QByteArray &ranges = callees.ranges_of(*item);
             append_range(ranges, line - 1, character_of(text, t.start, encoding_),
                          character_of(text, t.start + t.length, encoding_));
         }
         in_comment = lexer.comment_continues();
     }
-    QByteArray out = "[";
-    for (qsizetype k = 0; k < callees.size(); ++k) {
-        if (k)
-            out += ',';
-        append_bytes(out, "{\"to\":");
-        to_json(out, callees[k].item);
-        append_bytes(out, ",\"fromRanges\":[");
-        append_bytes(out, callees[k].ranges);
-        append_bytes(out, "]}");
-    }
-    out += ']';
-    return out;
+    return callees.text("to");
 }
 
 } // namespace mokuji::lsp

@@ -12,21 +12,6 @@ namespace mokuji::lsp {
 
 namespace {
 
-struct Place_Key {
-    QString path;
-    int line = 0;
-    qsizetype start = 0;
-    bool operator==(const Place_Key &o) const
-    {
-        return path == o.path && line == o.line && start == o.start;
-    }
-};
-
-size_t qHash(const Place_Key &k, size_t seed = 0)
-{
-    return ::qHash(k.path, seed) ^ ::qHash(k.line) ^ ::qHash(k.start);
-}
-
 QString kind_text(const Symbol &s)
 {
     switch (s.kind) {

@@ -27,20 +27,6 @@ bool is_type_suffix(QChar c)
     }
 }
 
-// Keywords are ASCII letters (and "_"), compared without regard to case.
-bool same_word(QStringView word, QLatin1String keyword)
-{
-    if (word.size() != keyword.size())
-        return false;
-    for (qsizetype k = 0; k < word.size(); ++k) {
-        const char16_t a = word[k].unicode();
-        const char16_t b = char16_t(keyword[k].unicode());
-        if (a != b && ((a | 0x20) != (b | 0x20) || !is_ascii_letter(b)))
-            return false;
-    }
-    return true;
-}
-
 // Reads words of one statement.
 struct Cursor {
     QStringView s;

@@ -7,6 +7,7 @@
 #include "core/text/code_page_path.h"
 #include "core/text/text_file.h"
 #include "core/vb/lexer.h"
+#include "core/vb/project_sources.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,20 +19,6 @@
 namespace mokuji {
 
 namespace {
-
-// Keywords are ASCII letters, compared without regard to case.
-bool same_word(QStringView word, QLatin1String keyword)
-{
-    if (word.size() != keyword.size())
-        return false;
-    for (qsizetype k = 0; k < word.size(); ++k) {
-        const char16_t a = word[k].unicode();
-        const char16_t b = char16_t(keyword[k].unicode());
-        if (a != b && ((a | 0x20) != (b | 0x20) || !is_ascii_letter(b)))
-            return false;
-    }
-    return true;
-}
 
 // The first word of a line, read without the lexer: enough for the lines
 // before the code.
@@ -921,28 +908,6 @@ private:
 };
 
 // --- Projects ---
-
-// The keys of the lines that name a source file, as read_project_sources()
-// takes them.
-bool is_source_key(QStringView key)
-{
-    for (const char *k :
-         {"Form", "Module", "Class", "UserControl", "PropertyPage", "UserDocument", "Designer"}) {
-        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-QString absolute_clean(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-#else
-    // As text: QFileInfo would lose the bytes of a name that is not UTF-8.
-    return QDir::cleanPath(absolute_path(path));
-#endif
-}
 
 // The file a project's name means, found as read_project_sources() finds
 // it; empty when there is none.

@@ -22,7 +22,7 @@ using Statement = QList<Placed>;
 
 bool same_word(QStringView word, const char *keyword)
 {
-    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    return mokuji::same_word(word, QLatin1String(keyword));
 }
 
 bool is_char(const Placed &p, char c)

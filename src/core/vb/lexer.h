@@ -43,6 +43,21 @@ inline bool is_name_start(QChar c)
     return is_ascii_letter(c.unicode()) || is_wide_name_char(c);
 }
 
+// A word of the line against a keyword (ASCII letters, and "_"), without
+// regard to case; inline, as it is asked of every word.
+inline bool same_word(QStringView word, QLatin1String keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    for (qsizetype k = 0; k < word.size(); ++k) {
+        const char16_t a = word[k].unicode();
+        const char16_t b = char16_t(keyword[k].unicode());
+        if (a != b && ((a | 0x20) != (b | 0x20) || !is_ascii_letter(b)))
+            return false;
+    }
+    return true;
+}
+
 enum class Token_Kind {
     Name,    // a run of name characters not starting with a digit
     Number,  // 12, 1.5E+3, &HFF, &O17: no name is used inside one

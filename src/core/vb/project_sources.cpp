@@ -34,6 +34,21 @@ const QLatin1String source_keys[] = {
     QLatin1String("Designer"),
 };
 
+// The folder of an absolute, clean path, as text.
+QString folder_of(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// What a listing of a project's files says of one too large to read.
+QString too_large(const QString &path)
+{
+    return QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path);
+}
+
+} // namespace
+
 bool is_source_key(QStringView key)
 {
     for (const QLatin1String k : source_keys) {
@@ -52,21 +67,6 @@ QString absolute_clean(const QString &path)
     return QDir::cleanPath(absolute_path(path));
 #endif
 }
-
-// The folder of an absolute, clean path, as text.
-QString folder_of(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-// What a listing of a project's files says of one too large to read.
-QString too_large(const QString &path)
-{
-    return QCoreApplication::translate("mokuji", "%1 は 64 MiB を超えるので読みません。").arg(path);
-}
-
-} // namespace
 
 QStringList project_source_names(const QStringList &project_lines)
 {

@@ -30,6 +30,13 @@ class Work_Pool;
 // names are.
 QStringList project_source_names(const QStringList &project_lines);
 
+// Whether a project line's key names a source file (Form, Module, Class,
+// UserControl, PropertyPage, UserDocument, Designer), without regard to case.
+bool is_source_key(QStringView key);
+
+// A path made absolute and clean as the reader keeps it.
+QString absolute_clean(const QString &path);
+
 struct Source_File {
     QString written;                       // the name as the project file writes it
     QString path;                          // absolute, clean, as found on disk ("/" separators)
