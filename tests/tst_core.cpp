@@ -6,6 +6,7 @@
 
 #include "core/launch/vb_commands.h"
 #include "core/platform/failure.h"
+#include "core/state/code_rows.h"
 #include "core/state/columns.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
@@ -70,6 +71,8 @@ private slots:
     void rows_written_from_the_top_as_row_by_row();
     void cells_written_away_from_the_current_cell();
     void rows_handed_over_at_once();
+    void lines_shown_from_the_top_as_row_by_row_data();
+    void lines_shown_from_the_top_as_row_by_row();
     void index_source_data();
     void index_source();
     void index_source_refuses_too_many_lines();
@@ -240,6 +243,91 @@ void tst_core::rows_handed_over_at_once()
     QCOMPARE(changes, 1);
     QCOMPARE(grid.Row(), 1);
     QCOMPARE(grid.dump(), QStringLiteral("行番号\t\n5\tGeneral Declarations"));
+}
+
+void tst_core::lines_shown_from_the_top_as_row_by_row_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QStringList>("steps");
+    // "a F N" or "b F N": lines F to F + N - 1 of file a or b from row 0;
+    // "rows N": setRows(N); "cell R T": text T written in row R.
+    QTest::newRow("one fill") << 8 << 1 << QStringList{"a 2 3"};
+    QTest::newRow("a shorter fill leaves the rows below")
+        << 8 << 1 << QStringList{"a 1 6", "b 2 3", "a 5 2"};
+    QTest::newRow("cut, grown again, filled")
+        << 8 << 1 << QStringList{"a 1 6", "rows 3", "rows 8", "b 1 2"};
+    QTest::newRow("more lines than rows fails with the rows before shown")
+        << 4 << 1 << QStringList{"b 1 3", "a 1 7", "rows 6"};
+    QTest::newRow("cells written before and after")
+        << 8 << 1
+        << QStringList{"cell 6 old", "cell 1 old", "a 1 4", "cell 2 new", "b 1 3", "rows 3"};
+    QTest::newRow("a longer fill covers the older ones")
+        << 8 << 1 << QStringList{"a 1 2", "b 1 3", "a 3 7", "rows 8"};
+    QTest::newRow("the current column of two")
+        << 6 << 2 << QStringList{"cell 1 left", "a 1 3", "b 2 4"};
+    QTest::newRow("no lines") << 6 << 1 << QStringList{"a 1 3", "b 1 0"};
+}
+
+// Lines shown from the line table from row 0 leave the grid as setRow and
+// setText row by row do, with or without a handler of RowColChange: the rows
+// below keep what they showed, rows cut come back empty, and a row past the
+// end fails as setRow does.
+void tst_core::lines_shown_from_the_top_as_row_by_row()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QStringList, steps);
+    const Source_Lines a(QStringLiteral("a1\na2\na3\na4\na5\na6\na7\na8\na9"));
+    const Source_Lines b(QStringLiteral("\tb1\nb2\n\nb4\nb5"));
+    for (const bool listened : {false, true}) {
+        Grid by_row(QStringLiteral("Grid2"), rows, cols);
+        Grid at_once(QStringLiteral("Grid2"), rows, cols);
+        QList<int> seen_by_row, seen_at_once;
+        if (listened) {
+            connect(&by_row, &Grid::RowColChange, &by_row, [&] { seen_by_row << by_row.Row(); });
+            connect(&at_once, &Grid::RowColChange, &at_once,
+                    [&] { seen_at_once << at_once.Row(); });
+        }
+        for (Grid *g : {&by_row, &at_once})
+            g->setCol(cols - 1);
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("rows")) {
+                by_row.setRows(words[1].toInt());
+                at_once.setRows(words[1].toInt());
+            } else if (words[0] == QLatin1String("cell")) {
+                by_row.setTextMatrix(words[1].toInt(), cols - 1, words[2]);
+                at_once.setTextMatrix(words[1].toInt(), cols - 1, words[2]);
+            } else {
+                const Source_Lines &lines = words[0] == QLatin1String("a") ? a : b;
+                const Body_Range body{words[1].toInt(), words[2].toInt(), false};
+                const bool too_many = body.count > at_once.Rows();
+                bool failed_by_row = false;
+                try {
+                    for (qsizetype i = 0; i < body.count; ++i) {
+                        by_row.setRow(int(i));
+                        by_row.setText(lines[body.first + i]);
+                    }
+                } catch (const Failure &) {
+                    failed_by_row = true;
+                }
+                bool failed_at_once = false;
+                try {
+                    at_once.show_rows_from_top(std::make_shared<const Code_Rows>(lines, body));
+                } catch (const Failure &) {
+                    failed_at_once = true;
+                }
+                QCOMPARE(failed_at_once, failed_by_row);
+                QCOMPARE(failed_at_once, too_many);
+            }
+            QCOMPARE(at_once.Rows(), by_row.Rows());
+            QCOMPARE(at_once.dump(), by_row.dump());
+            QCOMPARE(at_once.Row(), by_row.Row());
+            QCOMPARE(at_once.Col(), by_row.Col());
+            QCOMPARE(seen_at_once, seen_by_row);
+        }
+    }
 }
 
 void tst_core::index_source_data()

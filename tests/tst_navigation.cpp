@@ -81,6 +81,7 @@ private slots:
     void enter_again_with_the_lists_shown_data();
     void enter_again_with_the_lists_shown();
     void reading_a_form_in_raises_row_col_change_at_each_move();
+    void unended_procedures_leave_the_rows_below_them();
     void vb_commands_data();
     void vb_commands();
     void make_answered_no_or_without_path();
@@ -730,6 +731,39 @@ void tst_navigation::reading_a_form_in_raises_row_col_change_at_each_move()
     QCOMPARE(test::shown(w().Grid2), QStringLiteral("Option Explicit"));
     QCOMPARE(f->st().Proc_Head[2], QStringLiteral("Private Sub A()"));
     QCOMPARE(f->st().Proc_Head[3], QString());
+}
+
+// Two procedures that run to the end of the file: each shows its lines from
+// the code view's top, the rows below them keep what the longer one showed
+// there, and the rows the declarations cut come back empty.
+void tst_navigation::unended_procedures_leave_the_rows_below_them()
+{
+    test::write_cp932(
+        project_folder() + QStringLiteral("/Main.frm"),
+        {"Option Explicit", "Dim a", "Private Sub A()", "\tx = 1", "Private Sub B()", "y = 2"});
+    open_main_form();
+    const QString declarations = QStringLiteral("Option Explicit\nDim a");
+    const QString a = QStringLiteral("Private Sub A()\n    x = 1\nPrivate Sub B()\ny = 2\n\n\n");
+    const QString b = QStringLiteral("Private Sub B()\ny = 2\nPrivate Sub B()\ny = 2\n\n\n");
+    QCOMPARE(test::shown(w().Grid2), declarations);
+    const struct {
+        Qt::Key key;
+        QString code;
+    } moves[] = {{Qt::Key_Down, a}, {Qt::Key_Down, b},          {Qt::Key_Up, a},  {Qt::Key_Down, b},
+                 {Qt::Key_Up, a},   {Qt::Key_Up, declarations}, {Qt::Key_Down, a}};
+    for (const auto &move : moves) {
+        key(w().Grid1, move.key);
+        QCOMPARE(test::dump(w().Grid2), move.code);
+        QCOMPARE(test::shown(w().Grid2), move.code);
+        QCOMPARE(test::on_screen(&w()), test::painted_afresh(&w()));
+    }
+    // Into the code and back: the rows are read again as they were.
+    key(w().Grid1, Qt::Key_Return);
+    QVERIFY(view_of(w().Grid2)->hasFocus());
+    QCOMPARE(w().Grid2->Row(), 1);
+    key(w().Grid2, Qt::Key_R, QStringLiteral("R"));
+    QCOMPARE(test::shown(w().Grid2), a);
+    QVERIFY(f->messages.entries.isEmpty());
 }
 
 void tst_navigation::vb_commands_data()

@@ -25,7 +25,11 @@ void Grid::setRows(int rows)
     // Rows cut now are empty when they come back.
     if (std::size_t(rows) * cols_ < cells_.size())
         cells_.resize(std::size_t(rows) * cols_);
-    source_rows_ = qMin(source_rows_, rows - 1);
+    for (Row_Source &s : sources_)
+        s.count = qMin(s.count, rows - s.first);
+    sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
+                                  [](const Row_Source &s) { return s.count <= 0; }),
+                   sources_.end());
     rows_ = rows;
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (row_ >= rows_) {
@@ -49,8 +53,7 @@ void Grid::setCols(int cols)
     cells_.swap(cells);
     cols_ = cols;
     // A source's rows have the columns they had.
-    source_.reset();
-    source_rows_ = 0;
+    sources_.clear();
     tell([&](Grid_Observer &o) { o.grid_size_changed(); });
     if (col_ >= cols_) {
         col_ = cols_ - 1;
@@ -155,8 +158,9 @@ void Grid::show_rows(std::shared_ptr<const Grid_Rows> rows)
     const int count = rows ? rows->count() : 0;
     if (cells_.size() > std::size_t(cols_))
         cells_.resize(std::size_t(cols_));
-    source_ = std::move(rows);
-    source_rows_ = count;
+    sources_.clear();
+    if (count > 0)
+        add_source({std::move(rows), 1, count, -1});
     const bool resized = rows_ != count + 1;
     rows_ = count + 1;
     if (resized)
@@ -170,6 +174,50 @@ void Grid::show_rows(std::shared_ptr<const Grid_Rows> rows)
         tell([&](Grid_Observer &o) { o.grid_current_changed(); });
         emit RowColChange();
     }
+}
+
+void Grid::show_rows_from_top(std::shared_ptr<const Grid_Rows> rows)
+{
+    const int count = rows ? rows->count() : 0;
+    if (rows_listened()) {
+        for (int i = 0; i < count; ++i) {
+            setRow(i);
+            setText(rows->text(i, col_));
+        }
+        return;
+    }
+    const int fitting = qMin(count, rows_);
+    if (fitting > 0) {
+        // The cells written there before give way to the rows.
+        const int stored = int(cells_.size() / std::size_t(cols_));
+        if (cols_ == 1 && stored <= fitting) {
+            cells_.clear();
+        } else {
+            for (int r = 0; r < qMin(stored, fitting); ++r)
+                cells_[index(r, col_)] = Cell{};
+        }
+        add_source({std::move(rows), 0, fitting, col_});
+        const bool moved = row_ != fitting - 1;
+        row_ = fitting - 1;
+        if (moved)
+            tell([&](Grid_Observer &o) { o.grid_current_changed(); });
+        tell([&](Grid_Observer &o) {
+            o.grid_text_changed(0, col_);
+            o.grid_text_changed(fitting - 1, col_);
+        });
+    }
+    if (fitting < count)
+        setRow(fitting);
+}
+
+void Grid::add_source(Row_Source source)
+{
+    const auto covered = [&](const Row_Source &old) {
+        return (source.col < 0 || source.col == old.col) && old.first >= source.first
+               && old.first + old.count <= source.first + source.count;
+    };
+    sources_.erase(std::remove_if(sources_.begin(), sources_.end(), covered), sources_.end());
+    sources_.insert(sources_.begin(), std::move(source));
 }
 
 qint32 Grid::file_of(const Source_Lines &lines)

@@ -15,9 +15,9 @@
 
 namespace mokuji {
 
-// Rows a grid shows below its title row from values held elsewhere, so a
-// list of thousands of entries is handed over whole, not cell by cell: the
-// grid's row r is row r - 1 here.
+// Rows a grid shows from values held elsewhere, so a list of thousands of
+// entries is handed over whole, not cell by cell. Row 0 here is the grid's
+// row 1 for show_rows, row 0 for show_rows_from_top.
 class Grid_Rows {
 public:
     virtual ~Grid_Rows() = default;
@@ -79,8 +79,10 @@ public:
                 return c.text;
             return c.file < 0 ? number_text(c.line) : files_[std::size_t(c.file)][c.line];
         }
-        if (row >= 1 && row <= source_rows_)
-            return source_->text(row - 1, col);
+        for (const Row_Source &s : sources_) {
+            if (row >= s.first && row < s.first + s.count && (s.col < 0 || s.col == col))
+                return s.rows->text(row - s.first, col);
+        }
         return QString();
     }
 
@@ -116,6 +118,12 @@ public:
     // title row keeps its own. The current cell stays, so no RowColChange,
     // unless the grid shrinks past it, as with setRows.
     void show_rows(std::shared_ptr<const Grid_Rows> rows);
+    // As write_rows_from_top with rows->text(i, Col()) for row i: the rows
+    // keep reading `rows` instead of holding their texts, so a code view of
+    // thousands of lines is filled at the cost of a few. The rows below the
+    // last one keep what they showed. With a handler of RowColChange, the
+    // rows are written one by one as setRow and setText do.
+    void show_rows_from_top(std::shared_ptr<const Grid_Rows> rows);
 
     // The user moved the current cell (a key or a click in the view).
     void move_by_user(int row, int col);
@@ -169,10 +177,18 @@ private:
     // let go when another comes.
     std::vector<Source_Lines> files_;
     std::vector<Grid_Observer *> observers_;
-    // What the rows below the title row show where no cell was written; its
-    // rows past source_rows_ were cut and stay empty.
-    std::shared_ptr<const Grid_Rows> source_;
-    int source_rows_ = 0;
+    // Rows first to first + count - 1 show `rows` in column `col` (every
+    // column for -1) where no cell was written since they were handed over.
+    struct Row_Source {
+        std::shared_ptr<const Grid_Rows> rows;
+        int first = 0;
+        int count = 0;
+        int col = -1;
+    };
+    void add_source(Row_Source source);
+    // Newest first; one that a newer one covers whole is dropped, and a
+    // cut shortens them, so rows cut come back empty.
+    std::vector<Row_Source> sources_;
     int rows_;
     int cols_;
     int row_ = 1;

@@ -30,7 +30,7 @@ struct Main_State : Settings {
     // "off" while a handler moves the procedure list's current cell itself,
     // so that its RowColChange leaves the code view alone; "on" otherwise.
     QString Grid_Flag;
-    Source_Lines Src_Line; // the form file's text, held once
+    Source_Lines Src_Line; // the form file's text, held once; Grid2 reads its lines here
     // Each procedure list row's whole header line (slot r is row r), which
     // finds its lines in Src_Line: read from the rows Grid1 shows, not a copy.
     Procedure_Heads Proc_Head;

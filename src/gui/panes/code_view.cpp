@@ -2,10 +2,13 @@
 
 #include "core/platform/failure.h"
 #include "core/platform/int16.h"
+#include "core/state/code_rows.h"
 #include "core/state/grid.h"
 #include "core/state/main_state.h"
 #include "core/state/panes.h"
 #include "core/vb/body_extraction.h"
+
+#include <memory>
 
 namespace mokuji {
 
@@ -17,11 +20,12 @@ bool reading_in(const Main_State &st)
     return st.Line_Cnt.size() == 1 && st.Line_Cnt.front() == u'0';
 }
 
-// Sizes the view to the whole file, then writes the rows from row 0.
+// Sizes the view to the whole file, then shows the body's lines from row 0,
+// read from the line table.
 void write_rows(Grid &view, const Main_State &st, const Body_Range &body)
 {
     view.setRows(text_to_int16(st.Line_Cnt));
-    view.write_rows_from_top(st.Src_Line, body.first, body.count);
+    view.show_rows_from_top(std::make_shared<const Code_Rows>(st.Src_Line, body));
 }
 
 // With every kind listed, the row's own lines; false for a row that has
