@@ -16,7 +16,7 @@ namespace {
 
 // The sources of a large project are not all read twice: their first files
 // tell as much.
-constexpr qint64 max_bytes_read = 8 * 1024 * 1024;
+constexpr qint64 max_bytes_read = 1024 * 1024;
 
 // The file's bytes added to the sample; how many were read (0 when it
 // cannot be read).
