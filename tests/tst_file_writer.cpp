@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <new>
 #include <optional>
 
 #include <sys/stat.h>
@@ -147,6 +148,27 @@ std::optional<Write_Failure> write_failure(const QString &path, const QByteArray
     return std::nullopt;
 }
 
+// Pieces of every size, as a writer that makes a line at a time hands them,
+// with one past the size the writer gathers.
+QList<QByteArray> pieces_of_every_size()
+{
+    QList<QByteArray> pieces;
+    for (int k = 0; k < 2000; ++k)
+        pieces.append(QByteArray(1 + k * 7 % 300, char('a' + k % 26)));
+    pieces.insert(1000, QByteArray(100000, 'X'));
+    return pieces;
+}
+
+// A second name for the file, in another folder.
+void link_file(const QString &path, const QString &other)
+{
+#ifdef Q_OS_WIN
+    QVERIFY(CreateHardLinkW(wide(other), wide(path), nullptr));
+#else
+    QCOMPARE(::link(native(path).constData(), native(other).constData()), 0);
+#endif
+}
+
 } // namespace
 
 class tst_file_writer : public QObject {
@@ -169,6 +191,11 @@ private slots:
     void hard_linked_file_kept_when_the_size_cannot_be_had();
     void failures_say_why_data();
     void failures_say_why();
+    void pieces_give_the_bytes_data();
+    void pieces_give_the_bytes();
+    void throwing_pieces_keep_the_old_file_data();
+    void throwing_pieces_keep_the_old_file();
+    void pieces_past_a_full_disk_keep_the_old_file();
 };
 
 void tst_file_writer::what_the_path_names_data()
@@ -663,6 +690,122 @@ void tst_file_writer::failures_say_why()
              QStringLiteral("%1 に書き込めません (%2)。").arg(path, system_error_text(error)));
     if (kept)
         QCOMPARE(test::read_bytes(path), QByteArray("old\n"));
+#endif
+}
+
+void tst_file_writer::pieces_give_the_bytes_data()
+{
+    QTest::addColumn<QByteArray>("old"); // none for a new name
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("new name") << QByteArray() << false;
+    QTest::newRow("regular file") << QByteArray("old\n") << false;
+    QTest::newRow("hard-linked file, longer") << QByteArray("old\n") << true;
+    QTest::newRow("hard-linked file, shorter") << QByteArray(900000, 'o') << true;
+}
+
+// The pieces, however small or large, make the file's bytes, written as
+// write_file_bytes() writes them.
+void tst_file_writer::pieces_give_the_bytes()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(bool, linked);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("a")));
+    QDir().mkpath(dir.filePath(QStringLiteral("b")));
+    const QString path = dir.filePath(QStringLiteral("a/tags"));
+    const QString other = dir.filePath(QStringLiteral("b/tags"));
+    if (!old.isEmpty())
+        test::write_bytes(path, old);
+    if (linked)
+        link_file(path, other);
+    const QList<QByteArray> pieces = pieces_of_every_size();
+    const QByteArray whole = pieces.join();
+    write_file_pieces(path, whole.size(), [&pieces](Byte_Sink &sink) {
+        for (const QByteArray &p : pieces) {
+            if (!sink.put(p))
+                return false;
+        }
+        return true;
+    });
+    QCOMPARE(test::read_bytes(path), whole);
+    if (linked)
+        QCOMPARE(test::read_bytes(other), whole);
+    QCOMPARE(entries_of(dir.filePath(QStringLiteral("a"))), QStringList{"tags"});
+}
+
+void tst_file_writer::throwing_pieces_keep_the_old_file_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("pieces_before");
+    QTest::newRow("regular file, nothing made") << false << 0;
+    QTest::newRow("regular file, much written") << false << 1500;
+    QTest::newRow("hard-linked file, nothing made") << true << 0;
+    QTest::newRow("hard-linked file, some gathered") << true << 10;
+}
+
+// A writer that fails while it makes the bytes (out of memory) leaves the
+// old file whole, its length too, and no temporary file; its exception
+// reaches the caller.
+void tst_file_writer::throwing_pieces_keep_the_old_file()
+{
+    QFETCH(bool, linked);
+    QFETCH(int, pieces_before);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags"));
+    const QByteArray old(3000, 'o');
+    test::write_bytes(path, old);
+    if (linked)
+        link_file(path, dir.filePath(QStringLiteral("other")));
+    const QList<QByteArray> pieces = pieces_of_every_size();
+    bool thrown = false;
+    try {
+        write_file_pieces(path, pieces.join().size(), [&](Byte_Sink &sink) {
+            for (int k = 0; k < pieces_before; ++k)
+                sink.put(pieces[k]);
+            throw std::bad_alloc();
+            return true;
+        });
+    } catch (const std::bad_alloc &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(test::read_bytes(path), old);
+    QCOMPARE(entries_of(dir.path()),
+             linked ? QStringList({"other", "tags"}) : QStringList({"tags"}));
+}
+
+// Pieces past a full disk: the old file stays as it was, no temporary file
+// is left, and the failure says so.
+void tst_file_writer::pieces_past_a_full_disk_keep_the_old_file()
+{
+#ifdef Q_OS_WIN
+    QSKIP("RLIMIT_FSIZE: Windows has no file-size limit to make a write fail as a full disk does");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags"));
+    test::write_bytes(path, "old\n");
+    const QList<QByteArray> pieces = pieces_of_every_size();
+    std::optional<Write_Failure> f;
+    {
+        File_Size_Limit full(100000);
+        try {
+            write_file_pieces(path, pieces.join().size(), [&pieces](Byte_Sink &sink) {
+                for (const QByteArray &p : pieces) {
+                    if (!sink.put(p))
+                        return false;
+                }
+                return true;
+            });
+        } catch (const Write_Failure &failure) {
+            f = failure;
+        }
+    }
+    QVERIFY(f);
+    QCOMPARE(f->text(),
+             QStringLiteral("%1 に書き込めません (%2)。").arg(path, system_error_text(EFBIG)));
+    QVERIFY(f->old_file_kept());
+    QCOMPARE(test::read_bytes(path), QByteArray("old\n"));
+    QCOMPARE(entries_of(dir.path()), QStringList{"tags"});
 #endif
 }
 

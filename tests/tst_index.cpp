@@ -363,6 +363,8 @@ private slots:
     void work_pool_runs_each_item_once();
     void sorted_on_threads_as_on_one_data();
     void sorted_on_threads_as_on_one();
+    void tags_file_size_is_what_it_writes_data();
+    void tags_file_size_is_what_it_writes();
 };
 
 void tst_index::japanese_names_utf8()
@@ -2819,6 +2821,75 @@ void tst_index::sorted_on_threads_as_on_one()
         QCOMPARE(tags_file_bytes(tags, options, nullptr, &pool), one);
         QCOMPARE(one.count('\n') - one.count("!_TAG_"), qsizetype(files) * names_per_file);
     }
+}
+
+void tst_index::tags_file_size_is_what_it_writes_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("ansi");
+    QTest::newRow("ctags, UTF-8") << int(Tags_Format::Ctags) << false;
+    QTest::newRow("ctags, ANSI") << int(Tags_Format::Ctags) << true;
+    QTest::newRow("JSON") << int(Tags_Format::Json) << false;
+}
+
+// The size said before the first byte (what a file written in place
+// reserves) is the size written, with every field there or missing, and a
+// sink that refuses a piece ends the writing.
+void tst_index::tags_file_size_is_what_it_writes()
+{
+    QFETCH(int, format);
+    QFETCH(bool, ansi);
+    QList<File_Tags> tags;
+    Tags_Options options;
+    options.format = Tags_Format(format);
+    options.ansi = ansi;
+    for (int f = 0; f < 30; ++f) {
+        Source_File file;
+        file.path = QStringLiteral("/src/モジュール%1.bas").arg(f);
+        for (int k = 0; k < 400; ++k) {
+            Definition d;
+            // "表t" is read by readtags as another name: a second line.
+            d.name = k % 50 == 0 ? QStringLiteral("表t%1").arg(k) : QStringLiteral("N%1").arg(k);
+            d.kind = Definition_Kind(k % (int(Definition_Kind::Constant) + 1));
+            d.line = k * 977 % 100003 + 1;
+            if (k % 3 != 0)
+                d.scope = QStringLiteral("M\\%1").arg(f);
+            if (k % 4 != 0)
+                d.access = k % 2 ? QStringLiteral("public") : QStringLiteral("friend");
+            if (k % 5 != 0)
+                d.signature = QStringLiteral("(ByVal a As String,\tb)");
+            file.definitions.append(d);
+        }
+        tags.append(file_tags(file, QStringLiteral("/src"), options));
+    }
+    const Tags_File file(tags, options);
+    const QByteArray whole = tags_file_bytes(tags, options);
+    QCOMPARE(file.size(), qint64(whole.size()));
+    QVERIFY(whole.size() > 3 * 64 * 1024);
+
+    // The pieces, gathered, are the whole; one refused ends the writing.
+    struct Pieces final : Byte_Sink {
+        bool put(QByteArrayView piece) override
+        {
+            if (refuse_after >= 0 && taken >= refuse_after)
+                return false;
+            ++taken;
+            bytes += piece;
+            return true;
+        }
+        QByteArray bytes;
+        int taken = 0;
+        int refuse_after = -1;
+    };
+    Pieces all;
+    QVERIFY(file.write_to(all));
+    QCOMPARE(all.bytes, whole);
+    QVERIFY(all.taken > 2);
+    Pieces refusing;
+    refusing.refuse_after = 2;
+    QVERIFY(!file.write_to(refusing));
+    QCOMPARE(refusing.taken, 2);
+    QVERIFY(whole.startsWith(refusing.bytes));
 }
 
 QTEST_GUILESS_MAIN(tst_index)

@@ -139,15 +139,6 @@ int usage_error(QIODevice &err, const std::function<bool()> &texts,
     return 2;
 }
 
-bool write_all(QIODevice &out, const QByteArray &bytes)
-{
-    if (out.write(bytes) != bytes.size())
-        return false;
-    if (auto *file = qobject_cast<QFileDevice *>(&out))
-        return file->flush() && file->error() == QFileDevice::NoError;
-    return true;
-}
-
 // The projects of a run read through one pool, each file's tags lines made
 // on the thread that read it and its definitions let go at once.
 struct Run_Tags {
@@ -431,6 +422,8 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
         pool.reset();
         if (texts()) {
             pool.emplace(threads);
+            // The first reading goes before the second is made, not after.
+            run = {};
             run = read_projects(requests, folder, options, *pool);
         }
     }
@@ -474,15 +467,16 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
     QStringList problems;
     if (!pool)
         pool.emplace(threads);
-    const QByteArray bytes = tags_file_bytes(files, options, &problems, &*pool);
+    // The lines are made as they are written: the whole file is never held.
+    const Tags_File tags(files, options, &problems, &*pool);
     pool.reset();
-    files.clear();
     for (const QString &p : problems) {
         say(err, p);
         status = 1;
     }
+    const Byte_Pieces pieces = [&tags](Byte_Sink &sink) { return tags.write_to(sink); };
     if (to_stdout) {
-        if (write_all(out, bytes))
+        if (write_device_pieces(out, pieces))
             return status;
         texts();
         say(err, QCoreApplication::translate("mokuji-index", "標準出力に書き込めません (%1)。")
@@ -491,7 +485,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
     }
     std::optional<Write_Failure> failure;
     try {
-        write_file_bytes(output, bytes);
+        write_file_pieces(output, tags.size(), pieces);
     } catch (const Write_Failure &f) {
         failure = f;
     }

@@ -1,5 +1,5 @@
 // The command line of mokuji-index: reads the projects it names and writes
-// the tags file through write_file_bytes(). Its texts are Japanese, English
+// the tags file through write_file_pieces(). Its texts are Japanese, English
 // once install_tool_translation() has run under another language. QtCore
 // only.
 #pragma once

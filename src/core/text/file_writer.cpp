@@ -5,7 +5,10 @@
 #include "core/platform/system_error.h"
 
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QRandomGenerator>
+
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -69,6 +72,85 @@ bool is_temporary_file_name(const QString &name)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// The pieces gathered into writes of this size: a line at a time would be a
+// system call a line.
+constexpr qsizetype gathered_size = 64 * 1024;
+
+// A sink that hands its pieces to `out` in large writes; a piece at least
+// that large goes as it is, uncopied.
+class Gathering_Sink final : public Byte_Sink {
+public:
+    using Out = std::function<bool(const char *data, qsizetype size)>;
+    explicit Gathering_Sink(Out out) : out_(std::move(out)) {}
+
+    bool put(QByteArrayView piece) override
+    {
+        if (failed_)
+            return false;
+        if (buffer_.size() + piece.size() > gathered_size && !flush())
+            return false;
+        if (piece.size() >= gathered_size)
+            return send(piece.data(), piece.size());
+        if (buffer_.capacity() < gathered_size)
+            buffer_.reserve(gathered_size);
+        buffer_.append(piece);
+        return true;
+    }
+    // What is gathered, written now.
+    bool flush()
+    {
+        if (failed_)
+            return false;
+        if (buffer_.isEmpty())
+            return true;
+        const bool sent = send(buffer_.constData(), buffer_.size());
+        buffer_.resize(0);
+        return sent;
+    }
+    // How many bytes went out.
+    qint64 sent() const { return sent_; }
+
+private:
+    bool send(const char *data, qsizetype size)
+    {
+        failed_ = !out_(data, size);
+        if (!failed_)
+            sent_ += size;
+        return !failed_;
+    }
+
+    Out out_;
+    QByteArray buffer_;
+    qint64 sent_ = 0;
+    bool failed_ = false;
+};
+
+// Every piece made and written, the last gathered ones too.
+bool write_through(Gathering_Sink &sink, const Byte_Pieces &pieces)
+{
+    return pieces(sink) && sink.flush();
+}
+
+} // namespace
+
+bool write_device_pieces(QIODevice &device, const Byte_Pieces &pieces)
+{
+    Gathering_Sink sink(
+        [&device](const char *data, qsizetype size) { return device.write(data, size) == size; });
+    if (!write_through(sink, pieces))
+        return false;
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        return file->flush() && file->error() == QFileDevice::NoError;
+    return true;
+}
+
+void write_file_bytes(const QString &path, const QByteArray &bytes)
+{
+    write_file_pieces(path, bytes.size(), [&bytes](Byte_Sink &sink) { return sink.put(bytes); });
 }
 
 #ifdef Q_OS_UNIX
@@ -139,10 +221,8 @@ bool is_read_only(const QByteArray &path, const struct stat &st)
 }
 
 // Writes at the file's position on; the bytes, or errno set.
-bool write_all(int fd, const QByteArray &bytes)
+bool write_all(int fd, const char *p, qsizetype left)
 {
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
@@ -155,6 +235,36 @@ bool write_all(int fd, const QByteArray &bytes)
     }
     return true;
 }
+
+// A sink writing to fd, which keeps the errno of a failed write.
+class Fd_Sink {
+public:
+    Fd_Sink(const Fd_Sink &) = delete;
+    Fd_Sink &operator=(const Fd_Sink &) = delete;
+    explicit Fd_Sink(int fd)
+        : sink_([this, fd](const char *data, qsizetype size) {
+              if (write_all(fd, data, size))
+                  return true;
+              error_ = errno;
+              return false;
+          })
+    {}
+    // Every piece made and written; else error() says why.
+    bool write(const Byte_Pieces &pieces)
+    {
+        if (write_through(sink_, pieces))
+            return true;
+        if (error_ == 0)
+            error_ = EIO;
+        return false;
+    }
+    int error() const { return error_; }
+    qint64 sent() const { return sink_.sent(); }
+
+private:
+    Gathering_Sink sink_;
+    int error_ = 0;
+};
 
 // The name a chain of symbolic links ends at (the path itself when it is no
 // link); empty for a loop or a link that cannot be read.
@@ -207,8 +317,8 @@ void remove_stale_leftovers(const QByteArray &folder)
 // A file of several names: its own bytes rewritten, so every name sees
 // them. The size is reserved before the first byte changes, so a full disk
 // or a file-size limit leaves the old text; concurrent runs take turns.
-void write_in_place(const QByteArray &target, const struct stat &old, const QByteArray &bytes,
-                    const QString &shown)
+void write_in_place(const QByteArray &target, const struct stat &old, qint64 size,
+                    const Byte_Pieces &pieces, const QString &shown)
 {
     const Signal_Guard guard(true);
     const int fd = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -223,8 +333,8 @@ void write_in_place(const QByteArray &target, const struct stat &old, const QByt
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     ::flock(fd, LOCK_EX);
     ::fstat(fd, &st);
-    if (!bytes.isEmpty()) {
-        const int reserved = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    if (size > 0) {
+        const int reserved = ::posix_fallocate(fd, 0, off_t(size));
         if (reserved != 0) {
             // What was added past the old end goes again; the old bytes were
             // not touched.
@@ -233,15 +343,25 @@ void write_in_place(const QByteArray &target, const struct stat &old, const QByt
             throw unwritable(shown, reserved, true);
         }
     }
-    const bool written =
-        write_all(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
-    const int error = errno;
+    Fd_Sink sink(fd);
+    bool made = false;
+    try {
+        made = sink.write(pieces);
+    } catch (...) {
+        // Nothing written yet: the old text is whole, its old length too.
+        if (sink.sent() == 0)
+            ::ftruncate(fd, st.st_size);
+        ::close(fd);
+        throw;
+    }
+    const bool written = made && ::ftruncate(fd, off_t(sink.sent())) == 0 && ::fsync(fd) == 0;
+    const int error = made ? errno : sink.error();
     if (::close(fd) != 0 || !written)
         throw unwritable(shown, written ? errno : error, false);
 }
 
 // A regular file or a new name: a temporary file beside it, renamed over it.
-void replace(const QByteArray &target, const QByteArray &bytes, const QString &shown)
+void replace(const QByteArray &target, qint64 size, const Byte_Pieces &pieces, const QString &shown)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0    ? QByteArray(".")
@@ -254,7 +374,7 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
     if (exists && is_read_only(target, old))
         throw read_only(shown);
     if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) {
-        write_in_place(target, old, bytes, shown);
+        write_in_place(target, old, size, pieces, shown);
         return;
     }
     remove_stale_leftovers(folder);
@@ -274,10 +394,19 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
         throw unwritable(shown, errno, exists);
     // Held until the rename, so no other run takes it for a leftover.
     ::flock(fd, LOCK_EX);
-    const bool written = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && write_all(fd, bytes)
-                         && ::fsync(fd) == 0
-                         && ::rename(temporary.constData(), target.constData()) == 0;
-    const int error = errno;
+    Fd_Sink sink(fd);
+    bool made = false;
+    const bool mode_kept = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
+    try {
+        made = mode_kept && sink.write(pieces);
+    } catch (...) {
+        ::unlink(temporary.constData());
+        ::close(fd);
+        throw;
+    }
+    const bool written =
+        made && ::fsync(fd) == 0 && ::rename(temporary.constData(), target.constData()) == 0;
+    const int error = !mode_kept || made ? errno : sink.error();
     if (!written)
         ::unlink(temporary.constData());
     ::close(fd);
@@ -287,7 +416,7 @@ void replace(const QByteArray &target, const QByteArray &bytes, const QString &s
 
 // Nothing there is replaced, so no old file is kept: the bytes went to a
 // device or a reader.
-void write_directly(const QByteArray &path, const struct stat &st, const QByteArray &bytes,
+void write_directly(const QByteArray &path, const struct stat &st, const Byte_Pieces &pieces,
                     const QString &shown)
 {
     if (is_read_only(path, st))
@@ -298,15 +427,21 @@ void write_directly(const QByteArray &path, const struct stat &st, const QByteAr
     if (fd < 0)
         throw unwritable(shown, errno, false);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const bool written = write_all(fd, bytes);
-    const int error = errno;
+    Fd_Sink sink(fd);
+    bool written = false;
+    try {
+        written = sink.write(pieces);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (::close(fd) != 0 || !written)
-        throw unwritable(shown, written ? errno : error, false);
+        throw unwritable(shown, written ? errno : sink.error(), false);
 }
 
 } // namespace
 
-void write_file_bytes(const QString &path, const QByteArray &bytes)
+void write_file_pieces(const QString &path, qint64 size, const Byte_Pieces &pieces)
 {
     const QByteArray native = native_path(path);
     if (native.isEmpty())
@@ -316,14 +451,14 @@ void write_file_bytes(const QString &path, const QByteArray &bytes)
         if (S_ISDIR(st.st_mode))
             throw unwritable(path, EISDIR, false);
         if (!S_ISREG(st.st_mode)) {
-            write_directly(native, st, bytes, path);
+            write_directly(native, st, pieces, path);
             return;
         }
     }
     const QByteArray target = final_name(native);
     if (target.isEmpty())
         throw unwritable(path, ELOOP, false);
-    replace(target, bytes, path);
+    replace(target, size, pieces, path);
 }
 
 #else
@@ -383,10 +518,8 @@ bool move_to(HANDLE file, qint64 offset)
     return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
 }
 
-bool write_all(HANDLE file, const QByteArray &bytes)
+bool write_all(HANDLE file, const char *p, qsizetype left)
 {
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
     while (left > 0) {
         const DWORD piece = DWORD(std::min<qsizetype>(left, 1 << 30));
         DWORD written = 0;
@@ -401,7 +534,8 @@ bool write_all(HANDLE file, const QByteArray &bytes)
 // A file of several names: its own bytes rewritten, so every name sees
 // them, as on Linux. It is made long enough before the first byte changes,
 // so a full disk leaves the old text; one writer at a time.
-void write_in_place(const wchar_t *path, const QByteArray &bytes, const QString &shown)
+void write_in_place(const wchar_t *path, qint64 size, const Byte_Pieces &pieces,
+                    const QString &shown)
 {
     Handle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -410,8 +544,7 @@ void write_in_place(const wchar_t *path, const QByteArray &bytes, const QString 
     LARGE_INTEGER old_size;
     if (!GetFileSizeEx(file.get(), &old_size))
         throw unwritable(shown, GetLastError(), true);
-    if (bytes.size() > old_size.QuadPart
-        && !(move_to(file.get(), bytes.size()) && SetEndOfFile(file.get()))) {
+    if (size > old_size.QuadPart && !(move_to(file.get(), size) && SetEndOfFile(file.get()))) {
         const DWORD error = GetLastError();
         // What was added past the old end goes again; the old bytes were
         // not touched.
@@ -419,9 +552,25 @@ void write_in_place(const wchar_t *path, const QByteArray &bytes, const QString 
             SetEndOfFile(file.get());
         throw unwritable(shown, error, true);
     }
-    const bool written = move_to(file.get(), 0) && write_all(file.get(), bytes)
-                         && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
-    const DWORD error = GetLastError();
+    DWORD error = 0;
+    Gathering_Sink sink([&](const char *data, qsizetype n) {
+        if (write_all(file.get(), data, n))
+            return true;
+        error = GetLastError();
+        return false;
+    });
+    bool made = false;
+    try {
+        made = move_to(file.get(), 0) && write_through(sink, pieces);
+    } catch (...) {
+        // Nothing written yet: the old text is whole, its old length too.
+        if (sink.sent() == 0 && move_to(file.get(), old_size.QuadPart))
+            SetEndOfFile(file.get());
+        throw;
+    }
+    const bool written = made && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
+    if (made || error == 0)
+        error = GetLastError();
     if (!written)
         throw unwritable(shown, error, false);
     if (!file.close())
@@ -430,7 +579,7 @@ void write_in_place(const wchar_t *path, const QByteArray &bytes, const QString 
 
 } // namespace
 
-void write_file_bytes(const QString &path, const QByteArray &bytes)
+void write_file_pieces(const QString &path, qint64 size, const Byte_Pieces &pieces)
 {
     const QString native = QDir::toNativeSeparators(path);
     const auto *wide = reinterpret_cast<const wchar_t *>(native.utf16());
@@ -442,14 +591,22 @@ void write_file_bytes(const QString &path, const QByteArray &bytes)
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
         throw Write_Failure(Write_Failure::Kind::Read_Only, path, QString(), true);
     if (exists && names_of(wide) > 1) {
-        write_in_place(wide, bytes, path);
+        write_in_place(wide, size, pieces, path);
         return;
     }
     // Qt 6.4's commit() can report success after a failed flush, so the
     // flush and the error are checked first.
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                         && file.flush() && file.error() == QFileDevice::NoError;
+    Gathering_Sink sink(
+        [&file](const char *data, qsizetype n) { return file.write(data, n) == n; });
+    bool made = false;
+    try {
+        made = file.open(QIODevice::WriteOnly) && write_through(sink, pieces);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    const bool written = made && file.flush() && file.error() == QFileDevice::NoError;
     const QString reason = file.errorString();
     if (!written) {
         file.cancelWriting();

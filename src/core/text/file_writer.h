@@ -29,7 +29,12 @@
 #include "core/platform/failure.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
+
+class QIODevice;
 
 namespace mokuji {
 
@@ -58,6 +63,32 @@ private:
 // old file is then left as it was (unless a write in place failed half way)
 // and no temporary file stays.
 void write_file_bytes(const QString &path, const QByteArray &bytes);
+
+// Where a file's bytes go, a piece at a time, in order. put() says whether
+// the piece went; after a refused one nothing more is written.
+class Byte_Sink {
+public:
+    virtual bool put(QByteArrayView piece) = 0;
+
+protected:
+    ~Byte_Sink() = default;
+};
+
+// Makes a file's bytes piece by piece into the sink; returns false as soon
+// as the sink refuses a piece. The pieces are gathered into large writes, so
+// they may be as small as one line.
+using Byte_Pieces = std::function<bool(Byte_Sink &sink)>;
+
+// As write_file_bytes(), without the whole file held at once: `size` is how
+// many bytes the pieces make in all (a file written in place has that much
+// reserved before its first byte changes). An exception from `pieces` is
+// passed on after the write is undone as a failed one would be: no
+// temporary file stays and a replaced file keeps its old bytes.
+void write_file_pieces(const QString &path, qint64 size, const Byte_Pieces &pieces);
+
+// Writes the pieces to an open device (standard output), gathered as above;
+// false when the device did not take them all.
+bool write_device_pieces(QIODevice &device, const Byte_Pieces &pieces);
 
 // Whether a file name is the name of one of our temporary files.
 bool is_temporary_file_name(const QString &name);

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -116,28 +117,19 @@ bool writable_name(const QString &name)
                         [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
-// A line of the file: its name (the bytes it sorts by) and where it is.
-struct Entry {
-    QByteArrayView name;
-    qsizetype file = 0; // index into the files
-    const Tag_Line *line = nullptr;
-    int path_rank = 0; // its file's place among the files' written paths, equal paths equal
-};
+// Fewer lines than this are sorted sooner on one thread than threads start.
+constexpr size_t sort_part_size = 16 * 1024;
 
-// Fewer lines than this are copied sooner on one thread than threads start.
-constexpr size_t copy_part_size = 32 * 1024;
-
-// A stable sort in parts on the pool's threads, merged in pairs: the order
-// of std::stable_sort(), each merge taking the earlier part's on a tie.
-template <class Less> void stable_sort_on(std::vector<Entry> &entries, Less less, Work_Pool *pool)
+// A sort in parts on the pool's threads, merged in pairs. `less` is a total
+// order, so the parts give the order one sort gives.
+template <class Entry, class Less>
+void sort_on(std::vector<Entry> &entries, Less less, Work_Pool *pool)
 {
-    // Fewer entries than this sort sooner on one thread than threads start.
-    constexpr size_t part_size = 16 * 1024;
     const size_t n = entries.size();
     const size_t parts =
-        pool ? std::min<size_t>(size_t(pool->max_threads()), n / part_size) : size_t(1);
+        pool ? std::min<size_t>(size_t(pool->max_threads()), n / sort_part_size) : size_t(1);
     if (parts <= 1) {
-        std::stable_sort(entries.begin(), entries.end(), less);
+        std::sort(entries.begin(), entries.end(), less);
         return;
     }
     std::vector<size_t> bounds(parts + 1);
@@ -145,7 +137,7 @@ template <class Less> void stable_sort_on(std::vector<Entry> &entries, Less less
         bounds[i] = n * i / parts;
     const auto at = [](std::vector<Entry> &v, size_t k) { return v.begin() + qsizetype(k); };
     pool->run(parts, int(parts), [&](size_t i) {
-        std::stable_sort(at(entries, bounds[i]), at(entries, bounds[i + 1]), less);
+        std::sort(at(entries, bounds[i]), at(entries, bounds[i + 1]), less);
     });
     std::vector<Entry> merged(n);
     for (size_t width = 1; width < parts; width *= 2) {
@@ -223,6 +215,7 @@ QByteArray readtags_spelling(const QByteArray &name)
 // UTF-8 must be in order too. Where the orders differ (in CP932 "Ａ" comes
 // before "あ", in UTF-8 after) the file says it is not sorted, and both
 // readers search it line by line.
+template <class Entry>
 bool sorted_for_every_reader(const std::vector<Entry> &entries, const Tags_Options &options)
 {
     std::unique_ptr<Ansi_Decoder> decoder;
@@ -232,9 +225,9 @@ bool sorted_for_every_reader(const std::vector<Entry> &entries, const Tags_Optio
     QByteArray last_utf8;
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name as the one before reads as it did.
-        if (i > 0 && entries[i].name == entries[i - 1].name)
+        if (i > 0 && entries[i].name() == entries[i - 1].name())
             continue;
-        const QByteArray name = entries[i].name.toByteArray();
+        const QByteArray name = entries[i].name().toByteArray();
         QByteArray readtags = readtags_reading(name);
         if (i > 0 && readtags < last_readtags)
             return false;
@@ -348,18 +341,16 @@ void etags_lines(File_Tags &tags, const Source_File &file, const Output_Encoder 
                            encode, code_page);
         Tag_Line t;
         t.line = d.line;
-        t.text_start = out.size();
+        t.start = out.size();
         out += encode(text);
         out += '\x7F';
-        t.name_start = out.size();
         out += encode(d.name);
-        t.name_length = int(out.size() - t.name_start);
         out += '\x01';
         out += QByteArray::number(d.line);
         out += ',';
         out += QByteArray::number(start);
         out += '\n';
-        t.text_length = int(out.size() - t.text_start);
+        t.text_length = int(out.size() - t.start);
         tags.lines.push_back(t);
     }
 }
@@ -426,7 +417,7 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     // each: Vim opens the code page's, and skips a path that does not
     // exist for the next; a reader that takes the bytes as they are finds
     // the disk's.
-    QList<QByteArray> ctags_paths;
+    QList<QByteArray> &ctags_paths = tags.paths;
     if (ctags) {
 #ifdef Q_OS_WIN
         // An ANSI program names a file in the code page.
@@ -443,36 +434,33 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
     tags.lines.reserve(size_t(file.definitions.size()));
     QByteArray &out = tags.bytes;
-    const auto ctags_line = [&](const Definition &d, const QByteArray &name,
-                                const QByteArray &path) {
+    // A file's lines share a scope (its module) and a few access words.
+    QList<QByteArray> &words = tags.words;
+    const auto word = [&words](const QByteArray &w) {
+        if (w.isEmpty())
+            return 0;
+        qsizetype k = words.indexOf(w);
+        if (k < 0) {
+            k = words.size();
+            words.append(w);
+        }
+        return int(k);
+    };
+    if (ctags)
+        words.append(QByteArray());
+    const auto ctags_line = [&](const Definition &d, const QByteArray &name, int path) {
         Tag_Line t;
         t.line = d.line;
-        const QByteArray number = QByteArray::number(d.line);
-        t.name_start = t.text_start = out.size();
+        t.start = out.size();
         t.name_length = int(name.size());
         out += name;
-        out += '\t';
-        out += path;
-        out += '\t';
-        out += number;
-        out += QByteArrayView(";\"\tkind:");
-        out += kind_name(d.kind).toLatin1();
-        out += QByteArrayView("\tline:");
-        out += number;
-        if (!d.scope.isEmpty()) {
-            out += QByteArrayView("\tscope:module:");
-            out += encode(field_escaped(d.scope));
-        }
-        if (!d.access.isEmpty()) {
-            out += QByteArrayView("\taccess:");
-            out += d.access.toLatin1();
-        }
-        if (!d.signature.isEmpty()) {
-            out += QByteArrayView("\tsignature:");
+        if (!d.signature.isEmpty())
             out += encode(field_escaped(d.signature));
-        }
-        out += '\n';
-        t.text_length = int(out.size() - t.text_start);
+        t.text_length = int(out.size() - t.start - t.name_length);
+        t.scope = d.scope.isEmpty() ? 0 : word(encode(field_escaped(d.scope)));
+        t.access = word(d.access.toLatin1());
+        t.kind = quint8(d.kind);
+        t.path = quint8(path);
         tags.lines.push_back(t);
     };
     const auto json_line = [&](const Definition &d, const QByteArray &name) {
@@ -480,10 +468,9 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         // in front of the line.
         Tag_Line t;
         t.line = d.line;
-        t.name_start = out.size();
+        t.start = out.size();
         t.name_length = int(name.size());
         out += name;
-        t.text_start = out.size();
         out += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
         out += encode(json_escaped(d.name));
         out += QByteArrayView(", \"path\": ");
@@ -508,7 +495,7 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
             out += encode(json_escaped(d.signature));
         }
         out += QByteArrayView("}\n");
-        t.text_length = int(out.size() - t.text_start);
+        t.text_length = int(out.size() - t.start - t.name_length);
         tags.lines.push_back(t);
     };
     for (const Definition &d : file.definitions) {
@@ -521,7 +508,7 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
         }
         // A name readtags would read as another gets a second line spelled
         // for it; Vim finds the first.
-        for (const QByteArray &path : std::as_const(ctags_paths)) {
+        for (int path = 0; path < int(ctags_paths.size()); ++path) {
             if (readtags_reading(name) != name)
                 ctags_line(d, readtags_spelling(name), path);
             ctags_line(d, name, path);
@@ -531,16 +518,100 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     return tags;
 }
 
-QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
-                           QStringList *problems, Work_Pool *pool)
+// A line in the sorted order: its name, and the line with its file.
+struct Tags_File::Entry {
+    const char *name_data = nullptr;
+    const Tag_Line *line = nullptr;
+    int name_length = 0;
+    int file = 0; // index into the files
+    QByteArrayView name() const { return {name_data, name_length}; }
+};
+
+namespace {
+
+// A line number's digits, without a byte array made for each.
+struct Number_Text {
+    explicit Number_Text(int n)
+    {
+        size = int(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    }
+    QByteArrayView view() const { return {digits, size}; }
+    char digits[12];
+    int size = 0;
+};
+
+const QByteArrayView kind_field(";\"\tkind:");
+const QByteArrayView line_field("\tline:");
+const QByteArrayView scope_field("\tscope:module:");
+const QByteArrayView access_field("\taccess:");
+const QByteArrayView signature_field("\tsignature:");
+
+// A ctags line's bytes: what it keeps, with its path, number and fields
+// written around them. ctags_line_size() says how many.
+void append_ctags_line(QByteArray &out, const File_Tags &file, const Tag_Line &t,
+                       const QByteArray &kind)
 {
-    std::vector<Entry> entries;
+    const char *at = file.bytes.constData() + t.start;
+    const Number_Text number(t.line);
+    out.append(at, t.name_length);
+    out += '\t';
+    out += file.paths[t.path];
+    out += '\t';
+    out += number.view();
+    out += kind_field;
+    out += kind;
+    out += line_field;
+    out += number.view();
+    if (t.scope != 0) {
+        out += scope_field;
+        out += file.words[t.scope];
+    }
+    if (t.access != 0) {
+        out += access_field;
+        out += file.words[t.access];
+    }
+    if (t.text_length > 0) {
+        out += signature_field;
+        out.append(at + t.name_length, t.text_length);
+    }
+    out += '\n';
+}
+
+qint64 ctags_line_size(const File_Tags &file, const Tag_Line &t, const QByteArray &kind)
+{
+    const qint64 number = Number_Text(t.line).size;
+    qint64 n = t.name_length + 1 + file.paths[t.path].size() + 1 + number + kind_field.size()
+               + kind.size() + line_field.size() + number + 1;
+    if (t.scope != 0)
+        n += scope_field.size() + file.words[t.scope].size();
+    if (t.access != 0)
+        n += access_field.size() + file.words[t.access].size();
+    if (t.text_length > 0)
+        n += signature_field.size() + t.text_length;
+    return n;
+}
+
+QByteArray etags_section_head(const File_Tags &file)
+{
+    return "\f\n" + file.written_path + ',' + QByteArray::number(file.bytes.size()) + '\n';
+}
+
+// The lines are made into pieces about this large before the sink takes them.
+constexpr qsizetype piece_size = 64 * 1024;
+
+} // namespace
+
+Tags_File::Tags_File(const QList<File_Tags> &files, const Tags_Options &options,
+                     QStringList *problems, Work_Pool *pool)
+    : files_(files), options_(options)
+{
     size_t lines = 0;
-    for (const File_Tags &file : files)
-        lines += file.lines.size();
-    entries.reserve(lines);
+    if (options.format != Tags_Format::Etags) {
+        for (const File_Tags &file : files)
+            lines += file.lines.size();
+    }
+    entries_.reserve(lines);
     QSet<QString> seen;
-    QByteArray sections; // etags: each file's lines as they are, in file order
     for (qsizetype f = 0; f < files.size(); ++f) {
         const File_Tags &file = files[f];
         const QString key = file_key(file.path);
@@ -553,15 +624,15 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
             continue;
         }
         if (options.format == Tags_Format::Etags) {
-            sections += "\f\n" + file.written_path + ',' + QByteArray::number(file.bytes.size())
-                        + '\n' + file.bytes;
+            sections_.push_back(f);
+            size_ += etags_section_head(file).size() + file.bytes.size();
             continue;
         }
-        for (const Tag_Line &t : file.lines) {
-            entries.push_back(
-                {QByteArrayView(file.bytes).sliced(t.name_start, t.name_length), f, &t});
-        }
+        for (const Tag_Line &t : file.lines)
+            entries_.push_back({file.bytes.constData() + t.start, &t, t.name_length, int(f)});
     }
+    if (options.format == Tags_Format::Etags)
+        return;
     // Files with equal names are told apart by their paths: ranked once.
     std::vector<qsizetype> by_path(size_t(files.size()));
     for (qsizetype f = 0; f < files.size(); ++f)
@@ -575,56 +646,83 @@ QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &op
             k > 0 && files[by_path[k]].written_path == files[by_path[k - 1]].written_path;
         rank[size_t(by_path[k])] = k == 0 ? 0 : rank[size_t(by_path[k - 1])] + (same ? 0 : 1);
     }
-    for (Entry &e : entries)
-        e.path_rank = rank[size_t(e.file)];
-    stable_sort_on(
-        entries,
-        [](const Entry &a, const Entry &b) {
-            if (const int c = a.name.compare(b.name); c != 0)
+    // Name, path, line number; then the order the lines were made in, so
+    // that the order is whole and needs no stable sort's extra copy.
+    sort_on(
+        entries_,
+        [&rank](const Entry &a, const Entry &b) {
+            if (const int c = a.name().compare(b.name()); c != 0)
                 return c < 0;
-            if (a.path_rank != b.path_rank)
-                return a.path_rank < b.path_rank;
-            return a.line->line < b.line->line;
+            if (a.file != b.file && rank[size_t(a.file)] != rank[size_t(b.file)])
+                return rank[size_t(a.file)] < rank[size_t(b.file)];
+            if (a.line->line != b.line->line)
+                return a.line->line < b.line->line;
+            if (a.file != b.file)
+                return a.file < b.file;
+            return a.line < b.line;
         },
         pool);
 
-    if (options.format == Tags_Format::Etags)
-        return sections;
-    QByteArray out;
-    if (options.format == Tags_Format::Ctags)
-        ctags_header(out, options, sorted_for_every_reader(entries, options));
-    // The lines copied in parts, each part's place in the output known first.
-    const size_t parts =
-        pool ? std::min<size_t>(size_t(pool->max_threads()), entries.size() / copy_part_size)
-             : size_t(1);
-    std::vector<size_t> first_entry;
-    std::vector<qsizetype> first_byte;
-    qsizetype at = out.size();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (first_entry.size() < std::max<size_t>(parts, 1)
-            && i >= entries.size() * first_entry.size() / std::max<size_t>(parts, 1)) {
-            first_entry.push_back(i);
-            first_byte.push_back(at);
-        }
-        at += entries[i].line->text_length;
+    if (options.format == Tags_Format::Ctags) {
+        ctags_header(header_, options, sorted_for_every_reader(entries_, options));
+        for (int k = 0; k <= int(Definition_Kind::Constant); ++k)
+            kinds_.push_back(kind_name(Definition_Kind(k)).toLatin1());
     }
-    first_entry.push_back(entries.size());
-    out.resize(at);
-    char *const data = out.data();
-    const auto copy = [&](size_t part) {
-        char *to = data + first_byte[part];
-        for (size_t i = first_entry[part]; i < first_entry[part + 1]; ++i) {
-            const Entry &e = entries[i];
-            std::memcpy(to, files[e.file].bytes.constData() + e.line->text_start,
-                        size_t(e.line->text_length));
-            to += e.line->text_length;
+    size_ = header_.size();
+    for (const Entry &e : entries_) {
+        size_ += options.format == Tags_Format::Ctags
+                     ? ctags_line_size(files[e.file], *e.line, kinds_[e.line->kind])
+                     : qint64(e.line->text_length);
+    }
+}
+
+Tags_File::~Tags_File() = default;
+
+bool Tags_File::write_to(Byte_Sink &sink) const
+{
+    if (options_.format == Tags_Format::Etags) {
+        for (const qsizetype f : sections_) {
+            if (!sink.put(etags_section_head(files_[f])) || !sink.put(files_[f].bytes))
+                return false;
         }
-    };
-    if (parts > 1)
-        pool->run(parts, int(parts), copy);
-    else if (!entries.empty())
-        copy(0);
-    return out;
+        return true;
+    }
+    if (!sink.put(header_))
+        return false;
+    QByteArray piece;
+    piece.reserve(piece_size + 4096);
+    for (const Entry &e : entries_) {
+        const File_Tags &file = files_[e.file];
+        const Tag_Line &t = *e.line;
+        if (options_.format == Tags_Format::Ctags)
+            append_ctags_line(piece, file, t, kinds_[t.kind]);
+        else
+            piece.append(file.bytes.constData() + t.start + t.name_length, t.text_length);
+        if (piece.size() >= piece_size) {
+            if (!sink.put(piece))
+                return false;
+            piece.resize(0);
+        }
+    }
+    return piece.isEmpty() || sink.put(piece);
+}
+
+QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
+                           QStringList *problems, Work_Pool *pool)
+{
+    const Tags_File tags(files, options, problems, pool);
+    class Gather final : public Byte_Sink {
+    public:
+        bool put(QByteArrayView piece) override
+        {
+            bytes.append(piece);
+            return true;
+        }
+        QByteArray bytes;
+    } gather;
+    gather.bytes.reserve(qsizetype(tags.size()));
+    tags.write_to(gather);
+    return std::move(gather.bytes);
 }
 
 QByteArray tags_file_bytes(const QList<Source_File> &files, const QString &output_folder,

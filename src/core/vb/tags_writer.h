@@ -25,6 +25,7 @@
 // from the next.
 #pragma once
 
+#include "core/text/file_writer.h"
 #include "core/vb/project_sources.h"
 
 #include <QByteArray>
@@ -50,14 +51,24 @@ struct Tags_Options {
 // !_TAG_FILE_ENCODING line gives, which Vim and iconv understand.
 QByteArray tags_encoding_name(const Tags_Options &options);
 
-// One line of a tags file, made on the thread that read its file: where its
-// text and the name it sorts by are in its file's bytes.
+// One line of a tags file, made on the thread that read its file. Its name
+// (the bytes it sorts by) starts at `start` in its file's bytes and its text
+// follows it. A JSON or etags line's text is the whole line (an etags line
+// holds its name inside it). A ctags line keeps only what differs from line
+// to line, its name and its escaped signature as the text; the rest (the
+// path, the number, the fields) is written around them when the file is
+// written, which holds the tags of a large project in a third of the bytes.
 struct Tag_Line {
-    qsizetype text_start = 0;
-    qsizetype name_start = 0;
-    int text_length = 0; // its line end included
+    qsizetype start = 0;
     int name_length = 0;
+    int text_length = 0; // JSON and etags: the line end included
     int line = 0;
+    // ctags: the scope and the access as File_Tags::words holds them, 0 for
+    // none; the kind; which of the file's paths.
+    int scope = 0;
+    int access = 0;
+    quint8 kind = 0;
+    quint8 path = 0;
 };
 
 // A source file's lines, unsorted, or why it cannot be written.
@@ -65,8 +76,12 @@ struct File_Tags {
     QString path;            // the file as found on disk
     QByteArray written_path; // as the lines write it
     QString problem;         // a one-line message; then there are no lines
-    QByteArray bytes;        // the lines' texts (and, for JSON, the names)
+    QByteArray bytes;        // the lines' names and texts
     std::vector<Tag_Line> lines;
+    // ctags: the paths its lines write (written_path first) and the field
+    // values they share, each once; words[0] is empty.
+    QList<QByteArray> paths;
+    QList<QByteArray> words;
 };
 
 // The lines of one file (its definitions no longer needed after), paths
@@ -76,9 +91,37 @@ struct File_Tags {
 File_Tags file_tags(const Source_File &file, const QString &output_folder,
                     const Tags_Options &options);
 
-// The whole file of the files' lines, in the order tags_file_bytes() below
-// writes them. With a pool, a large file's lines are sorted on its threads;
-// the bytes are the same.
+// The whole file of the files' lines, sorted and ready to be written without
+// being held whole: its size is known before its first byte and its bytes
+// are made as they are written. It points into `files`, which must outlive
+// it and stay unchanged. The files come in the order tags_file_bytes() below
+// takes them; with a pool, a large file's lines are sorted on its threads,
+// and the bytes are the same.
+class Tags_File {
+public:
+    Tags_File(const QList<File_Tags> &files, const Tags_Options &options,
+              QStringList *problems = nullptr, Work_Pool *pool = nullptr);
+    ~Tags_File();
+    Tags_File(const Tags_File &) = delete;
+    Tags_File &operator=(const Tags_File &) = delete;
+
+    // How many bytes write_to() writes.
+    qint64 size() const { return size_; }
+    // The file's bytes, in pieces, into the sink; false when it refused one.
+    bool write_to(Byte_Sink &sink) const;
+
+private:
+    struct Entry;
+    const QList<File_Tags> &files_;
+    Tags_Options options_;
+    QByteArray header_;
+    std::vector<Entry> entries_;      // the lines in their order
+    std::vector<qsizetype> sections_; // etags: the files written, in order
+    std::vector<QByteArray> kinds_;   // the kinds' names, by their value
+    qint64 size_ = 0;
+};
+
+// The whole Tags_File above as one byte array.
 QByteArray tags_file_bytes(const QList<File_Tags> &files, const Tags_Options &options,
                            QStringList *problems = nullptr, Work_Pool *pool = nullptr);
 
