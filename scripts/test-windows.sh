@@ -10,12 +10,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
   nsis zip unzip qt6-translations-l10n clang-format
 # Wine names the Linux side's files in the locale's character set: without
 # a Japanese UTF-8 locale a Japanese file name cannot be made under Wine.
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
-  "$ROOT/scripts/ensure-packages.sh" locales
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO localedef -i ja_JP -c -f UTF-8 -A /usr/share/locale/locale.alias ja_JP.UTF-8
-fi
+"$ROOT/scripts/ensure-ja-locale.sh"
 START=$SECONDS
 "$ROOT/scripts/build-windows.sh" ${MOKUJI_WERROR:+-DMOKUJI_WERROR=ON}
 echo "Windows build: $((SECONDS - START)) s"

@@ -6,7 +6,9 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/ensure-packages.sh" qt6-base-dev libfontconfig-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins cmake ninja-build g++ \
   fonts-ipafont-gothic qt6-translations-l10n desktop-file-utils appstream shared-mime-info \
   xdg-utils xvfb xauth twm x11-utils imagemagick xdotool dpkg-dev file lintian vim \
-  universal-ctags neovim clang-format clang-tidy emacs-nox elpa-eglot vim-ale
+  universal-ctags neovim clang-format clang-tidy emacs-nox elpa-eglot vim-ale locales
+# The tests run under LC_ALL=ja_JP.UTF-8.
+"$ROOT/scripts/ensure-ja-locale.sh"
 "$ROOT/scripts/build.sh" ${MOKUJI_WERROR:+-DMOKUJI_WERROR=ON}
 cd "$ROOT/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "${JOBS:-$(nproc)}"
