@@ -1,12 +1,16 @@
 // Fuzz target: splitting a file's bytes into lines and decoding them.
 // The split equals a plain byte-by-byte one; one decoder kept for every line
 // gives what a fresh one gives for each, and the one-pass decoder what both
-// give; ASCII lines decode to themselves.
+// give; ASCII lines decode to themselves; the lines held as views of one
+// text are the same lines, in a copy that outlives the first.
 #include "fuzz_support.h"
 
 #include "core/text/code_page.h"
 #include "core/text/line_decoder.h"
 #include "core/text/text_file.h"
+#include "core/vb/project_sources.h"
+
+#include <memory>
 
 using namespace mokuji;
 
@@ -25,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QByteArray &line : lines)
         expected.append(decode_ansi(line, code_page));
     FUZZ_CHECK(decode_lines(bytes, code_page) == expected);
+    {
+        auto shared = std::make_unique<Source_File>();
+        shared->lines = decode_lines(bytes, code_page);
+        share_lines(*shared);
+        const Source_File copy = *shared;
+        shared.reset();
+        FUZZ_CHECK(copy.lines == expected);
+    }
 
     Ansi_Decoder decoder(code_page);
     for (const QByteArray &line : lines) {
