@@ -114,6 +114,7 @@ private slots:
     void semantic_tokens();
     void call_hierarchy();
     void diagnostics();
+    void utf8_positions();
 
 private:
     QTemporaryDir dir;
@@ -428,6 +429,30 @@ void tst_lsp_features::diagnostics()
                 {"contentChanges", QJsonArray{QJsonObject{{"text", text_of(report_lines)}}}}});
     lsp.call("workspace/symbol", {{"query", "x"}});
     QVERIFY(lsp.diagnostics.value(Lsp::uri(report))["diagnostics"].toArray().isEmpty());
+    QCOMPARE(lsp.finish(), 0);
+}
+
+// A client that counts in UTF-8 bytes gets every new answer in bytes:
+// "    n = n + 最大件数 ' …" has 最大件数 at byte 12, 12 bytes long.
+void tst_lsp_features::utf8_positions()
+{
+    Lsp lsp(root);
+    lsp.initialize({{"general", QJsonObject{{"positionEncodings", QJsonArray{"utf-8"}}}}});
+    const QJsonObject caps = lsp.initialize_result["capabilities"].toObject();
+    QCOMPARE(caps["positionEncoding"].toString(), QString("utf-8"));
+    const QStringList tokens = decoded_tokens(
+        caps, lsp.call("textDocument/semanticTokens/full", document(root + "/共通.bas")));
+    QVERIFY2(tokens.contains("12:12-24 variable"), qPrintable(tokens.join(", ")));
+    // "Public Sub 合計する(ByVal n As Long)": n is byte 30 in UTF-8.
+    QVERIFY2(tokens.contains("11:30-31 parameter*"), qPrintable(tokens.join(", ")));
+    // Rename of 最大件数 from its use, the edits in bytes.
+    QJsonObject params = at(root + "/共通.bas", 11, 15);
+    params.insert("newName", "上限");
+    QCOMPARE(edit_places(lsp.call("textDocument/rename", params).toObject(), "上限"),
+             QString("共通.bas:3:13-25 共通.bas:12:12-24"));
+    // "    x = 色.赤 + 税込(100, 110)": the second argument from its byte.
+    const QJsonValue help = lsp.call("textDocument/signatureHelp", at(root + "/画面.frm", 9, 32));
+    QCOMPARE(help["activeParameter"].toInt(), 1);
     QCOMPARE(lsp.finish(), 0);
 }
 
