@@ -542,8 +542,11 @@ void Server::did_change_watched_files(const File_Change_Params &params)
     ensure_loaded();
     for (const QString &path : params.paths) {
         workspace_.disk_changed(path);
-        if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive))
+        if (path.endsWith(QLatin1String(".vbp"), Qt::CaseInsensitive)) {
+            // A project read again may leave its old files' tables behind.
+            scope_caches_.clear();
             check_projects(path);
+        }
     }
     report_failures();
 }
@@ -558,8 +561,11 @@ void Server::did_change_workspace_folders(const Folders_Change_Params &params)
             roots.append(path);
     }
     roots_pending_ = roots;
-    if (loaded_)
+    if (loaded_) {
         workspace_.set_roots(roots);
+        // The tables of projects gone would keep their texts.
+        scope_caches_.clear();
+    }
     report_failures(loaded_);
 }
 
