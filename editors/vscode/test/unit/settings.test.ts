@@ -64,6 +64,12 @@ test('the manifest gives every VB file its language', () => {
   const languages = Object.fromEntries(pkg.contributes.languages.map((l) => [l.id, l.extensions]));
   assert.deepEqual(languages['vb6'], ['.bas', '.frm', '.cls', '.ctl', '.pag', '.dsr', '.dob']);
   assert.deepEqual(languages['vb6-project'], ['.vbp', '.vbg']);
+  // VS Code's own Visual Basic language claims .bas too: the defaults say which wins.
+  const associations: Record<string, string> =
+    pkg.contributes.configurationDefaults['files.associations'];
+  for (const extension of languages['vb6']) assert.equal(associations[`*${extension}`], 'vb6');
+  for (const extension of languages['vb6-project'])
+    assert.equal(associations[`*${extension}`], 'vb6-project');
   const commands = pkg.contributes.commands.map((c) => c.command).sort();
   assert.deepEqual(commands, ['mokuji.restartServer', 'mokuji.writeTags']);
 });
