@@ -69,10 +69,10 @@ test('mokuji-index goes with the server', async (t) => {
 });
 
 test('the tags file is written at the folder root in the chosen code page', () => {
-  const run = tagsInvocation('/ext/mokuji-index', '/work/受注', 1252);
-  assert.equal(run.output, path.join('/work/受注', 'tags'));
-  assert.equal(run.cwd, '/work/受注');
-  assert.deepEqual(run.args, ['--code-page', '1252', '-o', path.join('/work/受注', 'tags'), '/work/受注']);
+  const run = tagsInvocation('/ext/mokuji-index', '/home/user/受注', 1252);
+  assert.equal(run.output, path.join('/home/user/受注', 'tags'));
+  assert.equal(run.cwd, '/home/user/受注');
+  assert.deepEqual(run.args, ['--code-page', '1252', '-o', path.join('/home/user/受注', 'tags'), '/home/user/受注']);
 });
 
 test('a bundled program that lost its execute bit gets it back', { skip: process.platform === 'win32' }, () => {
