@@ -343,6 +343,23 @@ double ctags_large_ms()
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? ms : -1;
 }
 
+// The figure's work and ctags over the same file in turns, so that neither
+// always runs first.
+template <typename Work>
+void beside_ctags(benchmark::State &state, bool &turn, Work work, std::vector<double> &anchors)
+{
+    auto ctags = [&] { anchors.push_back(ctags_large_ms()); };
+    if ((turn = !turn)) {
+        work();
+        ctags();
+    } else {
+        ctags();
+        work();
+    }
+    if (anchors.back() < 0)
+        state.SkipWithError("no ctags (universal-ctags) to compare with");
+}
+
 // One digit of a procedure's body, "\t合計 = 合計 * 2", changed to 3 and back:
 // the line and column of the digit, for the `sample`th change.
 std::pair<int, int> changed_digit(int sample)
@@ -375,16 +392,7 @@ void lsp_diagnostics_after_change(benchmark::State &state)
             if (!published.value("diagnostics").toArray().isEmpty())
                 state.SkipWithError("diagnostics on a file without faults");
         };
-        auto ctags = [&] { anchors.push_back(ctags_large_ms()); };
-        if ((turn = !turn)) {
-            change();
-            ctags();
-        } else {
-            ctags();
-            change();
-        }
-        if (anchors.back() < 0)
-            state.SkipWithError("no ctags (universal-ctags) to compare with");
+        beside_ctags(state, turn, change, anchors);
     }
     report_row(state, figures, "ctags -f - over the same file (whole process)", anchors);
     state.counters["figure_p99_ms"] = percentile(figures, 0.99);
@@ -419,16 +427,7 @@ void lsp_semantic_tokens_after_change(benchmark::State &state)
             alone.push_back(time_ms(
                 [&] { editing.server.call_unread("textDocument/semanticTokens/full", document); }));
         };
-        auto ctags = [&] { anchors.push_back(ctags_large_ms()); };
-        if ((turn = !turn)) {
-            change();
-            ctags();
-        } else {
-            ctags();
-            change();
-        }
-        if (anchors.back() < 0)
-            state.SkipWithError("no ctags (universal-ctags) to compare with");
+        beside_ctags(state, turn, change, anchors);
     }
     report_row(state, figures, "ctags -f - over the same file (whole process)", anchors);
     state.counters["figure_p99_ms"] = percentile(figures, 0.99);

@@ -110,6 +110,14 @@ template <typename Row_Cell> void Grid::write_rows_quietly(qsizetype count, Row_
         cell_to_write(fitting - 1, col_);
     for (int i = 0; i < fitting; ++i)
         cells_[index(i, col_)] = cell(i);
+    rows_written_from_top(fitting, count);
+}
+
+// After rows 0 to fitting - 1 were written without a move each: the current
+// cell on the last of them, told once, and past the grid's end the move
+// that fails as setRow fails.
+void Grid::rows_written_from_top(int fitting, qsizetype count)
+{
     if (fitting > 0) {
         const bool moved = row_ != fitting - 1;
         row_ = fitting - 1;
@@ -197,17 +205,8 @@ void Grid::show_rows_from_top(std::shared_ptr<const Grid_Rows> rows)
                 cells_[index(r, col_)] = Cell{};
         }
         add_source({std::move(rows), 0, fitting, col_});
-        const bool moved = row_ != fitting - 1;
-        row_ = fitting - 1;
-        if (moved)
-            tell([&](Grid_Observer &o) { o.grid_current_changed(); });
-        tell([&](Grid_Observer &o) {
-            o.grid_text_changed(0, col_);
-            o.grid_text_changed(fitting - 1, col_);
-        });
     }
-    if (fitting < count)
-        setRow(fitting);
+    rows_written_from_top(fitting, count);
 }
 
 void Grid::add_source(Row_Source source)

@@ -166,6 +166,7 @@ private:
     Cell &cell_to_write(int row, int col);
     bool rows_listened() const;
     template <typename Row_Cell> void write_rows_quietly(qsizetype count, Row_Cell cell);
+    void rows_written_from_top(int fitting, qsizetype count);
     qint32 file_of(const Source_Lines &lines);
     void set_color(qint32 &field, qint32 value);
 
