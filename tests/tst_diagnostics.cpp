@@ -441,10 +441,10 @@ void tst_diagnostics::source_faults()
 
 void tst_diagnostics::messages()
 {
-    const QList<Diagnostic> d = check_source(
-        {QStringLiteral("Sub A()"), QStringLiteral("End Function"), QStringLiteral("Sub B(x, x)"),
-         QStringLiteral("  For i = 1 To 2"), QStringLiteral("End Sub"), QStringLiteral("Sub C()"),
-         QStringLiteral("Loop"), QStringLiteral("End Sub")});
+    const QList<Diagnostic> d = check_source(QStringList{
+        QStringLiteral("Sub A()"), QStringLiteral("End Function"), QStringLiteral("Sub B(x, x)"),
+        QStringLiteral("  For i = 1 To 2"), QStringLiteral("End Sub"), QStringLiteral("Sub C()"),
+        QStringLiteral("Loop"), QStringLiteral("End Sub")});
     QCOMPARE(d.size(), 4);
     QCOMPARE(d[0].message, QStringLiteral("`Sub` is closed by `End Function`"));
     QCOMPARE(d[1].message, QStringLiteral("`x` is already defined on line 3"));

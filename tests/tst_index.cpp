@@ -1859,7 +1859,7 @@ void tst_index::projects_share_the_files_read()
     const Source_File &shared = b.files[0];
     QCOMPARE(shared.written, QStringLiteral("..\\COMMON\\Shared.BAS"));
     QCOMPARE(shared.listed, 1);
-    QVERIFY(shared.lines.isSharedWith(a.files[0].lines));
+    QVERIFY(shared.lines.shares_text_with(a.files[0].lines));
     QVERIFY(shared.definitions.isSharedWith(a.files[0].definitions));
     QCOMPARE(shared.module, QStringLiteral("共有"));
     QCOMPARE(shared.identity, a.files[0].identity);
@@ -1870,8 +1870,8 @@ void tst_index::projects_share_the_files_read()
     const Project_Contents b_alone = read_project_sources(dir.filePath("B/B.vbp"), 932, true);
     QCOMPARE(tags_file_bytes(a.files + b.files, dir.path(), options),
              tags_file_bytes(a.files + b_alone.files, dir.path(), options));
-    QCOMPARE(b_alone.files[0].lines, shared.lines);
-    QVERIFY(!b_alone.files[0].lines.isSharedWith(shared.lines));
+    QVERIFY(b_alone.files[0].lines == shared.lines);
+    QVERIFY(!b_alone.files[0].lines.shares_text_with(shared.lines));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/text/code_page.h"
 #include "core/text/cp932_table.h"
 #include "core/text/line_decoder.h"
+#include "core/text/line_table.h"
 #include "core/text/text_file.h"
 #include "core/vb/source_indexer.h"
 
@@ -232,6 +233,15 @@ void tst_line_decoder::lines_and_tabs()
     QFETCH(int, tabs);
     QFETCH(QStringList, lines);
     QCOMPARE(decode_lines(bytes, 932, Tabs(tabs)), lines);
+    if (Tabs(tabs) == Tabs::Keep) {
+        // The same lines as one text and a table of their starts.
+        Text_Decoder decoder(932, bytes.size());
+        decoder.append(bytes);
+        const Line_Table table = Line_Table::of_text(decoder.take_text());
+        QCOMPARE(table.to_list(), lines);
+        QCOMPARE(table.size(), lines.size());
+        QCOMPARE(table == Line_Table(lines), true);
+    }
 }
 
 // The lines of the whole file decoded in one call, split at CR LF, a lone
@@ -376,6 +386,7 @@ void tst_line_decoder::text_in_pieces()
                 QStringList lines;
                 for (const QStringView line : split_text_lines(text))
                     lines.append(line.toString());
+                QCOMPARE(Line_Table::of_text(text).to_list(), lines);
                 if (lines != expected) {
                     qWarning("code page %d, bytes %s, first piece %lld, then %lld", code_page,
                              qPrintable(hex(file.left(80))), qlonglong(cut), qlonglong(piece));

@@ -257,23 +257,24 @@ void tst_project_index::changed_files_read_again()
     QCOMPARE(names(own, own.filter(QString())), QStringLiteral("Form_Load"));
 }
 
-// A file's lines held as views of one text read as before, and a copy of
-// the file keeps them whole when the first is gone or read again.
+// A file's lines held in one text read as the list they were, whether read
+// from a file's text or made from a list, and a copy of the file keeps them
+// whole when the first is gone.
 void tst_project_index::lines_shared_in_one_text()
 {
     const QStringList lines = {"Attribute VB_Name = \"共通\"", "", "\tSub 合計()", "End Sub", ""};
     auto file = std::make_unique<Source_File>();
-    file->lines = lines;
-    share_lines(*file);
-    QCOMPARE(file->lines, lines);
-    QVERIFY(file->text);
-    QCOMPARE(*file->text, lines.join(QString()));
-    share_lines(*file); // a second time changes nothing
-    QCOMPARE(file->lines, lines);
+    file->lines = Line_Table::of_text(lines.join(QLatin1String("\r\n")) + "\r\n");
+    QCOMPARE(file->lines.to_list(), lines);
+    QVERIFY(file->lines == Line_Table(lines));
+    QVERIFY(file->lines != Line_Table(lines.first(4)));
+    QCOMPARE(Line_Table::of_text("a\rb\n\nc").to_list(), (QStringList{"a", "b", "", "c"}));
     const Source_File copy = *file;
     file.reset();
-    QCOMPARE(copy.lines, lines);
+    QCOMPARE(copy.lines.to_list(), lines);
     QCOMPARE(copy.lines[2].toUtf8(), QByteArray("\tSub 合計()"));
+    QCOMPARE(copy.lines.value(5), QStringView());
+    QCOMPARE(copy.lines.value(-1), QStringView());
 }
 
 QTEST_GUILESS_MAIN(tst_project_index)

@@ -30,12 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         expected.append(decode_ansi(line, code_page));
     FUZZ_CHECK(decode_lines(bytes, code_page) == expected);
     {
+        // The file's text as one table of lines, read whole or given as a list.
         auto shared = std::make_unique<Source_File>();
-        shared->lines = decode_lines(bytes, code_page);
-        share_lines(*shared);
+        Text_Decoder decoder(code_page, bytes.size());
+        decoder.append(bytes);
+        shared->lines = Line_Table::of_text(decoder.take_text());
+        FUZZ_CHECK(shared->lines == Line_Table(expected));
         const Source_File copy = *shared;
         shared.reset();
-        FUZZ_CHECK(copy.lines == expected);
+        FUZZ_CHECK(copy.lines.to_list() == expected);
     }
 
     Ansi_Decoder decoder(code_page);

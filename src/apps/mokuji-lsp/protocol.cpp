@@ -20,7 +20,7 @@ QString encoding_name(Position_Encoding encoding)
     return encoding == Position_Encoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("utf-16");
 }
 
-qsizetype column_of(const QString &line, qint64 character, Position_Encoding encoding)
+qsizetype column_of(QStringView line, qint64 character, Position_Encoding encoding)
 {
     if (character < 0)
         return -1;
@@ -42,12 +42,12 @@ qsizetype column_of(const QString &line, qint64 character, Position_Encoding enc
     return bytes == character ? i : -1;
 }
 
-qint64 character_of(const QString &line, qsizetype column, Position_Encoding encoding)
+qint64 character_of(QStringView line, qsizetype column, Position_Encoding encoding)
 {
     column = qBound(qsizetype(0), column, line.size());
     if (encoding == Position_Encoding::Utf16)
         return column;
-    return QStringView(line).first(column).toUtf8().size();
+    return line.first(column).toUtf8().size();
 }
 
 QString path_of_uri(const QString &uri)

@@ -41,9 +41,9 @@ QString encoding_name(Position_Encoding encoding);
 // The UTF-16 offset in `line` of a position's character, or -1 past the end
 // (or inside a character). In UTF-8 an unpaired surrogate is one byte, as
 // answers write it ("?").
-qsizetype column_of(const QString &line, qint64 character, Position_Encoding encoding);
+qsizetype column_of(QStringView line, qint64 character, Position_Encoding encoding);
 // The character of a UTF-16 offset in `line`.
-qint64 character_of(const QString &line, qsizetype column, Position_Encoding encoding);
+qint64 character_of(QStringView line, qsizetype column, Position_Encoding encoding);
 
 // The local path of a file: URI, or empty for any other URI.
 QString path_of_uri(const QString &uri);

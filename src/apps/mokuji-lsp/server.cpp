@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSet>
+#include <optional>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,17 +54,19 @@ bool lists(const QJsonValue &array, const QString &value)
     return array.toArray().contains(value);
 }
 
-// A line of a place's file, or nullptr past its end.
-const QString *line_of(const Workspace::Place &place, qint64 line)
+// A line of a place's file, or nothing past its end.
+std::optional<QStringView> line_of(const Workspace::Place &place, qint64 line)
 {
-    const QStringList &lines = place.index->files()[place.file].lines;
-    return line >= 0 && line < lines.size() ? &lines[line] : nullptr;
+    const Line_Table &lines = place.index->files()[place.file].lines;
+    if (line < 0 || line >= lines.size())
+        return std::nullopt;
+    return lines[line];
 }
 
 // Where a definition's name starts on its header line: as word_positions()
 // finds it, without reading the line token by token when only plain words
 // and blanks come before it (a header's keywords), which is nearly always.
-qsizetype name_start(const QString &text, const QString &name)
+qsizetype name_start(QStringView text, const QString &name)
 {
     // The name is as the header writes it; a keyword before it that is the
     // same without regard to case (Property Get get) is left to the lexer.
@@ -77,7 +80,7 @@ qsizetype name_start(const QString &text, const QString &name)
     for (qsizetype i = 0; plain && ascii && i < name.size(); ++i)
         ascii = name[i].unicode() < 0x80;
     if (plain && ascii)
-        plain = !QStringView(text).first(at).contains(name, Qt::CaseInsensitive);
+        plain = !text.first(at).contains(name, Qt::CaseInsensitive);
     if (plain && at > 0)
         plain = !is_name_char(text[at - 1]);
     if (plain) {
@@ -577,7 +580,7 @@ bool Server::word_at_position(const QString &path, const Position &position, At 
     at.places = workspace_.places(at.path);
     if (at.places.isEmpty())
         return false;
-    const QString *line = line_of(at.places.first(), position.line);
+    const std::optional<QStringView> line = line_of(at.places.first(), position.line);
     if (!line)
         return false;
     at.line = int(position.line);
@@ -592,14 +595,14 @@ bool Server::word_at_position(const QString &path, const Position &position, At 
     return !at.word.isEmpty();
 }
 
-QJsonObject Server::name_range(const QString &line_text, int line, const QString &name,
+QJsonObject Server::name_range(QStringView line_text, int line, const QString &name,
                                qsizetype start) const
 {
     return range_json(line, character_of(line_text, start, encoding_), line,
                       character_of(line_text, start + name.size(), encoding_));
 }
 
-void Server::append_name_range(QByteArray &out, const QString &line_text, int line,
+void Server::append_name_range(QByteArray &out, QStringView line_text, int line,
                                const QString &name, qsizetype start) const
 {
     append_range(out, line, character_of(line_text, start, encoding_),
@@ -649,7 +652,7 @@ QByteArray Server::document_symbol(const Text_Document_Params &params)
     };
     for (const Definition &d : file.definitions) {
         const int line = d.line - 1;
-        const QString &text = file.lines.value(line);
+        const QStringView text = file.lines.value(line);
         const qsizetype start = name_start(text, d.name);
         const QJsonObject selection = name_range(text, line, d.name, start);
         const int last = definition_end_line(file.lines, d) - 1;
@@ -730,7 +733,7 @@ QByteArray Server::workspace_symbol(const Workspace_Symbol_Params &params)
     for (const Hit &hit : std::as_const(hits)) {
         const Source_File &file = hit.index->files()[hit.entry.file];
         const Definition &d = hit.index->definition(hit.entry);
-        const QString &text = file.lines.value(d.line - 1);
+        const QStringView text = file.lines.value(d.line - 1);
         const qsizetype start = name_start(text, d.name);
         QByteArray &o = out.next();
         append_bytes(o, "{\"name\":");

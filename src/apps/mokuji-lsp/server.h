@@ -175,13 +175,13 @@ private:
                                                       const Symbol &symbol);
     bool item_symbol(const Call_Hierarchy_Item &item, Target &target);
     // Diagnostics: a document's faults, and the project files'.
-    void publish_diagnostics(const QString &path, const QStringList &lines,
+    void publish_diagnostics(const QString &path, const Line_Table &lines,
                              const QList<Diagnostic> &found);
     void check_document(const QString &path);
     void check_projects(const QString &only = QString());
-    QJsonObject name_range(const QString &line_text, int line, const QString &name,
+    QJsonObject name_range(QStringView line_text, int line, const QString &name,
                            qsizetype start) const;
-    void append_name_range(QByteArray &out, const QString &line_text, int line, const QString &name,
+    void append_name_range(QByteArray &out, QStringView line_text, int line, const QString &name,
                            qsizetype start) const;
     // {"uri":..,"range":..} of a name on a line of a file.
     void append_location(QByteArray &out, const Source_File &file, int line, const QString &name,

@@ -40,7 +40,7 @@ QByteArray Server::tokens_of(const QString &path, int first, int last)
     if (places.isEmpty())
         return QByteArrayLiteral("{\"data\":[]}");
     const Workspace::Place &place = places.first();
-    const QStringList &lines = place.index->files()[place.file].lines;
+    const Line_Table &lines = place.index->files()[place.file].lines;
     last = std::min(last, int(lines.size()));
     const QList<Semantic_Token> tokens =
         semantic_tokens(*place.index, place.file, first, last, scope_cache(place.index));
@@ -56,7 +56,7 @@ QByteArray Server::tokens_of(const QString &path, int first, int last)
         append_bytes(out, QByteArrayView(number, written.ptr + 1 - number));
     };
     for (const Semantic_Token &t : tokens) {
-        const QString &text = lines[t.line - 1];
+        const QStringView text = lines[t.line - 1];
         const qint64 start = character_of(text, t.start, encoding_);
         const qint64 end = character_of(text, t.start + t.length, encoding_);
         const int line = t.line - 1;
@@ -171,7 +171,7 @@ int rank_of(const Symbol &s, int file)
 
 // A function's name given a value in its own body (`Foo = 1`) is its
 // result, not a call.
-bool assigns_result(const QString &text, qsizetype end)
+bool assigns_result(QStringView text, qsizetype end)
 {
     while (end < text.size() && is_blank(text[end]))
         ++end;
@@ -235,7 +235,7 @@ bool Server::line_at(const QString &path, const Position &position, Line_At &at)
     if (at.places.isEmpty())
         return false;
     const Workspace::Place &place = at.places.first();
-    const QStringList &lines = place.index->files()[place.file].lines;
+    const Line_Table &lines = place.index->files()[place.file].lines;
     if (position.line < 0 || position.line >= lines.size())
         return false;
     at.line = int(position.line);
@@ -250,7 +250,7 @@ QByteArray Server::completion(const Text_Document_Position_Params &params)
         return empty_completion;
     const Workspace::Place &place = at.places.first();
     const Project_Index &index = *place.index;
-    const QStringList &lines = index.files()[place.file].lines;
+    const Line_Table &lines = index.files()[place.file].lines;
     const Completion_Context context = completion_context(lines, at.line + 1, at.column);
     if (context.kind == Completion_Context_Kind::None)
         return empty_completion;
@@ -270,7 +270,7 @@ QByteArray Server::completion(const Text_Document_Position_Params &params)
     bool incomplete = false;
     const QList<Completion_Item> items =
         completion_items(context, candidates, max_completion_items, &incomplete);
-    const QString &text = lines[at.line];
+    const QStringView text = lines[at.line];
     Range replaced{{at.line, character_of(text, context.prefix_start, encoding_)},
                    {at.line, character_of(text, at.column, encoding_)}};
     QByteArray out =
@@ -431,8 +431,8 @@ std::optional<Call_Hierarchy_Item> Server::hierarchy_item(const Project_Index &i
     item.kind = 12; // Function
     item.detail = file.module;
     item.path = file.path;
-    const QString &header = file.lines.value(s.line - 1);
-    const QString &end = file.lines.value(last - 1);
+    const QStringView header = file.lines.value(s.line - 1);
+    const QStringView end = file.lines.value(last - 1);
     item.range = {{s.line - 1, 0}, {last - 1, character_of(end, end.size(), encoding_)}};
     item.selection = {{s.line - 1, character_of(header, s.start, encoding_)},
                       {s.line - 1, character_of(header, s.start + s.name.size(), encoding_)}};
@@ -493,7 +493,7 @@ QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
         return QByteArrayLiteral("null");
     const Project_Index &index = *target.index;
     const int file = target.symbol.file;
-    const QStringList &lines = index.files()[file].lines;
+    const Line_Table &lines = index.files()[file].lines;
     Scope_Cache &cache = scope_cache(&index);
     const int first = int(params.item.range.start.line) + 1;
     const int last = std::min<qint64>(params.item.range.end.line + 1, lines.size());
@@ -501,7 +501,7 @@ QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
     bool in_comment =
         first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
     for (int line = std::max(first, 1); line <= last; ++line) {
-        const QString &text = lines[line - 1];
+        const QStringView text = lines[line - 1];
         Lexer lexer(text, in_comment);
         Token t;
         while (lexer.next(t)) {

@@ -10,11 +10,11 @@ namespace mokuji::lsp {
 
 namespace {
 
-void append_diagnostic(QByteArray &out, const QStringList &lines, const Diagnostic &d,
+void append_diagnostic(QByteArray &out, const Line_Table &lines, const Diagnostic &d,
                        Position_Encoding encoding, const QByteArray &uri)
 {
     const int line = d.line - 1;
-    const QString text = lines.value(line);
+    const QStringView text = lines.value(line);
     append_bytes(out, "{\"range\":");
     to_json(out, Range{{line, character_of(text, d.start, encoding)},
                        {line, character_of(text, d.end, encoding)}});
@@ -39,7 +39,7 @@ void append_diagnostic(QByteArray &out, const QStringList &lines, const Diagnost
 
 } // namespace
 
-void Server::publish_diagnostics(const QString &path, const QStringList &lines,
+void Server::publish_diagnostics(const QString &path, const Line_Table &lines,
                                  const QList<Diagnostic> &found)
 {
     const QByteArray &uri = uri_text(path);

@@ -34,7 +34,7 @@ QString symbol_hover_text(const Project_Index &index, const Symbol &s)
     if (s.definition >= 0 && s.definition < file.definitions.size())
         return hover_text(file, file.definitions[s.definition]);
     // The declaring statement as written, then what it is and where.
-    QString declaration = file.lines.value(s.line - 1).trimmed();
+    QString declaration = file.lines.value(s.line - 1).trimmed().toString();
     declaration.replace(QLatin1Char('\t'), QLatin1Char(' '));
     QString what = kind_text(s);
     if (!s.parent.isEmpty())
@@ -56,7 +56,7 @@ bool Server::symbol_at_position(const QString &path, const Position &position, T
     if (target.places.isEmpty())
         return false;
     const Workspace::Place &place = target.places.first();
-    const QStringList &lines = place.index->files()[place.file].lines;
+    const Line_Table &lines = place.index->files()[place.file].lines;
     if (position.line < 0 || position.line >= lines.size())
         return false;
     target.line = int(position.line);
@@ -85,7 +85,7 @@ QList<Server::Found_Place> Server::places_of(const Target &target, bool declarat
     for (const Workspace::Place &p : std::as_const(target.places)) {
         std::optional<Symbol> symbol = target.symbol;
         if (p.index != target.index) {
-            const QStringList &lines = p.index->files()[p.file].lines;
+            const Line_Table &lines = p.index->files()[p.file].lines;
             const qsizetype column = target.word.start;
             symbol =
                 mokuji::symbol_at(*p.index, p.file, target.line + 1, column, scope_cache(p.index));
@@ -110,7 +110,7 @@ QList<Server::Found_Place> Server::places_of(const Target &target, bool declarat
 
 void Server::append_occurrence(QByteArray &out, const Found_Place &place)
 {
-    const QString &text = place.file->lines.value(place.occurrence.line - 1);
+    const QStringView text = place.file->lines.value(place.occurrence.line - 1);
     append_range(out, place.occurrence.line - 1,
                  character_of(text, place.occurrence.start, encoding_),
                  character_of(text, place.occurrence.start + place.occurrence.length, encoding_));
@@ -178,7 +178,7 @@ QByteArray Server::hover(const Text_Document_Position_Params &params)
     if (!markdown_)
         text.remove(QStringLiteral("```vb\n")).remove(QStringLiteral("\n```"));
     const Workspace::Place &place = target.places.first();
-    const QString &line = place.index->files()[place.file].lines.value(target.line);
+    const QStringView line = place.index->files()[place.file].lines.value(target.line);
     return json_text(
         QJsonObject{{QStringLiteral("contents"),
                      QJsonObject{{QStringLiteral("kind"), markdown_ ? QStringLiteral("markdown")
@@ -195,7 +195,7 @@ QByteArray Server::highlight_word(const Text_Document_Position_Params &params)
     At at;
     if (!word_at_position(params.path, params.position, at))
         return QByteArrayLiteral("null");
-    const QStringList &lines = at.places.first().index->files()[at.places.first().file].lines;
+    const Line_Table &lines = at.places.first().index->files()[at.places.first().file].lines;
     Json_List out;
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
@@ -230,7 +230,7 @@ QByteArray Server::prepare_rename(const Text_Document_Position_Params &params)
 {
     const Target target = rename_target(params);
     const Workspace::Place &place = target.places.first();
-    const QString &line = place.index->files()[place.file].lines.value(target.line);
+    const QStringView line = place.index->files()[place.file].lines.value(target.line);
     QByteArray out = "{\"range\":";
     append_name_range(out, line, target.line, target.word.text, target.word.start);
     append_bytes(out, ",\"placeholder\":");

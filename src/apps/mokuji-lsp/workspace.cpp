@@ -95,8 +95,6 @@ Project_Index read_project_index(const QString &vbp, int code_page, QHash<QStrin
     Project_Contents contents = read_project_sources(
         vbp, code_page, true, 0,
         [&](qsizetype, Source_File &file) {
-            // Every line of the workspace is kept: one text a file.
-            share_lines(file);
             if (file.folded_names.size() != file.definitions.size()) {
                 file.folded_names.clear();
                 file.folded_names.reserve(file.definitions.size());
@@ -265,7 +263,6 @@ void Workspace::reread(const QString &key)
     std::optional<Source_File> read;
     try {
         read = read_source_file(key, file_name(key), (*first)->code_page, true);
-        share_lines(*read);
     } catch (const Failure &) {
         // Every project that lists it drops it below, with the reason.
     }
@@ -339,7 +336,6 @@ QList<Workspace::Place> Workspace::places(const QString &path)
                 file = source_of_text(key, name, *text);
             } else {
                 file = read_source_file(key, name, code_page_of_file(key), true);
-                share_lines(file);
                 stamp(key);
             }
             found = loose_.insert(key, Project_Index::of_files({std::move(file)}));

@@ -67,7 +67,7 @@ Completion_Kind completion_kind(Definition_Kind kind, const QString &kind_word)
     return Completion_Kind::Variable;
 }
 
-Completion_Context completion_context(const QStringList &lines, int line, qsizetype column)
+Completion_Context completion_context(const Line_Table &lines, int line, qsizetype column)
 {
     Completion_Context context;
     const Tokens_Before before = tokens_before(lines, line, column);
@@ -133,7 +133,7 @@ Completion_Context completion_context(const QStringList &lines, int line, qsizet
     const Placed_Token &first = tokens[begin];
     if (first.kind == Token_Kind::Name && first.line == before.line
         && takes_more_words(first.text)) {
-        const QString typed = lines[before.line].mid(first.start, col - first.start);
+        const QString typed = lines[before.line].mid(first.start, col - first.start).toString();
         if (typed.contains(QLatin1Char(' ')) && starts_a_statement_keyword(typed)) {
             context.kind = Completion_Context_Kind::Statement_Start;
             context.prefix = typed;

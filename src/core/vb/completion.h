@@ -74,7 +74,7 @@ struct Completion_Context {
 // column a UTF-16 offset into the line as decoded (TABs kept), clamped to
 // the line. " _" continuations are followed upwards. A line outside the
 // lines gives None.
-Completion_Context completion_context(const QStringList &lines, int line, qsizetype column);
+Completion_Context completion_context(const Line_Table &lines, int line, qsizetype column);
 
 struct Completion_Item {
     QString label;

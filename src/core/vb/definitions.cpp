@@ -217,7 +217,7 @@ bool is_vb_name_line(QStringView line, QString *name)
 
 // Index of the first `Attribute VB_Name = "..."` line and its name; -1 when
 // there is none.
-qsizetype vb_name_line(const QList<QStringView> &lines, QString *name)
+template <typename Lines> qsizetype vb_name_line(const Lines &lines, QString *name)
 {
     for (qsizetype k = 0; k < lines.size(); ++k) {
         if (is_vb_name_line(lines[k], name))
@@ -573,12 +573,27 @@ QString module_name(const QList<QStringView> &lines)
     return name;
 }
 
+QString module_name(const Line_Table &lines)
+{
+    QString name;
+    vb_name_line(lines, &name);
+    return name;
+}
+
 QList<Definition> find_definitions(const QStringList &lines)
 {
     return find_definitions(views_of(lines));
 }
 
 QList<Definition> find_definitions(const QList<QStringView> &lines)
+{
+    Definition_Reader reader;
+    for (const QStringView line : lines)
+        reader.add_line(line);
+    return reader.take();
+}
+
+QList<Definition> find_definitions(const Line_Table &lines)
 {
     Definition_Reader reader;
     for (const QStringView line : lines)

@@ -4,6 +4,8 @@
 // "go to definition" list can show. QtCore only.
 #pragma once
 
+#include "core/text/line_table.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,7 @@ QString kind_name(Definition_Kind kind);
 // The name in the first line `Attribute VB_Name = "..."`, or empty.
 QString module_name(const QStringList &lines);
 QString module_name(const QList<QStringView> &lines);
+QString module_name(const Line_Table &lines);
 
 // Every definition, in the order of the lines. lines[0] is line 1, decoded,
 // TABs not expanded. Comment lines, #If lines and the designer block before
@@ -65,6 +68,7 @@ QList<Definition> find_definitions(const QStringList &lines);
 
 // The same over views of the lines.
 QList<Definition> find_definitions(const QList<QStringView> &lines);
+QList<Definition> find_definitions(const Line_Table &lines);
 
 // find_definitions() fed one line at a time, for a file decoded piece by
 // piece: only the line being read (or the header being joined) is held.

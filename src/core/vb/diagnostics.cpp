@@ -64,7 +64,7 @@ bool leading_line(QStringView line, int &depth)
 
 // The index of the first line of code: after the Attribute VB_Name line,
 // or after the leading lines of a file without one.
-int code_start(const QStringList &lines)
+int code_start(const Line_Table &lines)
 {
     for (qsizetype k = 0; k < lines.size(); ++k) {
         if (is_vb_name_line(lines[k]))
@@ -172,7 +172,7 @@ using Names = QHash<QString, QList<Name_Place>>;
 
 class Checker {
 public:
-    explicit Checker(const QStringList &lines) : lines_(lines) {}
+    explicit Checker(const Line_Table &lines) : lines_(lines) {}
 
     QList<Diagnostic> run()
     {
@@ -890,7 +890,7 @@ private:
         places.append({t.line + 1, kind});
     }
 
-    const QStringList &lines_;
+    const Line_Table &lines_;
     std::vector<Tok> toks_;
     std::vector<Item> items_;
     State state_;
@@ -928,7 +928,7 @@ QString listed_file(const QString &folder, const QString &written, int code_page
 
 } // namespace
 
-QList<Diagnostic> check_source(const QStringList &lines)
+QList<Diagnostic> check_source(const Line_Table &lines)
 {
     return Checker(lines).run();
 }
@@ -947,7 +947,7 @@ QList<Diagnostic> check_project(const QString &vbp_path, int code_page)
     const QString folder = slash <= 0 ? QStringLiteral("/") : project.left(slash);
     QList<Diagnostic> out;
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        const QString &line = lines[k];
+        const QStringView line = lines[k];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || !is_source_key(QStringView(line).first(eq).trimmed()))
             continue;
@@ -963,7 +963,7 @@ QList<Diagnostic> check_project(const QString &vbp_path, int code_page)
             --end;
         if (start == end)
             continue;
-        const QString written = line.mid(start, end - start);
+        const QString written = line.mid(start, end - start).toString();
         Diagnostic d;
         d.line = int(k + 1);
         d.start = start;

@@ -6,6 +6,8 @@
 // one way) is left out rather than guessed at. QtCore only.
 #pragma once
 
+#include "core/text/line_table.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,7 +47,7 @@ struct Diagnostic {
 // Anything inside #If ... #End If is reported only when every branch reads
 // the same; a name defined inside one is not compared.
 // Cheap enough for every change: about 9 ms for 30,000 lines.
-QList<Diagnostic> check_source(const QStringList &lines);
+QList<Diagnostic> check_source(const Line_Table &lines);
 
 // The faults of a project file: each Form=, Module=, Class=, UserControl=,
 // PropertyPage=, UserDocument= and Designer= line naming a file that is

@@ -71,7 +71,7 @@ public:
 
     File_Scope run()
     {
-        const QStringList &lines = file_.lines;
+        const Line_Table &lines = file_.lines;
         for (const Definition &d : file_.definitions)
             definitions_by_line_[d.line].append(int(&d - file_.definitions.constData()));
         int first = 0;
@@ -85,7 +85,7 @@ public:
         bool in_comment = false;
         Statement logical;
         for (int i = first; i < int(lines.size());) {
-            const QString &text = lines[i];
+            const QStringView text = lines[i];
             if (!in_comment && procedure_ >= 0 && !text.contains(QLatin1Char(':'))
                 && !may_declare(first_word(text)) && Lexer::continued_length(text) < 0) {
                 ++i;
@@ -108,7 +108,7 @@ public:
 private:
     bool vb_name_line(int i)
     {
-        const QString &line = file_.lines[i];
+        const QStringView line = file_.lines[i];
         if (file_.module.isEmpty() || !first_word(line).startsWith(u'A', Qt::CaseInsensitive))
             return false;
         Lexer lexer(line);
@@ -145,9 +145,9 @@ private:
     // index after it.
     int logical_line(int i, bool &in_comment, Statement &out)
     {
-        const QStringList &lines = file_.lines;
+        const Line_Table &lines = file_.lines;
         for (;;) {
-            const QString &text = lines[i];
+            const QStringView text = lines[i];
             Lexer lexer(text, in_comment);
             Token t;
             bool comment = false;

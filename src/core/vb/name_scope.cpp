@@ -13,7 +13,7 @@ namespace mokuji {
 
 namespace {
 
-bool is_char(const QString &text, const Token &t, char c)
+bool is_char(QStringView text, const Token &t, char c)
 {
     return t.kind == Token_Kind::Other && t.length == 1 && text[t.start] == QLatin1Char(c);
 }
@@ -102,7 +102,7 @@ public:
         return *modules_;
     }
 
-    std::optional<Global> bind(int file, int line, const QString &text, const QList<Token> &tokens,
+    std::optional<Global> bind(int file, int line, QStringView text, const QList<Token> &tokens,
                                qsizetype t, int depth = 0)
     {
         const Token &token = tokens[t];
@@ -166,7 +166,7 @@ public:
     // A procedure or event may be named as a keyword ("Public Function
     // Error", "Event Error"): the name binds to it after RaiseEvent, after
     // Call and inside an expression; anywhere else the word is VB's.
-    std::optional<Global> keyword_name(int file, int line, const QString &text,
+    std::optional<Global> keyword_name(int file, int line, QStringView text,
                                        const QList<Token> &tokens, qsizetype t,
                                        const QString &folded)
     {
@@ -367,7 +367,7 @@ private:
     const QHash<QString, QList<int>> *modules_ = nullptr;
 };
 
-QList<Token> lex(const QString &line, bool &in_comment)
+QList<Token> lex(QStringView line, bool &in_comment)
 {
     QList<Token> out;
     Lexer lexer(line, in_comment);
@@ -386,7 +386,7 @@ bool valid_place(const Project_Index &index, int file, int line)
 
 } // namespace
 
-bool line_starts_in_comment(const QStringList &lines, int index)
+bool line_starts_in_comment(const Line_Table &lines, int index)
 {
     int first = index;
     while (first > 0 && first <= int(lines.size())
@@ -408,14 +408,12 @@ const File_Scope &Scope_Cache::file(const Project_Index &index, int file)
     if (!e.scope || e.path != source.path || e.lines != source.lines) {
         e.path = source.path;
         e.lines = source.lines;
-        e.text = source.text;
         e.scope = std::make_shared<const File_Scope>(scan_file_scope(source));
         ++generation_;
     } else {
-        // The same text in another list (the index's was copied since):
+        // The same text in another table (the index's was copied since):
         // share it again, so that the next look compares one pointer.
         e.lines = source.lines;
-        e.text = source.text;
     }
     return *e.scope;
 }
@@ -466,7 +464,7 @@ Name_Binder::Name_Binder(const Project_Index &index, Scope_Cache &cache)
 
 Name_Binder::~Name_Binder() = default;
 
-std::optional<Scope_Cache::Global> Name_Binder::bind(int file, int line, const QString &text,
+std::optional<Scope_Cache::Global> Name_Binder::bind(int file, int line, QStringView text,
                                                      const QList<Token> &tokens, qsizetype t)
 {
     if (!valid_place(d_->index, file, line) || t < 0 || t >= tokens.size())
@@ -479,8 +477,8 @@ std::optional<Symbol> symbol_at(const Project_Index &index, int file, int line, 
 {
     if (!valid_place(index, file, line))
         return std::nullopt;
-    const QStringList &lines = index.files()[file].lines;
-    const QString &text = lines[line - 1];
+    const Line_Table &lines = index.files()[file].lines;
+    const QStringView text = lines[line - 1];
     if (column < 0 || column > text.size())
         return std::nullopt;
     bool in_comment = line_starts_in_comment(lines, line - 1);
@@ -550,11 +548,11 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, 
     Binder binder(index, cache);
     const QStringMatcher matcher(declared.name, Qt::CaseInsensitive);
     for (int f = first_file; f <= last_file; ++f) {
-        const QStringList &lines = index.files()[f].lines;
+        const Line_Table &lines = index.files()[f].lines;
         const int last = std::min(last_line, int(lines.size()));
         bool in_comment = line_starts_in_comment(lines, first_line - 1);
         for (int j = first_line - 1; j < last; ++j) {
-            const QString &text = lines[j];
+            const QStringView text = lines[j];
             if (!in_comment && matcher.indexIn(text) < 0) {
                 if (Lexer::continued_length(text) >= 0)
                     lex(text, in_comment);
@@ -646,7 +644,7 @@ QList<Reference> name_references(const Project_Index &index, const QString &text
     QList<Reference> out;
     out.reserve(lines.size());
     for (const auto &[f, line] : lines)
-        out.append({f, line, Tab_Expand(index.files()[f].lines[line - 1])});
+        out.append({f, line, Tab_Expand(index.files()[f].lines[line - 1].toString())});
     return out;
 }
 

@@ -53,9 +53,7 @@ public:
 private:
     struct Entry {
         QString path;
-        QStringList lines;
-        // The text those lines are views of, when they are: kept with them.
-        std::shared_ptr<const QString> text;
+        Line_Table lines; // kept with the table, whose names may view it
         std::shared_ptr<const File_Scope> scope;
     };
     void update_project(const Project_Index &index);
@@ -126,7 +124,7 @@ public:
     // The declaration the Name token tokens[t] of line `line` of a file
     // binds to. `text` is that line, `tokens` all of its tokens in order,
     // lexed as line_starts_in_comment() says.
-    std::optional<Scope_Cache::Global> bind(int file, int line, const QString &text,
+    std::optional<Scope_Cache::Global> bind(int file, int line, QStringView text,
                                             const QList<Token> &tokens, qsizetype t);
 
 private:
@@ -136,6 +134,6 @@ private:
 
 // Whether lines[index] (0-based) goes on a comment that lines above it
 // continue with " _".
-bool line_starts_in_comment(const QStringList &lines, int index);
+bool line_starts_in_comment(const Line_Table &lines, int index);
 
 } // namespace mokuji

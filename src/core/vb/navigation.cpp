@@ -19,15 +19,15 @@ bool same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool is_continued(const QString &line)
+bool is_continued(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     return t == QLatin1String("_") || t.endsWith(QLatin1String(" _"))
            || t.endsWith(QLatin1String("\t_"));
 }
 
 // Whether the first statement of `line` is "End <word>".
-bool is_end_of(const QString &line, QLatin1String word)
+bool is_end_of(QStringView line, QLatin1String word)
 {
     const QStringView t = QStringView(line).trimmed();
     if (!t.startsWith(QLatin1String("End"), Qt::CaseInsensitive) || t.size() < 4
@@ -58,12 +58,12 @@ bool is_procedure(Definition_Kind kind)
 
 } // namespace
 
-Word_Span word_at(const QStringList &lines, int line_index, qsizetype column)
+Word_Span word_at(const Line_Table &lines, int line_index, qsizetype column)
 {
     Word_Span span;
     if (line_index < 0 || line_index >= int(lines.size()))
         return span;
-    const QString &line = lines[line_index];
+    const QStringView line = lines[line_index];
     if (column < 0 || column > line.size())
         return span;
     int first = line_index;
@@ -83,14 +83,14 @@ Word_Span word_at(const QStringList &lines, int line_index, qsizetype column)
     if (end == start)
         return span;
     // Only a word the scanner sees counts: not one in a comment or string.
-    const QString word = line.mid(start, end - start);
+    const QString word = line.mid(start, end - start).toString();
     if (!word_positions(line, word).contains(start))
         return span;
     if (start >= 2 && line[start - 1] == u'.') {
         qsizetype q = start - 1;
         while (q > 0 && is_word_char(line[q - 1]))
             --q;
-        span.qualifier = line.mid(q, start - 1 - q);
+        span.qualifier = line.mid(q, start - 1 - q).toString();
     }
     // `Call`, `Next` and the like name nothing of the project, even where an
     // Enum member is spelt so; after a "." the word is a member's name.
@@ -138,7 +138,7 @@ QList<Project_Index::Entry> resolve_definitions(const Project_Index &index, int 
     return named;
 }
 
-int definition_end_line(const QStringList &lines, const Definition &definition)
+int definition_end_line(const Line_Table &lines, const Definition &definition)
 {
     const int count = int(lines.size());
     const int first = definition.line;
@@ -158,12 +158,12 @@ int definition_end_line(const QStringList &lines, const Definition &definition)
     return last;
 }
 
-QString header_text(const QStringList &lines, const Definition &definition)
+QString header_text(const Line_Table &lines, const Definition &definition)
 {
     QStringList parts;
     int j = definition.line - 1;
     while (j >= 0 && j < int(lines.size())) {
-        QString part = lines[j];
+        QString part = lines[j].toString();
         part.replace(QLatin1Char('\t'), QLatin1Char(' '));
         const bool more = is_continued(part) && int(parts.size()) < 25;
         if (more)
@@ -199,19 +199,8 @@ Source_File source_of_text(const QString &path, const QString &written, const QS
     Source_File file;
     file.path = path;
     file.written = written;
-    // Split as the reader splits a file's bytes: at CR LF, a lone CR or a
-    // lone LF, no empty line after a final line end.
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        file.lines.append(text.mid(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        file.lines.append(text.mid(start));
+    // Split as the reader splits a file's bytes.
+    file.lines = Line_Table::of_text(text);
     file.identity = file_identity(path);
     file.definitions = find_definitions(file.lines);
     file.module =

@@ -24,7 +24,7 @@ struct Word_Span {
 // The identifier of line `line` (0-based) that `column` (a UTF-16 offset)
 // is on, or that ends just before it; none inside a string literal or a
 // comment (one that a line above continues with " _" too), nor past the end.
-Word_Span word_at(const QStringList &lines, int line, qsizetype column);
+Word_Span word_at(const Line_Table &lines, int line, qsizetype column);
 
 // The definitions `name` names when written in file `file` of the index, as
 // VB finds them: one of that file (a Private one hides the others), else the
@@ -38,11 +38,11 @@ QList<Project_Index::Entry> resolve_definitions(const Project_Index &index, int 
 // The last line (1-based) of a definition: its End Sub, End Function,
 // End Property, End Enum or End Type for a block, else the last line of its
 // header (continued with " _"). The header's line when no end is found.
-int definition_end_line(const QStringList &lines, const Definition &definition);
+int definition_end_line(const Line_Table &lines, const Definition &definition);
 
 // A definition's header as one line: continuations joined, TABs made
 // blanks, blanks around it dropped.
-QString header_text(const QStringList &lines, const Definition &definition);
+QString header_text(const Line_Table &lines, const Definition &definition);
 
 // What a hover shows, in Markdown: the header in a vb code block, then the
 // kind, the module, the file as the project writes it and the line.

@@ -19,7 +19,7 @@ namespace {
 // Calls `word(token)` for each name or number of the line outside comments
 // and literals until it returns true. Returns whether the line ends inside a
 // comment continued with " _".
-template <class Word> bool scan_words(const QString &line, bool in_comment, Word word)
+template <class Word> bool scan_words(QStringView line, bool in_comment, Word word)
 {
     Lexer lexer(line, in_comment);
     Token token;
@@ -49,7 +49,7 @@ QString shown_kind(const Definition &definition)
     return definition.kind_word;
 }
 
-bool line_uses(const QString &line, const QString &name, bool *in_comment)
+bool line_uses(QStringView line, const QString &name, bool *in_comment)
 {
     bool found = false;
     const bool comment_after = scan_words(line, in_comment && *in_comment, [&](const Token &token) {
@@ -67,17 +67,17 @@ bool line_uses(const QString &line, const QString &name, bool *in_comment)
     return found;
 }
 
-QStringList line_identifiers(const QString &line)
+QStringList line_identifiers(QStringView line)
 {
     QStringList out;
     scan_words(line, false, [&](const Token &token) {
-        out.append(line.mid(token.start, token.length));
+        out.append(line.mid(token.start, token.length).toString());
         return false;
     });
     return out;
 }
 
-QList<qsizetype> word_positions(const QString &line, const QString &name)
+QList<qsizetype> word_positions(QStringView line, const QString &name)
 {
     QList<qsizetype> out;
     scan_words(line, false, [&](const Token &token) {
@@ -173,43 +173,41 @@ void Project_Index::sort_entries()
     qsizetype count = 0;
     for (const Source_File &file : std::as_const(files_))
         count += file.definitions.size();
-    QList<Entry> unsorted;
-    QStringList folded;
-    unsorted.reserve(count);
-    folded.reserve(count);
+    entries_.reserve(count);
     for (int f = 0; f < int(files_.size()); ++f) {
-        folded_modules_.append(files_[f].module.toCaseFolded());
-        const QList<Definition> &defs = files_[f].definitions;
-        // Folded by the reader already, on its thread, when it could.
-        const QStringList &ready = files_[f].folded_names;
-        const bool have = ready.size() == defs.size();
-        for (int d = 0; d < int(defs.size()); ++d) {
-            unsorted.append({f, d});
-            folded.append(have ? ready[d] : defs[d].name.toCaseFolded());
+        const Source_File &file = std::as_const(files_)[f];
+        const int definitions = int(file.definitions.size());
+        folded_modules_.append(file.module.toCaseFolded());
+        // Folded by the reader already, on its thread, when it could. (The
+        // list is touched only then: a copy of the index shares it.)
+        if (file.folded_names.size() != definitions) {
+            QStringList folded;
+            folded.reserve(definitions);
+            for (const Definition &d : file.definitions)
+                folded.append(d.name.toCaseFolded());
+            files_[f].folded_names = std::move(folded);
         }
+        for (int d = 0; d < definitions; ++d)
+            entries_.append({f, d});
     }
     // Sorted on the names folded once: comparing without regard to case
     // folds both names at every comparison, a third of a large project's
     // indexing. Stable: equal names stay in project-file order, then line
     // order.
-    QList<int> order(unsorted.size());
-    std::iota(order.begin(), order.end(), 0);
-    const QStringList &keys = folded;
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](int a, int b) { return keys[a] < keys[b]; });
-    entries_.reserve(order.size());
-    folded_names_.clear();
-    folded_names_.reserve(order.size());
-    folded_parents_.clear();
-    folded_parents_.reserve(order.size());
-    by_name_.clear();
-    by_name_.reserve(order.size());
-    for (int i : std::as_const(order)) {
-        entries_.append(unsorted[i]);
-        folded_names_.append(folded[i]);
-        folded_parents_.append(definition(unsorted[i]).parent.toCaseFolded());
-        by_name_[folded[i]].append(int(entries_.size()) - 1);
-    }
+    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry &a, const Entry &b) {
+        return folded_name(a) < folded_name(b);
+    });
+}
+
+std::pair<int, int> Project_Index::named(const QString &folded) const
+{
+    const auto first = std::lower_bound(
+        entries_.begin(), entries_.end(), folded,
+        [this](const Entry &e, const QString &name) { return folded_name(e) < name; });
+    const auto last = std::upper_bound(
+        first, entries_.end(), folded,
+        [this](const QString &name, const Entry &e) { return name < folded_name(e); });
+    return {int(first - entries_.begin()), int(last - entries_.begin())};
 }
 
 const Definition &Project_Index::definition(const Entry &entry) const
@@ -228,11 +226,13 @@ QList<int> Project_Index::filter(const QString &text) const
     }
     QList<int> first;
     QList<int> rest;
-    for (int i = 0; i < int(folded_names_.size()); ++i) {
+    for (int i = 0; i < int(entries_.size()); ++i) {
+        // The Enum or Type folded here: most names have none, and a list of
+        // them would cost every name.
         if (!qualifier.isEmpty() && !folded_modules_[entries_[i].file].startsWith(qualifier)
-            && !folded_parents_[i].startsWith(qualifier))
+            && !definition(entries_[i]).parent.startsWith(qualifier, Qt::CaseInsensitive))
             continue;
-        const qsizetype at = folded_names_[i].indexOf(folded);
+        const qsizetype at = folded_name(entries_[i]).indexOf(folded);
         if (at == 0)
             first.append(i);
         else if (at > 0)
@@ -242,7 +242,7 @@ QList<int> Project_Index::filter(const QString &text) const
     return first;
 }
 
-QList<int> lines_using(const QStringList &lines, const QString &name)
+QList<int> lines_using(const Line_Table &lines, const QString &name)
 {
     QList<int> out;
     if (name.isEmpty())
@@ -252,7 +252,7 @@ QList<int> lines_using(const QStringList &lines, const QString &name)
     const QStringMatcher matcher(name, Qt::CaseInsensitive);
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
-        const QString &line = lines[j];
+        const QStringView line = lines[j];
         // Most lines do not hold the name at all; only one that ends with a
         // continuation may go on a comment, and needs reading for the next
         // line's sake.
@@ -275,10 +275,10 @@ QList<Reference> Project_Index::references(const QString &text, int from) const
         return out;
     // Which files see the same definition of the name as `from` does.
     QList<bool> searched(files_.size(), true);
-    const QList<int> defined = by_name_.value(name.toCaseFolded());
+    const auto [first, last] = named(name.toCaseFolded());
     bool private_in_from = false;
     bool any_public = false;
-    for (int i : defined) {
+    for (int i = first; i < last; ++i) {
         const Definition &d = definition(entries_[i]);
         if (!is_private(d))
             any_public = true;
@@ -289,7 +289,7 @@ QList<Reference> Project_Index::references(const QString &text, int from) const
         searched.fill(false);
         searched[from] = true;
     } else if (any_public) {
-        for (int i : defined) {
+        for (int i = first; i < last; ++i) {
             if (is_private(definition(entries_[i])))
                 searched[entries_[i].file] = false;
         }
@@ -297,9 +297,9 @@ QList<Reference> Project_Index::references(const QString &text, int from) const
     for (int f = 0; f < int(files_.size()); ++f) {
         if (!searched[f])
             continue;
-        const QStringList &lines = files_[f].lines;
+        const Line_Table &lines = files_[f].lines;
         for (const int line : lines_using(lines, name))
-            out.append({f, line, Tab_Expand(lines[line - 1])});
+            out.append({f, line, Tab_Expand(lines[line - 1].toString())});
     }
     return out;
 }
@@ -311,7 +311,8 @@ QString Project_Index::first_definition_name(const QString &line) const
         if (token.kind != Token_Kind::Name)
             return false;
         const QString w = line.mid(token.start, token.length);
-        if (by_name_.contains(w.toCaseFolded()) && !is_vb_keyword(w))
+        const auto [first, last] = named(w.toCaseFolded());
+        if (first < last && !is_vb_keyword(w))
             found = w;
         return !found.isEmpty();
     });

@@ -26,18 +26,18 @@ struct Reference {
 // Whether `name` occurs in `line` as a whole name (as the Lexer reads
 // names), without regard to case, outside comments, literals and numbers. `in_comment` carries a
 // comment that a " _" at the end of the line continues onto the next line.
-bool line_uses(const QString &line, const QString &name, bool *in_comment = nullptr);
+bool line_uses(QStringView line, const QString &name, bool *in_comment = nullptr);
 
 // The 1-based numbers of the lines that use `name`, a comment continued
 // with " _" carried from line to line. Nothing for an empty name.
-QList<int> lines_using(const QStringList &lines, const QString &name);
+QList<int> lines_using(const Line_Table &lines, const QString &name);
 
 // The names and numbers of a line outside comments and literals, in order.
-QStringList line_identifiers(const QString &line);
+QStringList line_identifiers(QStringView line);
 
 // Where `name` starts in `line` as a whole word, without regard to case,
 // outside comments and string literals (UTF-16 offsets).
-QList<qsizetype> word_positions(const QString &line, const QString &name);
+QList<qsizetype> word_positions(QStringView line, const QString &name);
 
 class Project_Index {
 public:
@@ -120,10 +120,14 @@ private:
     QStringList folded_modules_; // parallel to files_
     QList<Read_Failure> failures_;
     QList<Entry> entries_;
-    QStringList folded_names_;   // parallel to entries_
-    QStringList folded_parents_; // parallel to entries_: the Enum or Type
-    // Every name, case-folded, with its positions in entries_.
-    QHash<QString, QList<int>> by_name_;
+    // An entry's name case-folded, as its file keeps it.
+    const QString &folded_name(const Entry &e) const
+    {
+        return files_[e.file].folded_names[e.definition];
+    }
+    // The positions in entries_ of the definitions of a case-folded name:
+    // found by halving the sorted entries, with no table of their own.
+    std::pair<int, int> named(const QString &folded) const;
 };
 
 } // namespace mokuji

@@ -85,28 +85,6 @@ QStringList project_source_names(const QStringList &project_lines)
     return names;
 }
 
-void share_lines(Source_File &file)
-{
-    if (file.text)
-        return;
-    qsizetype size = 0;
-    for (const QString &line : std::as_const(file.lines))
-        size += line.size();
-    auto text = std::make_shared<QString>();
-    text->reserve(size);
-    for (const QString &line : std::as_const(file.lines))
-        text->append(line);
-    QStringList lines;
-    lines.reserve(file.lines.size());
-    const QChar *at = text->constData();
-    for (const QString &line : std::as_const(file.lines)) {
-        lines.append(QString::fromRawData(at, line.size()));
-        at += line.size();
-    }
-    file.lines = std::move(lines);
-    file.text = std::move(text);
-}
-
 Source_File read_source_file(const QString &named, const QString &written, int code_page,
                              bool keep_lines)
 {
@@ -114,7 +92,7 @@ Source_File read_source_file(const QString &named, const QString &written, int c
     file.written = written;
     file.path = absolute_clean(resolve_path(named));
     file.identity = file_identity(file.path);
-    QStringList lines = read_text_lines(file.path, code_page);
+    Line_Table lines = Line_Table::of_text(read_file_text(file.path, code_page));
     file.definitions = find_definitions(lines);
     file.module =
         file.definitions.isEmpty() ? mokuji::module_name(lines) : file.definitions.first().scope;
@@ -182,7 +160,7 @@ void read_slot(Source_Slot &slot, int code_page, bool keep_lines)
     try {
         if (keep_lines) {
             // As read_source_file() reads it, the path already resolved.
-            QStringList lines = read_text_lines(slot.file.path, code_page);
+            Line_Table lines = Line_Table::of_text(read_file_text(slot.file.path, code_page));
             slot.file.definitions = find_definitions(lines);
             slot.file.module = slot.file.definitions.isEmpty()
                                    ? mokuji::module_name(lines)

@@ -6,6 +6,7 @@
 
 #include "core/platform/file_identity.h"
 #include "core/text/code_page.h"
+#include "core/text/line_table.h"
 #include "core/vb/definitions.h"
 
 #include <QList>
@@ -44,10 +45,9 @@ struct Source_File {
     qsizetype listed = -1; // its place among the project's names, when read with them
     QString module;        // its Attribute VB_Name; empty when it has none
     QList<Definition> definitions;
-    QStringList lines; // decoded, TABs kept, lines[0] is line 1; only when asked for
-    // The one text the lines are views of, after share_lines(): kept with
-    // every copy of the file, so its lines stay whole as long as it does.
-    std::shared_ptr<const QString> text;
+    // Decoded, TABs kept, lines[0] is line 1; only when asked for. Copies of
+    // the file share it.
+    Line_Table lines;
     // The definitions' names case-folded, when a reader folded them on its
     // own thread (empty otherwise: the index folds them).
     QStringList folded_names;
@@ -65,12 +65,6 @@ struct Project_Contents {
     QList<Read_Failure> failures; // the project file or sources that could not
     bool project_read = false;    // the project file itself could be read
 };
-
-// Puts the file's lines into one text and holds them as views of it: one
-// allocation for the file instead of one a line (a language server keeps
-// every line of a workspace). A copy of a line shares that text: keep the
-// file, or a copy of `text`, while one is used.
-void share_lines(Source_File &file);
 
 // Reads one source file with read_text_lines(): `named` is the path to
 // resolve, `written` the name the project file gives. Throws Failure with a

@@ -81,7 +81,7 @@ bool same_symbol(const Symbol &a, const Symbol &b)
 
 // The word of a line just before `start`, blanks skipped, is a ".": the
 // name is a member, which no unqualified declaration hides.
-bool after_dot(const QString &text, qsizetype start)
+bool after_dot(QStringView text, qsizetype start)
 {
     qsizetype k = start - 1;
     while (k >= 0 && is_blank(text[k]))
@@ -92,19 +92,19 @@ bool after_dot(const QString &text, qsizetype start)
 // The names the file's object and designer give to event handlers'
 // prefixes: its controls, WithEvents variables, the interfaces it
 // implements, and the object itself (Form_Load, Class_Initialize...).
-QSet<QString> handler_prefixes(const QStringList &lines)
+QSet<QString> handler_prefixes(const Line_Table &lines)
 {
     QSet<QString> out;
     for (const char *word : {"Form", "MDIForm", "UserControl", "UserDocument", "PropertyPage",
                              "Class", "DataReport", "DataEnvironment"})
         out.insert(fold(QLatin1String(word)));
-    for (const QString &line : lines) {
-        const QString text = line.trimmed();
+    for (const QStringView line : lines) {
+        const QStringView text = line.trimmed();
         if (text.startsWith(QLatin1String("Begin "), Qt::CaseInsensitive)) {
             // Begin VB.CommandButton Command1
-            const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QList<QStringView> words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words.size() >= 3)
-                out.insert(fold(words[2]));
+                out.insert(fold(words[2].toString()));
             continue;
         }
         QList<QStringView> words;
@@ -127,8 +127,8 @@ bool implemented(const Project_Index &index, const QString &module)
     if (module.isEmpty())
         return false;
     for (const Source_File &file : index.files()) {
-        for (const QString &line : file.lines) {
-            const QString text = line.trimmed();
+        for (const QStringView line : file.lines) {
+            const QStringView text = line.trimmed();
             if (text.startsWith(QLatin1String("Implements "), Qt::CaseInsensitive)
                 && text.mid(11).trimmed().compare(module, Qt::CaseInsensitive) == 0)
                 return true;
@@ -254,14 +254,14 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
     for (int f = 0; f < int(index.files().size()); ++f) {
         if ((local || symbol.access == QLatin1String("private")) && f != symbol.file)
             continue;
-        const QStringList &lines = index.files()[f].lines;
+        const Line_Table &lines = index.files()[f].lines;
         const int first = local ? symbol.scope_first : 1;
         const int last = local ? std::min(symbol.scope_last, int(lines.size())) : int(lines.size());
         // A comment that a " _" carries on hides the lines it goes on to.
         bool in_comment =
             first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
         for (int line = first; line <= last; ++line) {
-            const QString &text = lines[line - 1];
+            const QStringView text = lines[line - 1];
             if (!text.contains(new_name, Qt::CaseInsensitive)) {
                 if (!text.endsWith(QLatin1Char('_')))
                     in_comment = false;

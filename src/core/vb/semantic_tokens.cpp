@@ -45,7 +45,7 @@ QList<Semantic_Token> semantic_tokens(const Project_Index &index, int file, int 
     QList<Semantic_Token> out;
     if (file < 0 || file >= int(index.files().size()))
         return out;
-    const QStringList &lines = index.files()[file].lines;
+    const Line_Table &lines = index.files()[file].lines;
     first = std::max(first, 1);
     last = std::min(last, int(lines.size()));
     if (first > last)
@@ -56,7 +56,7 @@ QList<Semantic_Token> semantic_tokens(const Project_Index &index, int file, int 
     bool in_comment = line_starts_in_comment(lines, first - 1);
     QList<Token> tokens;
     for (int line = first; line <= last; ++line) {
-        const QString &text = lines[line - 1];
+        const QStringView text = lines[line - 1];
         tokens.clear();
         Lexer lexer(text, in_comment);
         Token t;

@@ -72,7 +72,7 @@ Call_At call_of(const QList<Placed_Token> &tokens, qsizetype name, int commas)
 
 } // namespace
 
-Call_At call_at(const QStringList &lines, int line, qsizetype column)
+Call_At call_at(const Line_Table &lines, int line, qsizetype column)
 {
     const Tokens_Before before = tokens_before(lines, line, column);
     if (!before.valid || before.in_comment)

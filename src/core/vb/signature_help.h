@@ -29,7 +29,7 @@ struct Call_At {
 // of that call outside strings and nested parentheses. The statement may
 // begin lines above, joined by " _". Inside a comment, in a declaration's
 // own parameter list, or before a call's "(", found is false.
-Call_At call_at(const QStringList &lines, int line, qsizetype column);
+Call_At call_at(const Line_Table &lines, int line, qsizetype column);
 
 struct Signature {
     QString label;          // the whole signature; each parameter is a piece of it

@@ -82,7 +82,7 @@ bool is_word(QStringView word, const char *ascii)
     return word.compare(QLatin1String(ascii), Qt::CaseInsensitive) == 0;
 }
 
-Tokens_Before tokens_before(const QStringList &lines, int line, qsizetype column)
+Tokens_Before tokens_before(const Line_Table &lines, int line, qsizetype column)
 {
     Tokens_Before out;
     const int at = line - 1;

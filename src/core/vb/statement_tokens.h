@@ -3,6 +3,7 @@
 // before the cursor. QtCore only.
 #pragma once
 
+#include "core/text/line_table.h"
 #include "core/vb/lexer.h"
 
 #include <QList>
@@ -37,7 +38,7 @@ struct Tokens_Before {
 };
 
 // The tokens before (line, column): line 1-based, column a UTF-16 offset.
-Tokens_Before tokens_before(const QStringList &lines, int line, qsizetype column);
+Tokens_Before tokens_before(const Line_Table &lines, int line, qsizetype column);
 
 // The index of the first token of the statement that a token at index `end`
 // would belong to: after the last ':' before it, a leading line number, or a

@@ -43,7 +43,7 @@ int same_line(const Source_File &file, int line, const QString &text)
     int best = -1;
     for (int k = 0; k < int(file.lines.size()); ++k) {
         if ((best < 0 || qAbs(k + 1 - line) < qAbs(best - line))
-            && Tab_Expand(file.lines[k]) == text)
+            && Tab_Expand(file.lines[k].toString()) == text)
             best = k + 1;
     }
     return best < 0 ? line : best;
@@ -90,10 +90,10 @@ bool Search_Commands::show_form_entry(const QString &path, int line)
     const int f = index.file_of(path);
     if (f < 0)
         return false;
-    const QStringList &lines = index.files()[f].lines;
+    const Line_Table &lines = index.files()[f].lines;
     // Only the lines the procedure list makes rows of.
     if (line < 1 || line > int(lines.size())
-        || entry_kind(Tab_Expand(lines[line - 1])) == Entry_Kind::None)
+        || entry_kind(Tab_Expand(lines[line - 1].toString())) == Entry_Kind::None)
         return false;
     int form_row = -1;
     for (int k = 1; k < form_list().Rows() && form_row < 0; ++k) {

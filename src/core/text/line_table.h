@@ -1,0 +1,107 @@
+// A file's decoded lines as one text and a table of where each line starts:
+// four bytes a line beside its characters, where a list of strings costs 24
+// bytes and an allocation a line (a language server keeps every line of a
+// workspace). QtCore only.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace mokuji {
+
+// Copies share the text. Lines are handed out as views of it: keep the
+// table, or a copy of it, while a view is used, and make a QString of
+// whatever is kept longer.
+class Line_Table {
+public:
+    Line_Table() = default;
+    // The lines copied into one text: a list made in memory (a test's, an
+    // edited file's).
+    Line_Table(const QStringList &lines); // NOLINT(google-explicit-constructor)
+
+    // The lines of a file's text, split at CR LF, a lone CR or a lone LF as
+    // split_text_lines() splits it; the line ends are taken out of the text
+    // where it lies, so no second copy of it is made.
+    static Line_Table of_text(QString text);
+
+    qsizetype size() const { return d_ ? qsizetype(d_->starts.size()) - 1 : 0; }
+    bool isEmpty() const { return size() == 0; }
+    // Line k, 0 <= k < size(); lines[0] is line 1.
+    QStringView operator[](qsizetype k) const
+    {
+        Q_ASSERT(k >= 0 && k < size());
+        const quint32 start = d_->starts[size_t(k)];
+        return QStringView(d_->text).sliced(start, d_->starts[size_t(k) + 1] - start);
+    }
+    QStringView at(qsizetype k) const { return (*this)[k]; }
+    // Line k, or an empty view outside the table.
+    QStringView value(qsizetype k) const
+    {
+        return k >= 0 && k < size() ? (*this)[k] : QStringView();
+    }
+    QStringView first() const { return (*this)[0]; }
+    QStringView last() const { return (*this)[size() - 1]; }
+
+    QList<QStringView> views() const;
+    QStringList to_list() const;
+
+    // The same lines; one pointer compared when both share one text.
+    friend bool operator==(const Line_Table &a, const Line_Table &b);
+    friend bool operator!=(const Line_Table &a, const Line_Table &b) { return !(a == b); }
+    // Whether both are copies of one table.
+    bool shares_text_with(const Line_Table &other) const { return d_ && d_ == other.d_; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = QStringView;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = QStringView;
+
+        const_iterator() = default;
+        const_iterator(const Line_Table *table, qsizetype k) : table_(table), k_(k) {}
+        QStringView operator*() const { return (*table_)[k_]; }
+        const_iterator &operator++()
+        {
+            ++k_;
+            return *this;
+        }
+        const_iterator &operator--()
+        {
+            --k_;
+            return *this;
+        }
+        const_iterator &operator+=(qsizetype n)
+        {
+            k_ += n;
+            return *this;
+        }
+        friend const_iterator operator+(const_iterator i, qsizetype n) { return i += n; }
+        friend qsizetype operator-(const_iterator a, const_iterator b) { return a.k_ - b.k_; }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.k_ == b.k_; }
+        friend bool operator!=(const_iterator a, const_iterator b) { return a.k_ != b.k_; }
+
+    private:
+        const Line_Table *table_ = nullptr;
+        qsizetype k_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Data {
+        QString text;                // the lines one after another, no line ends
+        std::vector<quint32> starts; // where each line starts, and where the text ends
+    };
+    std::shared_ptr<const Data> d_;
+};
+
+} // namespace mokuji
