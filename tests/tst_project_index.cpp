@@ -272,9 +272,9 @@ void tst_project_index::lines_shared_in_one_text()
     const Source_File copy = *file;
     file.reset();
     QCOMPARE(copy.lines.to_list(), lines);
-    QCOMPARE(copy.lines[2].toUtf8(), QByteArray("\tSub 合計()"));
-    QCOMPARE(copy.lines.value(5), QStringView());
-    QCOMPARE(copy.lines.value(-1), QStringView());
+    QCOMPARE(copy.lines.string(2).toUtf8(), QByteArray("\tSub 合計()"));
+    QCOMPARE(copy.lines.string(5), QString());
+    QCOMPARE(copy.lines.string(-1), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_project_index)

@@ -54,13 +54,23 @@ bool lists(const QJsonValue &array, const QString &value)
     return array.toArray().contains(value);
 }
 
-// A line of a place's file, or nothing past its end.
-std::optional<QStringView> line_of(const Workspace::Place &place, qint64 line)
+// The column of a position in a place's file; -1 past its lines or past
+// the end of its line.
+qsizetype column_in(const Workspace::Place &place, qint64 line, qint64 character,
+                    Position_Encoding encoding)
 {
     const Line_Table &lines = place.index->files()[place.file].lines;
     if (line < 0 || line >= lines.size())
-        return std::nullopt;
-    return lines[line];
+        return -1;
+    const Line_Text text = lines[line];
+    return column_of(text, character, encoding);
+}
+
+// Where line k of the table ends, in the client's characters.
+qint64 end_character(const Line_Table &lines, qsizetype k, Position_Encoding encoding)
+{
+    const Line_Text text = lines.value(k);
+    return character_of(text, text.size(), encoding);
 }
 
 // Where a definition's name starts on its header line: as word_positions()
@@ -580,11 +590,8 @@ bool Server::word_at_position(const QString &path, const Position &position, At 
     at.places = workspace_.places(at.path);
     if (at.places.isEmpty())
         return false;
-    const std::optional<QStringView> line = line_of(at.places.first(), position.line);
-    if (!line)
-        return false;
     at.line = int(position.line);
-    at.column = column_of(*line, position.character, encoding_);
+    at.column = column_in(at.places.first(), position.line, position.character, encoding_);
     if (at.column < 0)
         return false;
     const Word_Span span =
@@ -620,7 +627,8 @@ void Server::append_location(QByteArray &out, const Source_File &file, int line,
     append_bytes(out, "{\"uri\":");
     append_bytes(out, *last_uri_);
     append_bytes(out, ",\"range\":");
-    append_name_range(out, file.lines.value(line), line, name, start);
+    const Line_Text text = file.lines.value(line);
+    append_name_range(out, text, line, name, start);
     out += '}';
 }
 
@@ -652,13 +660,12 @@ QByteArray Server::document_symbol(const Text_Document_Params &params)
     };
     for (const Definition &d : file.definitions) {
         const int line = d.line - 1;
-        const QStringView text = file.lines.value(line);
+        const Line_Text text = file.lines.value(line);
         const qsizetype start = name_start(text, d.name);
         const QJsonObject selection = name_range(text, line, d.name, start);
         const int last = definition_end_line(file.lines, d) - 1;
-        const QJsonObject range = range_json(
-            line, 0, last,
-            character_of(file.lines.value(last), file.lines.value(last).size(), encoding_));
+        const QJsonObject range =
+            range_json(line, 0, last, end_character(file.lines, last, encoding_));
         const bool member = !d.parent.isEmpty();
         if (!hierarchical_symbols_) {
             out.append(QJsonObject{
@@ -733,7 +740,7 @@ QByteArray Server::workspace_symbol(const Workspace_Symbol_Params &params)
     for (const Hit &hit : std::as_const(hits)) {
         const Source_File &file = hit.index->files()[hit.entry.file];
         const Definition &d = hit.index->definition(hit.entry);
-        const QStringView text = file.lines.value(d.line - 1);
+        const Line_Text text = file.lines.value(d.line - 1);
         const qsizetype start = name_start(text, d.name);
         QByteArray &o = out.next();
         append_bytes(o, "{\"name\":");

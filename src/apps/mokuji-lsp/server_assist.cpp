@@ -56,7 +56,7 @@ QByteArray Server::tokens_of(const QString &path, int first, int last)
         append_bytes(out, QByteArrayView(number, written.ptr + 1 - number));
     };
     for (const Semantic_Token &t : tokens) {
-        const QStringView text = lines[t.line - 1];
+        const Line_Text text = lines[t.line - 1];
         const qint64 start = character_of(text, t.start, encoding_);
         const qint64 end = character_of(text, t.start + t.length, encoding_);
         const int line = t.line - 1;
@@ -239,7 +239,8 @@ bool Server::line_at(const QString &path, const Position &position, Line_At &at)
     if (position.line < 0 || position.line >= lines.size())
         return false;
     at.line = int(position.line);
-    at.column = column_of(lines[at.line], position.character, encoding_);
+    const Line_Text text = lines[at.line];
+    at.column = column_of(text, position.character, encoding_);
     return at.column >= 0;
 }
 
@@ -270,7 +271,7 @@ QByteArray Server::completion(const Text_Document_Position_Params &params)
     bool incomplete = false;
     const QList<Completion_Item> items =
         completion_items(context, candidates, max_completion_items, &incomplete);
-    const QStringView text = lines[at.line];
+    const Line_Text text = lines[at.line];
     Range replaced{{at.line, character_of(text, context.prefix_start, encoding_)},
                    {at.line, character_of(text, at.column, encoding_)}};
     QByteArray out =
@@ -431,8 +432,8 @@ std::optional<Call_Hierarchy_Item> Server::hierarchy_item(const Project_Index &i
     item.kind = 12; // Function
     item.detail = file.module;
     item.path = file.path;
-    const QStringView header = file.lines.value(s.line - 1);
-    const QStringView end = file.lines.value(last - 1);
+    const Line_Text header = file.lines.value(s.line - 1);
+    const Line_Text end = file.lines.value(last - 1);
     item.range = {{s.line - 1, 0}, {last - 1, character_of(end, end.size(), encoding_)}};
     item.selection = {{s.line - 1, character_of(header, s.start, encoding_)},
                       {s.line - 1, character_of(header, s.start + s.name.size(), encoding_)}};
@@ -473,9 +474,9 @@ QByteArray Server::incoming_calls(const Call_Hierarchy_Params &params)
             continue;
         Symbol caller = scope.declared[procedure->symbol].symbol;
         caller.file = p.occurrence.file;
+        const Line_Text text = p.file->lines.value(p.occurrence.line - 1);
         if (caller.file == target.symbol.file && caller.line == target.symbol.line
-            && assigns_result(p.file->lines.value(p.occurrence.line - 1),
-                              p.occurrence.start + p.occurrence.length))
+            && assigns_result(text, p.occurrence.start + p.occurrence.length))
             continue;
         const std::optional<Call_Hierarchy_Item> item = hierarchy_item(*p.index, caller);
         if (!item)
@@ -501,7 +502,7 @@ QByteArray Server::outgoing_calls(const Call_Hierarchy_Params &params)
     bool in_comment =
         first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
     for (int line = std::max(first, 1); line <= last; ++line) {
-        const QStringView text = lines[line - 1];
+        const Line_Text text = lines[line - 1];
         Lexer lexer(text, in_comment);
         Token t;
         while (lexer.next(t)) {

@@ -14,7 +14,7 @@ void append_diagnostic(QByteArray &out, const Line_Table &lines, const Diagnosti
                        Position_Encoding encoding, const QByteArray &uri)
 {
     const int line = d.line - 1;
-    const QStringView text = lines.value(line);
+    const Line_Text text = lines.value(line);
     append_bytes(out, "{\"range\":");
     to_json(out, Range{{line, character_of(text, d.start, encoding)},
                        {line, character_of(text, d.end, encoding)}});
@@ -29,8 +29,8 @@ void append_diagnostic(QByteArray &out, const Line_Table &lines, const Diagnosti
         append_bytes(out, ",\"relatedInformation\":[{\"location\":{\"uri\":");
         append_bytes(out, uri);
         append_bytes(out, ",\"range\":");
-        const qint64 end =
-            character_of(lines.value(related), lines.value(related).size(), encoding);
+        const Line_Text related_text = lines.value(related);
+        const qint64 end = character_of(related_text, related_text.size(), encoding);
         to_json(out, Range{{related, 0}, {related, end}});
         append_bytes(out, "},\"message\":\"here\"}]");
     }

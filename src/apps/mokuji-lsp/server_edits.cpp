@@ -60,7 +60,8 @@ bool Server::symbol_at_position(const QString &path, const Position &position, T
     if (position.line < 0 || position.line >= lines.size())
         return false;
     target.line = int(position.line);
-    const qsizetype column = column_of(lines[target.line], position.character, encoding_);
+    const Line_Text text = lines[target.line];
+    const qsizetype column = column_of(text, position.character, encoding_);
     if (column < 0)
         return false;
     target.word = word_at(lines, target.line, column);
@@ -110,7 +111,7 @@ QList<Server::Found_Place> Server::places_of(const Target &target, bool declarat
 
 void Server::append_occurrence(QByteArray &out, const Found_Place &place)
 {
-    const QStringView text = place.file->lines.value(place.occurrence.line - 1);
+    const Line_Text text = place.file->lines.value(place.occurrence.line - 1);
     append_range(out, place.occurrence.line - 1,
                  character_of(text, place.occurrence.start, encoding_),
                  character_of(text, place.occurrence.start + place.occurrence.length, encoding_));
@@ -178,7 +179,7 @@ QByteArray Server::hover(const Text_Document_Position_Params &params)
     if (!markdown_)
         text.remove(QStringLiteral("```vb\n")).remove(QStringLiteral("\n```"));
     const Workspace::Place &place = target.places.first();
-    const QStringView line = place.index->files()[place.file].lines.value(target.line);
+    const Line_Text line = place.index->files()[place.file].lines.value(target.line);
     return json_text(
         QJsonObject{{QStringLiteral("contents"),
                      QJsonObject{{QStringLiteral("kind"), markdown_ ? QStringLiteral("markdown")
@@ -199,12 +200,13 @@ QByteArray Server::highlight_word(const Text_Document_Position_Params &params)
     Json_List out;
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
-        if (!line_uses(lines[j], at.word, &in_comment))
+        const Line_Text text = lines[j];
+        if (!line_uses(text, at.word, &in_comment))
             continue;
-        for (qsizetype start : word_positions(lines[j], at.word)) {
+        for (qsizetype start : word_positions(text, at.word)) {
             QByteArray &o = out.next();
             append_bytes(o, "{\"range\":");
-            append_name_range(o, lines[j], j, at.word, start);
+            append_name_range(o, text, j, at.word, start);
             append_bytes(o, ",\"kind\":1}");
         }
     }
@@ -230,7 +232,7 @@ QByteArray Server::prepare_rename(const Text_Document_Position_Params &params)
 {
     const Target target = rename_target(params);
     const Workspace::Place &place = target.places.first();
-    const QStringView line = place.index->files()[place.file].lines.value(target.line);
+    const Line_Text line = place.index->files()[place.file].lines.value(target.line);
     QByteArray out = "{\"range\":";
     append_name_range(out, line, target.line, target.word.text, target.word.start);
     append_bytes(out, ",\"placeholder\":");

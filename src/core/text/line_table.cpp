@@ -61,20 +61,11 @@ Line_Table Line_Table::of_text(QString text)
     return table;
 }
 
-QList<QStringView> Line_Table::views() const
-{
-    QList<QStringView> out;
-    out.reserve(size());
-    for (const QStringView line : *this)
-        out.append(line);
-    return out;
-}
-
 QStringList Line_Table::to_list() const
 {
     QStringList out;
     out.reserve(size());
-    for (const QStringView line : *this)
+    for (const Line_Text &line : *this)
         out.append(line.toString());
     return out;
 }

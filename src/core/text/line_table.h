@@ -12,13 +12,63 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace mokuji {
 
-// Copies share the text. Lines are handed out as views of it: keep the
-// table, or a copy of it, while a view is used, and make a QString of
-// whatever is kept longer.
+class Line_Table;
+
+// One line of a table, as a reader holds it while it reads it: a view of the
+// table's text, or its own copy when the table keeps the line otherwise. A
+// view of a temporary one would outlive its text, so none is given: name
+// it (`const Line_Text text = lines[k];`) and view that.
+class Line_Text {
+public:
+    Line_Text(const Line_Text &) = delete;
+    Line_Text &operator=(const Line_Text &) = delete;
+
+    operator QStringView() const & { return view_; } // NOLINT(google-explicit-constructor)
+    operator QStringView() const && = delete;
+    QStringView view() const & { return view_; }
+    QStringView view() const && = delete;
+
+    qsizetype size() const { return view_.size(); }
+    bool isEmpty() const { return view_.isEmpty(); }
+    QChar operator[](qsizetype i) const { return view_[i]; }
+    QString toString() const { return view_.toString(); }
+    // QStringView's own, as a reader uses them: views of a named one only.
+    template <typename... A> QStringView mid(A... a) const & { return view_.mid(a...); }
+    template <typename... A> QStringView sliced(A... a) const & { return view_.sliced(a...); }
+    QStringView trimmed() const & { return view_.trimmed(); }
+    template <typename... A> bool contains(A &&...a) const
+    {
+        return view_.contains(std::forward<A>(a)...);
+    }
+    template <typename... A> bool startsWith(A &&...a) const
+    {
+        return view_.startsWith(std::forward<A>(a)...);
+    }
+    template <typename... A> bool endsWith(A &&...a) const
+    {
+        return view_.endsWith(std::forward<A>(a)...);
+    }
+    template <typename... A> qsizetype indexOf(A &&...a) const
+    {
+        return view_.indexOf(std::forward<A>(a)...);
+    }
+    friend bool operator==(const Line_Text &a, QStringView b) { return a.view_ == b; }
+
+private:
+    friend class Line_Table;
+    explicit Line_Text(QStringView view) : view_(view) {}
+
+    QStringView view_;
+};
+
+// Copies share the text. Lines are handed out as Line_Text: keep the table,
+// or a copy of it, while one is read, and make a QString of whatever is kept
+// longer.
 class Line_Table {
 public:
     Line_Table() = default;
@@ -34,22 +84,31 @@ public:
     qsizetype size() const { return d_ ? qsizetype(d_->starts.size()) - 1 : 0; }
     bool isEmpty() const { return size() == 0; }
     // Line k, 0 <= k < size(); lines[0] is line 1.
-    QStringView operator[](qsizetype k) const
+    Line_Text operator[](qsizetype k) const
+    {
+        Q_ASSERT(k >= 0 && k < size());
+        const quint32 start = d_->starts[size_t(k)];
+        return Line_Text(QStringView(d_->text).sliced(start, d_->starts[size_t(k) + 1] - start));
+    }
+    Line_Text at(qsizetype k) const { return (*this)[k]; }
+    // Line k, or an empty line outside the table.
+    Line_Text value(qsizetype k) const
+    {
+        return k >= 0 && k < size() ? (*this)[k] : Line_Text(QStringView());
+    }
+    Line_Text first() const { return (*this)[0]; }
+    Line_Text last() const { return (*this)[size() - 1]; }
+    // Line k as a string of its own (empty outside the table).
+    QString string(qsizetype k) const { return value(k).toString(); }
+    // Line k, 0 <= k < size(), as a view that lasts as long as the table: for
+    // a reader that keeps views of many lines of one file.
+    QStringView text_view(qsizetype k) const
     {
         Q_ASSERT(k >= 0 && k < size());
         const quint32 start = d_->starts[size_t(k)];
         return QStringView(d_->text).sliced(start, d_->starts[size_t(k) + 1] - start);
     }
-    QStringView at(qsizetype k) const { return (*this)[k]; }
-    // Line k, or an empty view outside the table.
-    QStringView value(qsizetype k) const
-    {
-        return k >= 0 && k < size() ? (*this)[k] : QStringView();
-    }
-    QStringView first() const { return (*this)[0]; }
-    QStringView last() const { return (*this)[size() - 1]; }
 
-    QList<QStringView> views() const;
     QStringList to_list() const;
 
     // The same lines; one pointer compared when both share one text.
@@ -61,14 +120,14 @@ public:
     class const_iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
-        using value_type = QStringView;
+        using value_type = Line_Text;
         using difference_type = qsizetype;
         using pointer = void;
-        using reference = QStringView;
+        using reference = Line_Text;
 
         const_iterator() = default;
         const_iterator(const Line_Table *table, qsizetype k) : table_(table), k_(k) {}
-        QStringView operator*() const { return (*table_)[k_]; }
+        Line_Text operator*() const { return (*table_)[k_]; }
         const_iterator &operator++()
         {
             ++k_;

@@ -220,7 +220,8 @@ bool is_vb_name_line(QStringView line, QString *name)
 template <typename Lines> qsizetype vb_name_line(const Lines &lines, QString *name)
 {
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        if (is_vb_name_line(lines[k], name))
+        const auto &line = lines[k];
+        if (is_vb_name_line(line, name))
             return k;
     }
     return -1;
@@ -596,7 +597,7 @@ QList<Definition> find_definitions(const QList<QStringView> &lines)
 QList<Definition> find_definitions(const Line_Table &lines)
 {
     Definition_Reader reader;
-    for (const QStringView line : lines)
+    for (const Line_Text &line : lines)
         reader.add_line(line);
     return reader.take();
 }

@@ -30,21 +30,22 @@ enum class Definition_Kind {
 
 struct Definition {
     QString name; // without a type suffix ($ % & ! # @ ^) or brackets
+    // Three small fields together: a project keeps tens of thousands.
     Definition_Kind kind = Definition_Kind::Sub;
+    int line = 0;           // 1-based; the first line of a header continued with " _"
+    bool is_static = false; // "Static" written on a procedure header
     // The keywords as a reader names the kind: "Sub", "Function",
     // "Property Get", "Property Let", "Property Set", "Declare Sub",
     // "Declare Function", "Event", "Enum", "Type", "Const", "Enumerator"
     // (a member of an Enum), "Member" (a member of a Type). Always in this
     // spelling, whatever case the file writes.
     QString kind_word;
-    int line = 0;   // 1-based; the first line of a header continued with " _"
     QString scope;  // the module's Attribute VB_Name; empty when it has none
     QString parent; // the Enum or Type of an enumerator or member; else empty
     // "public", "private" or "friend": as written (Global is public), else
     // VB's default for the kind (private for a Const, public for the rest);
     // an enumerator or member has its block's.
     QString access;
-    bool is_static = false; // "Static" written on a procedure header
     // The parameter list as written, parentheses included, continuation
     // lines joined with one blank; TABs inside it stay. Empty for kinds
     // without one and for a header without parentheses.

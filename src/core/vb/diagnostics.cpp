@@ -67,13 +67,17 @@ bool leading_line(QStringView line, int &depth)
 int code_start(const Line_Table &lines)
 {
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        if (is_vb_name_line(lines[k]))
+        const Line_Text line = lines[k];
+        if (is_vb_name_line(line))
             return int(k + 1);
     }
     int depth = 0;
     int k = 0;
-    while (k < lines.size() && leading_line(lines[k], depth))
-        ++k;
+    for (; k < lines.size(); ++k) {
+        const Line_Text line = lines[k];
+        if (!leading_line(line, depth))
+            break;
+    }
     return k;
 }
 
@@ -209,7 +213,7 @@ private:
         const int n = int(lines_.size());
         int k = from;
         while (k < n) {
-            const QStringView line = lines_[k];
+            const Line_Text line = lines_[k];
             qsizetype p = 0;
             while (p < line.size() && is_blank(line[p]))
                 ++p;
@@ -221,7 +225,8 @@ private:
             Item item;
             item.begin = toks_.size();
             for (;;) {
-                Lexer lexer(lines_[k]);
+                const Line_Text line = lines_[k];
+                Lexer lexer(line);
                 Token t;
                 const size_t line_begin = toks_.size();
                 while (lexer.next(t))
@@ -230,7 +235,7 @@ private:
                 if (lexer.comment_continues()) {
                     // The next lines are comment too while each ends in " _".
                     while (k < n) {
-                        const bool more = Lexer::continued_length(lines_[k]) >= 0;
+                        const bool more = continued(lines_, k);
                         ++k;
                         if (!more)
                             break;
@@ -239,7 +244,7 @@ private:
                 }
                 if (toks_.size() > line_begin && toks_.back().kind == Token_Kind::Other
                     && toks_.back().length == 1 && text(toks_.size() - 1) == QLatin1Char('_')
-                    && Lexer::continued_length(lines_[k - 1]) >= 0) {
+                    && continued(lines_, k - 1)) {
                     toks_.pop_back();
                     if (k < n)
                         continue;
@@ -302,7 +307,7 @@ private:
     QStringView text(size_t i) const
     {
         const Tok &t = toks_[i];
-        return QStringView(lines_[t.line]).sliced(t.start, t.length);
+        return lines_.text_view(t.line).sliced(t.start, t.length);
     }
     // Tokens past the logical line being read are none.
     bool is_word(size_t i, const char *keyword) const

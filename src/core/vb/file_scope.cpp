@@ -85,7 +85,7 @@ public:
         bool in_comment = false;
         Statement logical;
         for (int i = first; i < int(lines.size());) {
-            const QStringView text = lines[i];
+            const Line_Text text = lines[i];
             if (!in_comment && procedure_ >= 0 && !text.contains(QLatin1Char(':'))
                 && !may_declare(first_word(text)) && Lexer::continued_length(text) < 0) {
                 ++i;
@@ -108,7 +108,7 @@ public:
 private:
     bool vb_name_line(int i)
     {
-        const QStringView line = file_.lines[i];
+        const Line_Text line = file_.lines[i];
         if (file_.module.isEmpty() || !first_word(line).startsWith(u'A', Qt::CaseInsensitive))
             return false;
         Lexer lexer(line);
@@ -147,7 +147,7 @@ private:
     {
         const Line_Table &lines = file_.lines;
         for (;;) {
-            const QStringView text = lines[i];
+            const Line_Text text = lines[i];
             Lexer lexer(text, in_comment);
             Token t;
             bool comment = false;

@@ -4,6 +4,8 @@
 // through it, so both agree on what a name is. QtCore only.
 #pragma once
 
+#include "core/text/line_table.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -114,6 +116,13 @@ private:
     bool line_start_ = true;
     bool comment_ = false;
 };
+
+// Whether line k of the table ends with a continuation " _".
+inline bool continued(const Line_Table &lines, qsizetype k)
+{
+    const Line_Text line = lines[k];
+    return Lexer::continued_length(line) >= 0;
+}
 
 // VB's reserved words (`Next`, `Call`, `Loop`...), without regard to case:
 // such a word names no definition of the project.

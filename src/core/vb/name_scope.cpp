@@ -389,12 +389,13 @@ bool valid_place(const Project_Index &index, int file, int line)
 bool line_starts_in_comment(const Line_Table &lines, int index)
 {
     int first = index;
-    while (first > 0 && first <= int(lines.size())
-           && Lexer::continued_length(lines[first - 1]) >= 0)
+    while (first > 0 && first <= int(lines.size()) && continued(lines, first - 1))
         --first;
     bool in_comment = false;
-    for (int j = first; j < index; ++j)
-        lex(lines[j], in_comment);
+    for (int j = first; j < index; ++j) {
+        const Line_Text line = lines[j];
+        lex(line, in_comment);
+    }
     return in_comment;
 }
 
@@ -478,7 +479,7 @@ std::optional<Symbol> symbol_at(const Project_Index &index, int file, int line, 
     if (!valid_place(index, file, line))
         return std::nullopt;
     const Line_Table &lines = index.files()[file].lines;
-    const QStringView text = lines[line - 1];
+    const Line_Text text = lines[line - 1];
     if (column < 0 || column > text.size())
         return std::nullopt;
     bool in_comment = line_starts_in_comment(lines, line - 1);
@@ -552,7 +553,7 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, 
         const int last = std::min(last_line, int(lines.size()));
         bool in_comment = line_starts_in_comment(lines, first_line - 1);
         for (int j = first_line - 1; j < last; ++j) {
-            const QStringView text = lines[j];
+            const Line_Text text = lines[j];
             if (!in_comment && matcher.indexIn(text) < 0) {
                 if (Lexer::continued_length(text) >= 0)
                     lex(text, in_comment);

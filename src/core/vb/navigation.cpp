@@ -26,6 +26,12 @@ bool is_continued(QStringView line)
            || t.endsWith(QLatin1String("\t_"));
 }
 
+bool is_continued(const Line_Table &lines, qsizetype k)
+{
+    const Line_Text line = lines[k];
+    return is_continued(line);
+}
+
 // Whether the first statement of `line` is "End <word>".
 bool is_end_of(QStringView line, QLatin1String word)
 {
@@ -63,15 +69,17 @@ Word_Span word_at(const Line_Table &lines, int line_index, qsizetype column)
     Word_Span span;
     if (line_index < 0 || line_index >= int(lines.size()))
         return span;
-    const QStringView line = lines[line_index];
+    const Line_Text line = lines[line_index];
     if (column < 0 || column > line.size())
         return span;
     int first = line_index;
-    while (first > 0 && is_continued(lines[first - 1]))
+    while (first > 0 && is_continued(lines, first - 1))
         --first;
     bool in_comment = false;
-    for (int j = first; j < line_index; ++j)
-        line_uses(lines[j], QString(), &in_comment);
+    for (int j = first; j < line_index; ++j) {
+        const Line_Text before = lines[j];
+        line_uses(before, QString(), &in_comment);
+    }
     if (in_comment)
         return span;
     qsizetype start = column;
@@ -147,13 +155,14 @@ int definition_end_line(const Line_Table &lines, const Definition &definition)
     const QLatin1String word = end_word(definition.kind);
     if (word.size() > 0) {
         for (int j = first; j < count; ++j) {
-            if (is_end_of(lines[j], word))
+            const Line_Text text = lines[j];
+            if (is_end_of(text, word))
                 return j + 1;
         }
         return first;
     }
     int last = first;
-    while (last < count && is_continued(lines[last - 1]))
+    while (last < count && is_continued(lines, last - 1))
         ++last;
     return last;
 }

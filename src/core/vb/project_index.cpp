@@ -252,7 +252,7 @@ QList<int> lines_using(const Line_Table &lines, const QString &name)
     const QStringMatcher matcher(name, Qt::CaseInsensitive);
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
-        const QStringView line = lines[j];
+        const Line_Text line = lines[j];
         // Most lines do not hold the name at all; only one that ends with a
         // continuation may go on a comment, and needs reading for the next
         // line's sake.

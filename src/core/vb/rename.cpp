@@ -98,7 +98,7 @@ QSet<QString> handler_prefixes(const Line_Table &lines)
     for (const char *word : {"Form", "MDIForm", "UserControl", "UserDocument", "PropertyPage",
                              "Class", "DataReport", "DataEnvironment"})
         out.insert(fold(QLatin1String(word)));
-    for (const QStringView line : lines) {
+    for (const Line_Text &line : lines) {
         const QStringView text = line.trimmed();
         if (text.startsWith(QLatin1String("Begin "), Qt::CaseInsensitive)) {
             // Begin VB.CommandButton Command1
@@ -127,7 +127,7 @@ bool implemented(const Project_Index &index, const QString &module)
     if (module.isEmpty())
         return false;
     for (const Source_File &file : index.files()) {
-        for (const QStringView line : file.lines) {
+        for (const Line_Text &line : file.lines) {
             const QStringView text = line.trimmed();
             if (text.startsWith(QLatin1String("Implements "), Qt::CaseInsensitive)
                 && text.mid(11).trimmed().compare(module, Qt::CaseInsensitive) == 0)
@@ -240,7 +240,8 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
     // Where the renamed name is used, the new name must mean it alone; a
     // use after a "." is bound through its qualifier.
     for (const Occurrence &o : places) {
-        if (after_dot(index.files()[o.file].lines.value(o.line - 1), o.start))
+        const Line_Text line = index.files()[o.file].lines.value(o.line - 1);
+        if (after_dot(line, o.start))
             continue;
         if (const std::optional<Bound> other = bound_name(index, cache, o.file, o.line, folded)) {
             if (other->rank <= rank_of(symbol, o.file) && !same_symbol(other->symbol, symbol)
@@ -261,7 +262,7 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
         bool in_comment =
             first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
         for (int line = first; line <= last; ++line) {
-            const QStringView text = lines[line - 1];
+            const Line_Text text = lines[line - 1];
             if (!text.contains(new_name, Qt::CaseInsensitive)) {
                 if (!text.endsWith(QLatin1Char('_')))
                     in_comment = false;

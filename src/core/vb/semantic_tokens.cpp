@@ -56,7 +56,7 @@ QList<Semantic_Token> semantic_tokens(const Project_Index &index, int file, int 
     bool in_comment = line_starts_in_comment(lines, first - 1);
     QList<Token> tokens;
     for (int line = first; line <= last; ++line) {
-        const QStringView text = lines[line - 1];
+        const Line_Text text = lines[line - 1];
         tokens.clear();
         Lexer lexer(text, in_comment);
         Token t;

@@ -93,13 +93,12 @@ Tokens_Before tokens_before(const Line_Table &lines, int line, qsizetype column)
     out.column = qBound<qsizetype>(0, column, lines[at].size());
 
     int first = at;
-    while (first > 0 && at - first < max_continued_lines
-           && Lexer::continued_length(lines[first - 1]) >= 0)
+    while (first > 0 && at - first < max_continued_lines && continued(lines, first - 1))
         --first;
 
     bool comment_goes_on = false;
     for (int i = first; i <= at; ++i) {
-        const QStringView text = lines[i];
+        const Line_Text text = lines[i];
         const qsizetype stop = i == at ? out.column : Lexer::continued_length(text);
         if (comment_goes_on) {
             // A comment continued from the line above is all this line.
