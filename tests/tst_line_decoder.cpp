@@ -118,6 +118,10 @@ bool same_lines(const QByteArray &file, int code_page, Tabs tabs)
 {
     const QStringList expected = reference_lines(file, code_page, tabs);
     const QStringList actual = decode_lines(file, code_page, tabs);
+    if (tabs == Tabs::Keep && Line_Table::of_bytes(file, code_page).to_list() != expected) {
+        qWarning("code page %d: the lines kept as bytes differ", code_page);
+        return false;
+    }
     const QByteArrayList raw = split_lines(file);
     for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i) {
         if (actual[i] != expected[i]) {
@@ -241,6 +245,12 @@ void tst_line_decoder::lines_and_tabs()
         QCOMPARE(table.to_list(), lines);
         QCOMPARE(table.size(), lines.size());
         QCOMPARE(table == Line_Table(lines), true);
+        // Or kept as bytes, each line decoded as it is read.
+        const Line_Table kept = Line_Table::of_bytes(bytes, 932);
+        QCOMPARE(kept.to_list(), lines);
+        QCOMPARE(kept.decoded().to_list(), lines);
+        QCOMPARE(kept == table, true);
+        QCOMPARE(kept.string(lines.size()), QString());
     }
 }
 

@@ -275,6 +275,25 @@ void tst_project_index::lines_shared_in_one_text()
     QCOMPARE(copy.lines.string(2).toUtf8(), QByteArray("\tSub 合計()"));
     QCOMPARE(copy.lines.string(5), QString());
     QCOMPARE(copy.lines.string(-1), QString());
+
+    // Kept as CP932 bytes: a line is passed over unread only where it cannot
+    // hold the name (a trail byte that reads as a letter counts as one) nor
+    // go on with " _".
+    const Line_Table bytes = Line_Table::of_bytes(QByteArray("Call WRITELOG\r\n"
+                                                             "x = 1\r\n"
+                                                             "' \x83\x57\x83\x62 _  \r\n"
+                                                             "\x83\x71\x83\x67 writelog\r\n"
+                                                             "ab"),
+                                                  932);
+    QCOMPARE(bytes.size(), 5);
+    QCOMPARE(bytes.string(3), QStringLiteral("ヒト writelog"));
+    const Line_Table::Name_Filter filter = bytes.name_filter(u"WriteLog");
+    QList<bool> held;
+    for (qsizetype k = 0; k < bytes.size(); ++k)
+        held.append(bytes.may_hold(k, filter));
+    QCOMPARE(held, (QList<bool>{true, false, true, true, false}));
+    QVERIFY(bytes.may_hold(1, bytes.name_filter(u"売上"))); // no filter for it
+    QVERIFY(Line_Table(lines).may_hold(1, filter));
 }
 
 QTEST_GUILESS_MAIN(tst_project_index)

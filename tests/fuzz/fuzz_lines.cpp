@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         decoder.append(bytes);
         shared->lines = Line_Table::of_text(decoder.take_text());
         FUZZ_CHECK(shared->lines == Line_Table(expected));
+        const Line_Table kept = Line_Table::of_bytes(bytes, code_page);
+        FUZZ_CHECK(kept.to_list() == expected);
+        FUZZ_CHECK(kept.decoded() == shared->lines);
         const Source_File copy = *shared;
         shared.reset();
         FUZZ_CHECK(copy.lines.to_list() == expected);

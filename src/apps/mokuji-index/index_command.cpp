@@ -29,6 +29,7 @@
 #include <vector>
 
 #ifndef Q_OS_WIN
+#include <malloc.h>
 #include <sys/stat.h>
 #endif
 
@@ -156,7 +157,10 @@ Run_Tags read_projects(const std::vector<Project_Request> &projects, const QStri
         Tags_Options project_options = options;
         project_options.code_page = projects[p].code_page;
         File_Tags tags = file_tags(file, folder, project_options);
+        // Only its place in the project is looked at again.
         file.definitions = {};
+        file.written = QString();
+        file.module = QString();
         const std::lock_guard<std::mutex> lock(tags_mutex);
         std::vector<File_Tags> &listed = run.tags[p];
         if (listed.size() <= size_t(k))
@@ -176,6 +180,16 @@ bool has_messages(const Run_Tags &run)
             return true;
     }
     return false;
+}
+
+// The pages the threads' allocators keep free go back to the system
+// before the next step takes more: else each thread's arena would hold its
+// own share on top of what the step needs.
+void give_back_memory()
+{
+#ifndef Q_OS_WIN
+    malloc_trim(0);
+#endif
 }
 
 // What one argument stands for: a project to read, or a message.
@@ -415,6 +429,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
             requests[k].code_page = project_code_page(requests[k].vbp_path, locale_page).code_page;
         });
     }
+    give_back_memory();
     Run_Tags run = read_projects(requests, folder, options, *pool);
     // Their messages were made before their translation was loaded: the
     // projects are read again to make them in the user's language.
@@ -451,6 +466,7 @@ int run_index(const QStringList &arguments, QIODevice &out, QIODevice &err,
             files.append(std::move(run.tags[p][size_t(file.listed)]));
     }
     run = {};
+    give_back_memory();
     // Not one project could be read (a mistyped name): an existing tags
     // file is worth more than an empty one.
     if (projects_read == 0) {

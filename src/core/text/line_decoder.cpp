@@ -235,6 +235,47 @@ void append_converted_lines(QByteArrayView bytes, int code_page, QStringList &li
 
 } // namespace
 
+const Code_Page_Table *line_table_of(int code_page)
+{
+    const Code_Page_Table *table = table_for(code_page, converter_budget + 1);
+    return table && table->regular ? table : nullptr;
+}
+
+qsizetype decode_line(const Code_Page_Table &t, QByteArrayView line, char16_t *out)
+{
+    const auto *p = reinterpret_cast<const uchar *>(line.data());
+    const qsizetype n = line.size();
+    char16_t *const first = out;
+    for (qsizetype i = 0; i < n; ++i) {
+        // Never more characters than bytes so far: 16 at a time fit.
+        if (t.ascii && i + 16 <= n && uchar(p[i] - 0x20) < 0x60) {
+            const int k = copy_printable_ascii(p + i, out);
+            out += k;
+            i += k - 1;
+            continue;
+        }
+        const uchar b = p[i];
+        const Kind kind = t.kind[b];
+        if (kind == Kind::Lead) {
+            if (i + 1 == n) {
+                *out++ = t.single[b];
+                continue;
+            }
+            const Pair &pair = t.pairs[size_t(t.lead_row[b]) + p[i + 1]];
+            out[0] = pair.text[0];
+            if (pair.length == 2)
+                out[1] = pair.text[1];
+            out += pair.length;
+            i += pair.bytes - 1;
+        } else if (kind == Kind::Tab) {
+            *out++ = u'\t';
+        } else {
+            *out++ = t.single[b];
+        }
+    }
+    return out - first;
+}
+
 void append_lines(QByteArrayView bytes, int code_page, QStringList &lines, Tabs tabs)
 {
     const bool expand = tabs == Tabs::Blanks_In_Front;

@@ -4,10 +4,12 @@
 // workspace). QtCore only.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <iterator>
@@ -18,6 +20,7 @@
 namespace mokuji {
 
 class Line_Table;
+struct Code_Page_Table;
 
 // One line of a table, as a reader holds it while it reads it: a view of the
 // table's text, or its own copy when the table keeps the line otherwise. A
@@ -62,8 +65,11 @@ public:
 private:
     friend class Line_Table;
     explicit Line_Text(QStringView view) : view_(view) {}
+    // Decodes a line kept as its file's bytes into its own buffer.
+    Line_Text(const Code_Page_Table &table, QByteArrayView bytes);
 
     QStringView view_;
+    QVarLengthArray<char16_t, 240> own_;
 };
 
 // Copies share the text. Lines are handed out as Line_Text: keep the table,
@@ -80,6 +86,15 @@ public:
     // split_text_lines() splits it; the line ends are taken out of the text
     // where it lies, so no second copy of it is made.
     static Line_Table of_text(QString text);
+    // The lines of a file's bytes in its code page, as decode_lines() gives
+    // them (TABs kept). Where the page's table decodes every line on its
+    // own, the bytes are kept and a line is decoded each time it is read: a
+    // source is nearly all ASCII, one byte a character where the text takes
+    // two.
+    static Line_Table of_bytes(QByteArray bytes, int code_page);
+    // The same lines with their text held decoded, for a reader that keeps
+    // views of many lines of one file (text_view()).
+    Line_Table decoded() const;
 
     qsizetype size() const { return d_ ? qsizetype(d_->starts.size()) - 1 : 0; }
     bool isEmpty() const { return size() == 0; }
@@ -88,7 +103,10 @@ public:
     {
         Q_ASSERT(k >= 0 && k < size());
         const quint32 start = d_->starts[size_t(k)];
-        return Line_Text(QStringView(d_->text).sliced(start, d_->starts[size_t(k) + 1] - start));
+        const quint32 length = d_->starts[size_t(k) + 1] - start;
+        if (d_->table)
+            return Line_Text(*d_->table, QByteArrayView(d_->bytes).sliced(start, length));
+        return Line_Text(QStringView(d_->text).sliced(start, length));
     }
     Line_Text at(qsizetype k) const { return (*this)[k]; }
     // Line k, or an empty line outside the table.
@@ -98,13 +116,24 @@ public:
     }
     Line_Text first() const { return (*this)[0]; }
     Line_Text last() const { return (*this)[size() - 1]; }
+    // A look at a line before it is decoded, for a search of every line for
+    // one ASCII name without regard to case: false only where line k can
+    // neither hold the name nor end in a continuation " _". Only for code
+    // page 932, where no other character reads as an ASCII letter; any
+    // other table gives true.
+    struct Name_Filter {
+        QByteArray lower; // the name's bytes in lower case; empty: no filter
+    };
+    Name_Filter name_filter(QStringView name) const;
+    bool may_hold(qsizetype k, const Name_Filter &filter) const;
+
     // Line k as a string of its own (empty outside the table).
     QString string(qsizetype k) const { return value(k).toString(); }
-    // Line k, 0 <= k < size(), as a view that lasts as long as the table: for
-    // a reader that keeps views of many lines of one file.
+    // Line k, 0 <= k < size(), as a view that lasts as long as the table,
+    // of a table whose text is held decoded (decoded()).
     QStringView text_view(qsizetype k) const
     {
-        Q_ASSERT(k >= 0 && k < size());
+        Q_ASSERT(k >= 0 && k < size() && !d_->table);
         const quint32 start = d_->starts[size_t(k)];
         return QStringView(d_->text).sliced(start, d_->starts[size_t(k) + 1] - start);
     }
@@ -157,7 +186,11 @@ public:
 
 private:
     struct Data {
-        QString text;                // the lines one after another, no line ends
+        QString text; // the lines one after another, no line ends
+        // Or their bytes, with the table that decodes them.
+        QByteArray bytes;
+        const Code_Page_Table *table = nullptr;
+        int code_page = 0;
         std::vector<quint32> starts; // where each line starts, and where the text ends
     };
     std::shared_ptr<const Data> d_;

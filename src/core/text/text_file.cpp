@@ -181,8 +181,11 @@ void read_file_pieces(const QString &path, const QString &written, Size size, Pi
     failing_on_bad_alloc([&] {
         size(file_size);
         // No more than the size said: a file that grows meanwhile, or one
-        // that never ends, is read only that far.
-        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        // that never ends, is read only that far. Small pieces, and a small
+        // file's no larger than the file: each of many reading threads
+        // holds only that much at a time, and leaves no larger hole among
+        // what it keeps.
+        QByteArray chunk(qsizetype(std::clamp<qint64>(file_size, 1, 16 * 1024)), Qt::Uninitialized);
         qint64 total = 0;
         while (total < file_size) {
             const qint64 got =
@@ -266,8 +269,8 @@ private:
     qsizetype scanned_ = 0; // characters of the rest without a line end
 };
 
-// The piece of text decoded at a time: about what one read gives.
-constexpr qint64 text_piece = 64 * 1024;
+// The piece of text decoded at a time: what one read gives.
+constexpr qint64 text_piece = 16 * 1024;
 
 } // namespace
 

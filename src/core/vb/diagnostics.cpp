@@ -176,7 +176,8 @@ using Names = QHash<QString, QList<Name_Place>>;
 
 class Checker {
 public:
-    explicit Checker(const Line_Table &lines) : lines_(lines) {}
+    // Tokens view their lines: held decoded while the file is checked.
+    explicit Checker(const Line_Table &lines) : lines_(lines.decoded()) {}
 
     QList<Diagnostic> run()
     {
@@ -895,7 +896,7 @@ private:
         places.append({t.line + 1, kind});
     }
 
-    const Line_Table &lines_;
+    const Line_Table lines_;
     std::vector<Tok> toks_;
     std::vector<Item> items_;
     State state_;

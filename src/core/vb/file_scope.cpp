@@ -67,11 +67,12 @@ bool is_object_module_path(const QString &path)
 
 class Scanner {
 public:
-    explicit Scanner(const Source_File &file) : file_(file) {}
+    // The tokens of a statement view its lines: held decoded while it is read.
+    explicit Scanner(const Source_File &file) : file_(file), lines_(file.lines.decoded()) {}
 
     File_Scope run()
     {
-        const Line_Table &lines = file_.lines;
+        const Line_Table &lines = lines_;
         for (const Definition &d : file_.definitions)
             definitions_by_line_[d.line].append(int(&d - file_.definitions.constData()));
         int first = 0;
@@ -108,7 +109,7 @@ public:
 private:
     bool vb_name_line(int i)
     {
-        const Line_Text line = file_.lines[i];
+        const QStringView line = lines_.text_view(i);
         if (file_.module.isEmpty() || !first_word(line).startsWith(u'A', Qt::CaseInsensitive))
             return false;
         Lexer lexer(line);
@@ -145,9 +146,9 @@ private:
     // index after it.
     int logical_line(int i, bool &in_comment, Statement &out)
     {
-        const Line_Table &lines = file_.lines;
+        const Line_Table &lines = lines_;
         for (;;) {
-            const Line_Text text = lines[i];
+            const QStringView text = lines.text_view(i);
             Lexer lexer(text, in_comment);
             Token t;
             bool comment = false;
@@ -528,6 +529,7 @@ private:
     }
 
     const Source_File &file_;
+    const Line_Table lines_;
     File_Scope scope_;
     QHash<int, QList<int>> definitions_by_line_;
     int procedure_ = -1; // the open procedure, into scope_.procedures

@@ -552,7 +552,11 @@ QList<Occurrence> occurrences(const Project_Index &index, const Symbol &symbol, 
         const Line_Table &lines = index.files()[f].lines;
         const int last = std::min(last_line, int(lines.size()));
         bool in_comment = line_starts_in_comment(lines, first_line - 1);
+        const Line_Table::Name_Filter filter = lines.name_filter(declared.name);
         for (int j = first_line - 1; j < last; ++j) {
+            // Most lines are passed over before they are decoded.
+            if (!in_comment && !lines.may_hold(j, filter))
+                continue;
             const Line_Text text = lines[j];
             if (!in_comment && matcher.indexIn(text) < 0) {
                 if (Lexer::continued_length(text) >= 0)

@@ -92,7 +92,7 @@ Source_File read_source_file(const QString &named, const QString &written, int c
     file.written = written;
     file.path = absolute_clean(resolve_path(named));
     file.identity = file_identity(file.path);
-    Line_Table lines = Line_Table::of_text(read_file_text(file.path, code_page));
+    Line_Table lines = Line_Table::of_bytes(read_file_bytes(file.path), code_page);
     file.definitions = find_definitions(lines);
     file.module =
         file.definitions.isEmpty() ? mokuji::module_name(lines) : file.definitions.first().scope;
@@ -160,7 +160,7 @@ void read_slot(Source_Slot &slot, int code_page, bool keep_lines)
     try {
         if (keep_lines) {
             // As read_source_file() reads it, the path already resolved.
-            Line_Table lines = Line_Table::of_text(read_file_text(slot.file.path, code_page));
+            Line_Table lines = Line_Table::of_bytes(read_file_bytes(slot.file.path), code_page);
             slot.file.definitions = find_definitions(lines);
             slot.file.module = slot.file.definitions.isEmpty()
                                    ? mokuji::module_name(lines)
@@ -318,7 +318,8 @@ struct Listing {
 
 struct Run_Project {
     const Project_Request *request = nullptr;
-    Folder_Names names;
+    // Let go once every listing is found: the reading needs none of it.
+    std::unique_ptr<Folder_Names> names = std::make_unique<Folder_Names>();
     Project_Contents out;
     QString folder;
     std::vector<Source_Slot> sources;
@@ -332,7 +333,7 @@ void open_project(Run_Project &project)
     const QString &vbp_path = project.request->vbp_path;
     const int code_page = project.request->code_page;
     Project_Contents &out = project.out;
-    out.project = absolute_clean(resolve_path(vbp_path, project.names));
+    out.project = absolute_clean(resolve_path(vbp_path, *project.names));
     QStringList names;
     try {
         names = project_source_names(read_text_lines(vbp_path, code_page));
@@ -359,7 +360,7 @@ void open_project(Run_Project &project)
 std::vector<Project_Contents> read_run_sources(const std::vector<Project_Request> &projects,
                                                Work_Pool &pool, const Run_Hook &each)
 {
-    // A deque: a project's folder names hold a lock and never move.
+    // A deque: a project never moves while the threads work on it.
     std::deque<Run_Project> run(projects.size());
     for (size_t p = 0; p < projects.size(); ++p)
         run[p].request = &projects[p];
@@ -373,8 +374,18 @@ std::vector<Project_Contents> read_run_sources(const std::vector<Project_Request
     pool.run(listings.size(), threads_for(listings.size(), 64), [&](size_t i) {
         Run_Project &project = run[listings[i].project];
         find_slot(project.sources[listings[i].slot], project.folder, project.request->code_page,
-                  project.names);
+                  *project.names);
     });
+    listings = {};
+    // A file found is named as listed only when its reading fails: the
+    // name is made again for the reading.
+    for (Run_Project &project : run) {
+        project.names.reset();
+        for (Source_Slot &slot : project.sources) {
+            if (slot.file.identity)
+                slot.named = QString();
+        }
+    }
     const auto slot_of = [&run](const Listing &l) -> Source_Slot & {
         return run[l.project].sources[l.slot];
     };
@@ -406,8 +417,13 @@ std::vector<Project_Contents> read_run_sources(const std::vector<Project_Request
         pool.run(to_read.size(), threads_for(to_read.size(), 4), [&](size_t i) {
             const Listing &l = to_read[i];
             Source_Slot &slot = slot_of(l);
+            if (slot.named.isEmpty())
+                slot.named = run[l.project].folder + QLatin1Char('/') + slot.file.written;
             read_slot(slot, run[l.project].request->code_page, false);
-            if (each && slot.failure.isEmpty())
+            if (!slot.failure.isEmpty())
+                return;
+            slot.named = QString();
+            if (each)
                 each(l.project, slot.file.listed, slot.file);
         });
         // A file whose reading failed is read again by the next project

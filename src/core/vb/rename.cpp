@@ -261,7 +261,13 @@ QString collision_refusal(const Project_Index &index, const Symbol &symbol,
         // A comment that a " _" carries on hides the lines it goes on to.
         bool in_comment =
             first >= 1 && first <= lines.size() && line_starts_in_comment(lines, first - 1);
+        const Line_Table::Name_Filter filter = lines.name_filter(new_name);
         for (int line = first; line <= last; ++line) {
+            // Most lines are passed over before they are decoded.
+            if (!lines.may_hold(line - 1, filter)) {
+                in_comment = false;
+                continue;
+            }
             const Line_Text text = lines[line - 1];
             if (!text.contains(new_name, Qt::CaseInsensitive)) {
                 if (!text.endsWith(QLatin1Char('_')))

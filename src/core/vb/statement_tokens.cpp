@@ -97,8 +97,10 @@ Tokens_Before tokens_before(const Line_Table &lines, int line, qsizetype column)
         --first;
 
     bool comment_goes_on = false;
+    for (int i = first; i <= at; ++i)
+        out.held.append(lines.string(i));
     for (int i = first; i <= at; ++i) {
-        const Line_Text text = lines[i];
+        const QStringView text = out.held[i - first];
         const qsizetype stop = i == at ? out.column : Lexer::continued_length(text);
         if (comment_goes_on) {
             // A comment continued from the line above is all this line.

@@ -17,7 +17,7 @@ struct Placed_Token {
     int line = 0;        // 0-based index into the lines
     qsizetype start = 0; // UTF-16 offset in that line
     qsizetype length = 0;
-    QStringView text; // a view into the caller's lines
+    QStringView text; // a view into Tokens_Before::held
 
     qsizetype end() const { return start + length; }
     bool is(Token_Kind k, char c) const
@@ -35,6 +35,7 @@ struct Tokens_Before {
     // first line on; the continuations' " _" left out. The last one may run
     // up to or past the place.
     QList<Placed_Token> tokens;
+    QStringList held; // the lines the tokens view, from the first on
 };
 
 // The tokens before (line, column): line 1-based, column a UTF-16 offset.

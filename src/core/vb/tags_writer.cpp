@@ -299,6 +299,68 @@ QStringView findable_start(QStringView text, const Output_Encoder &encode, int c
     return text.first(n);
 }
 
+// The numbers of a kept line, each in as few bytes as it needs: seven bits
+// a byte, the high bit set on all but the last.
+void put_number(QByteArray &out, quint64 n)
+{
+    while (n >= 0x80) {
+        out += char((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    out += char(n);
+}
+
+quint64 take_number(const char *&at)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = uchar(*at++);
+        n |= quint64(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return n;
+    }
+}
+
+// What a kept line holds after its name.
+struct Line_Tail {
+    qsizetype text_length = 0;
+    int line = 0;
+    int scope = 0;
+    int access = 0;
+    int kind = 0;
+    int path = 0;
+    const char *text = nullptr;
+};
+
+// A kept line: its name, then its tail. put_line() writes it and
+// tail_of() reads its tail back from the end of its name.
+void put_line(QByteArray &out, const QByteArray &name, const Line_Tail &tail, QByteArrayView text)
+{
+    put_number(out, quint64(name.size()));
+    out += name;
+    put_number(out, quint64(text.size()));
+    put_number(out, quint64(tail.line));
+    put_number(out, quint64(tail.scope));
+    put_number(out, quint64(tail.access));
+    out += char(tail.kind);
+    out += char(tail.path);
+    out += text;
+}
+
+Line_Tail tail_of(const char *name_end)
+{
+    Line_Tail t;
+    const char *at = name_end;
+    t.text_length = qsizetype(take_number(at));
+    t.line = int(take_number(at));
+    t.scope = int(take_number(at));
+    t.access = int(take_number(at));
+    t.kind = uchar(*at++);
+    t.path = uchar(*at++);
+    t.text = at;
+    return t;
+}
+
 // A file's etags lines, in file order, from its bytes read again: each
 // definition's line up to the end of its name, and the byte offset where
 // that line starts.
@@ -325,7 +387,6 @@ void etags_lines(File_Tags &tags, const Source_File &file, const Output_Encoder 
     }
     Ansi_Decoder decoder(code_page);
     QByteArray &out = tags.bytes;
-    tags.lines.reserve(size_t(file.definitions.size()));
     for (const Definition &d : file.definitions) {
         // A line past the end: the file changed since it was parsed.
         if (!writable_name(d.name) || d.line < 1 || size_t(d.line) > starts.size())
@@ -339,9 +400,6 @@ void etags_lines(File_Tags &tags, const Source_File &file, const Output_Encoder 
         const QStringView text =
             findable_start(name_ends < 0 ? QStringView(line) : QStringView(line).first(name_ends),
                            encode, code_page);
-        Tag_Line t;
-        t.line = d.line;
-        t.start = out.size();
         out += encode(text);
         out += '\x7F';
         out += encode(d.name);
@@ -350,8 +408,7 @@ void etags_lines(File_Tags &tags, const Source_File &file, const Output_Encoder 
         out += ',';
         out += QByteArray::number(start);
         out += '\n';
-        t.text_length = int(out.size() - t.start);
-        tags.lines.push_back(t);
+        ++tags.line_count;
     }
 }
 
@@ -432,8 +489,8 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     }
     const QByteArray json_path =
         options.format == Tags_Format::Json ? encode(json_escaped(relative)) : QByteArray();
-    tags.lines.reserve(size_t(file.definitions.size()));
     QByteArray &out = tags.bytes;
+    QByteArray text;
     // A file's lines share a scope (its module) and a few access words.
     QList<QByteArray> &words = tags.words;
     const auto word = [&words](const QByteArray &w) {
@@ -449,54 +506,49 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     if (ctags)
         words.append(QByteArray());
     const auto ctags_line = [&](const Definition &d, const QByteArray &name, int path) {
-        Tag_Line t;
+        Line_Tail t;
         t.line = d.line;
-        t.start = out.size();
-        t.name_length = int(name.size());
-        out += name;
-        if (!d.signature.isEmpty())
-            out += encode(field_escaped(d.signature));
-        t.text_length = int(out.size() - t.start - t.name_length);
         t.scope = d.scope.isEmpty() ? 0 : word(encode(field_escaped(d.scope)));
         t.access = word(d.access.toLatin1());
-        t.kind = quint8(d.kind);
-        t.path = quint8(path);
-        tags.lines.push_back(t);
+        t.kind = int(d.kind);
+        t.path = path;
+        const QByteArray signature =
+            d.signature.isEmpty() ? QByteArray() : encode(field_escaped(d.signature));
+        put_line(out, name, t, signature);
+        ++tags.line_count;
     };
     const auto json_line = [&](const Definition &d, const QByteArray &name) {
         // Sorted by the name's bytes as the ctags lines are; they are kept
         // in front of the line.
-        Tag_Line t;
-        t.line = d.line;
-        t.start = out.size();
-        t.name_length = int(name.size());
-        out += name;
-        out += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
-        out += encode(json_escaped(d.name));
-        out += QByteArrayView(", \"path\": ");
-        out += json_path;
-        out += QByteArrayView(", \"line\": ");
-        out += QByteArray::number(d.line);
-        out += QByteArrayView(", \"kind\": \"");
-        out += kind_name(d.kind).toLatin1();
-        out += '"';
+        text.resize(0);
+        text += QByteArrayView("{\"_type\": \"tag\", \"name\": ");
+        text += encode(json_escaped(d.name));
+        text += QByteArrayView(", \"path\": ");
+        text += json_path;
+        text += QByteArrayView(", \"line\": ");
+        text += QByteArray::number(d.line);
+        text += QByteArrayView(", \"kind\": \"");
+        text += kind_name(d.kind).toLatin1();
+        text += '"';
         if (!d.scope.isEmpty()) {
-            out += QByteArrayView(", \"scope\": ");
-            out += encode(json_escaped(d.scope));
-            out += QByteArrayView(", \"scopeKind\": \"module\"");
+            text += QByteArrayView(", \"scope\": ");
+            text += encode(json_escaped(d.scope));
+            text += QByteArrayView(", \"scopeKind\": \"module\"");
         }
         if (!d.access.isEmpty()) {
-            out += QByteArrayView(", \"access\": \"");
-            out += d.access.toLatin1();
-            out += '"';
+            text += QByteArrayView(", \"access\": \"");
+            text += d.access.toLatin1();
+            text += '"';
         }
         if (!d.signature.isEmpty()) {
-            out += QByteArrayView(", \"signature\": ");
-            out += encode(json_escaped(d.signature));
+            text += QByteArrayView(", \"signature\": ");
+            text += encode(json_escaped(d.signature));
         }
-        out += QByteArrayView("}\n");
-        t.text_length = int(out.size() - t.start - t.name_length);
-        tags.lines.push_back(t);
+        text += QByteArrayView("}\n");
+        Line_Tail t;
+        t.line = d.line;
+        put_line(tags.bytes, name, t, text);
+        ++tags.line_count;
     };
     for (const Definition &d : file.definitions) {
         if (!writable_name(d.name))
@@ -518,13 +570,14 @@ File_Tags file_tags(const Source_File &file, const QString &output_folder,
     return tags;
 }
 
-// A line in the sorted order: its name, and the line with its file.
+// A line in the sorted order: its name, the rest of the line after it in
+// its file's bytes.
 struct Tags_File::Entry {
     const char *name_data = nullptr;
-    const Tag_Line *line = nullptr;
     int name_length = 0;
     int file = 0; // index into the files
     QByteArrayView name() const { return {name_data, name_length}; }
+    Line_Tail tail() const { return tail_of(name_data + name_length); }
 };
 
 namespace {
@@ -548,12 +601,11 @@ const QByteArrayView signature_field("\tsignature:");
 
 // A ctags line's bytes: what it keeps, with its path, number and fields
 // written around them. ctags_line_size() says how many.
-void append_ctags_line(QByteArray &out, const File_Tags &file, const Tag_Line &t,
-                       const QByteArray &kind)
+void append_ctags_line(QByteArray &out, const File_Tags &file, QByteArrayView name,
+                       const Line_Tail &t, const QByteArray &kind)
 {
-    const char *at = file.bytes.constData() + t.start;
     const Number_Text number(t.line);
-    out.append(at, t.name_length);
+    out += name;
     out += '\t';
     out += file.paths[t.path];
     out += '\t';
@@ -572,15 +624,16 @@ void append_ctags_line(QByteArray &out, const File_Tags &file, const Tag_Line &t
     }
     if (t.text_length > 0) {
         out += signature_field;
-        out.append(at + t.name_length, t.text_length);
+        out.append(t.text, t.text_length);
     }
     out += '\n';
 }
 
-qint64 ctags_line_size(const File_Tags &file, const Tag_Line &t, const QByteArray &kind)
+qint64 ctags_line_size(const File_Tags &file, qsizetype name_length, const Line_Tail &t,
+                       const QByteArray &kind)
 {
     const qint64 number = Number_Text(t.line).size;
-    qint64 n = t.name_length + 1 + file.paths[t.path].size() + 1 + number + kind_field.size()
+    qint64 n = name_length + 1 + file.paths[t.path].size() + 1 + number + kind_field.size()
                + kind.size() + line_field.size() + number + 1;
     if (t.scope != 0)
         n += scope_field.size() + file.words[t.scope].size();
@@ -608,7 +661,7 @@ Tags_File::Tags_File(const QList<File_Tags> &files, const Tags_Options &options,
     size_t lines = 0;
     if (options.format != Tags_Format::Etags) {
         for (const File_Tags &file : files)
-            lines += file.lines.size();
+            lines += size_t(file.line_count);
     }
     entries_.reserve(lines);
     QSet<QString> seen;
@@ -628,8 +681,14 @@ Tags_File::Tags_File(const QList<File_Tags> &files, const Tags_Options &options,
             size_ += etags_section_head(file).size() + file.bytes.size();
             continue;
         }
-        for (const Tag_Line &t : file.lines)
-            entries_.push_back({file.bytes.constData() + t.start, &t, t.name_length, int(f)});
+        const char *at = file.bytes.constData();
+        const char *const end = at + file.bytes.size();
+        while (at < end) {
+            const int name_length = int(take_number(at));
+            entries_.push_back({at, name_length, int(f)});
+            const Line_Tail t = tail_of(at + name_length);
+            at = t.text + t.text_length;
+        }
     }
     if (options.format == Tags_Format::Etags)
         return;
@@ -655,11 +714,11 @@ Tags_File::Tags_File(const QList<File_Tags> &files, const Tags_Options &options,
                 return c < 0;
             if (a.file != b.file && rank[size_t(a.file)] != rank[size_t(b.file)])
                 return rank[size_t(a.file)] < rank[size_t(b.file)];
-            if (a.line->line != b.line->line)
-                return a.line->line < b.line->line;
+            if (const int la = a.tail().line, lb = b.tail().line; la != lb)
+                return la < lb;
             if (a.file != b.file)
                 return a.file < b.file;
-            return a.line < b.line;
+            return a.name_data < b.name_data;
         },
         pool);
 
@@ -670,9 +729,10 @@ Tags_File::Tags_File(const QList<File_Tags> &files, const Tags_Options &options,
     }
     size_ = header_.size();
     for (const Entry &e : entries_) {
+        const Line_Tail t = e.tail();
         size_ += options.format == Tags_Format::Ctags
-                     ? ctags_line_size(files[e.file], *e.line, kinds_[e.line->kind])
-                     : qint64(e.line->text_length);
+                     ? ctags_line_size(files[e.file], e.name_length, t, kinds_[t.kind])
+                     : qint64(t.text_length);
     }
 }
 
@@ -693,11 +753,11 @@ bool Tags_File::write_to(Byte_Sink &sink) const
     piece.reserve(piece_size + 4096);
     for (const Entry &e : entries_) {
         const File_Tags &file = files_[e.file];
-        const Tag_Line &t = *e.line;
+        const Line_Tail t = e.tail();
         if (options_.format == Tags_Format::Ctags)
-            append_ctags_line(piece, file, t, kinds_[t.kind]);
+            append_ctags_line(piece, file, e.name(), t, kinds_[t.kind]);
         else
-            piece.append(file.bytes.constData() + t.start + t.name_length, t.text_length);
+            piece.append(t.text, t.text_length);
         if (piece.size() >= piece_size) {
             if (!sink.put(piece))
                 return false;

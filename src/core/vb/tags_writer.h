@@ -51,33 +51,21 @@ struct Tags_Options {
 // !_TAG_FILE_ENCODING line gives, which Vim and iconv understand.
 QByteArray tags_encoding_name(const Tags_Options &options);
 
-// One line of a tags file, made on the thread that read its file. Its name
-// (the bytes it sorts by) starts at `start` in its file's bytes and its text
-// follows it. A JSON or etags line's text is the whole line (an etags line
-// holds its name inside it). A ctags line keeps only what differs from line
-// to line, its name and its escaped signature as the text; the rest (the
-// path, the number, the fields) is written around them when the file is
-// written, which holds the tags of a large project in a third of the bytes.
-struct Tag_Line {
-    qsizetype start = 0;
-    int name_length = 0;
-    int text_length = 0; // JSON and etags: the line end included
-    int line = 0;
-    // ctags: the scope and the access as File_Tags::words holds them, 0 for
-    // none; the kind; which of the file's paths.
-    int scope = 0;
-    int access = 0;
-    quint8 kind = 0;
-    quint8 path = 0;
-};
-
-// A source file's lines, unsorted, or why it cannot be written.
+// A source file's lines, unsorted, or why it cannot be written, made on
+// the thread that read the file. A ctags or JSON line is kept in `bytes` as
+// its name (the bytes it sorts by, its length in front), then the numbers
+// it writes and its text, so that a large run's lines take few bytes more
+// than their names and texts. A JSON line's text is the whole line; a
+// ctags line keeps only what differs from line to line, its escaped
+// signature, and the rest (the path, the number, the fields) is written
+// around it when the file is written. etags: `bytes` is the section's
+// lines as they are written (an etags line holds its name inside it).
 struct File_Tags {
     QString path;            // the file as found on disk
     QByteArray written_path; // as the lines write it
     QString problem;         // a one-line message; then there are no lines
-    QByteArray bytes;        // the lines' names and texts
-    std::vector<Tag_Line> lines;
+    QByteArray bytes;        // the lines, as above
+    qsizetype line_count = 0;
     // ctags: the paths its lines write (written_path first) and the field
     // values they share, each once; words[0] is empty.
     QList<QByteArray> paths;
