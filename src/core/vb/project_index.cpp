@@ -250,8 +250,12 @@ QList<int> lines_using(const Line_Table &lines, const QString &name)
     // Built once: a case-insensitive contains() folds its needle on every
     // line.
     const QStringMatcher matcher(name, Qt::CaseInsensitive);
+    const Line_Table::Name_Filter filter = lines.name_filter(name);
     bool in_comment = false;
     for (int j = 0; j < int(lines.size()); ++j) {
+        // Passed over before it is decoded: no name and no " _" in it.
+        if (!in_comment && !lines.may_hold(j, filter))
+            continue;
         const Line_Text line = lines[j];
         // Most lines do not hold the name at all; only one that ends with a
         // continuation may go on a comment, and needs reading for the next
