@@ -34,7 +34,7 @@ QString symbol_hover_text(const Project_Index &index, const Symbol &s)
     if (s.definition >= 0 && s.definition < file.definitions.size())
         return hover_text(file, file.definitions[s.definition]);
     // The declaring statement as written, then what it is and where.
-    QString declaration = file.lines.value(s.line - 1).trimmed().toString();
+    QString declaration = file.lines.string(s.line - 1).trimmed();
     declaration.replace(QLatin1Char('\t'), QLatin1Char(' '));
     QString what = kind_text(s);
     if (!s.parent.isEmpty())

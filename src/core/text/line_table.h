@@ -42,8 +42,11 @@ public:
     QString toString() const { return view_.toString(); }
     // QStringView's own, as a reader uses them: views of a named one only.
     template <typename... A> QStringView mid(A... a) const & { return view_.mid(a...); }
+    template <typename... A> QStringView mid(A... a) const && = delete;
     template <typename... A> QStringView sliced(A... a) const & { return view_.sliced(a...); }
+    template <typename... A> QStringView sliced(A... a) const && = delete;
     QStringView trimmed() const & { return view_.trimmed(); }
+    QStringView trimmed() const && = delete;
     template <typename... A> bool contains(A &&...a) const
     {
         return view_.contains(std::forward<A>(a)...);

@@ -133,7 +133,7 @@ Completion_Context completion_context(const Line_Table &lines, int line, qsizety
     const Placed_Token &first = tokens[begin];
     if (first.kind == Token_Kind::Name && first.line == before.line
         && takes_more_words(first.text)) {
-        const QString typed = lines[before.line].mid(first.start, col - first.start).toString();
+        const QString typed = lines.string(before.line).mid(first.start, col - first.start);
         if (typed.contains(QLatin1Char(' ')) && starts_a_statement_keyword(typed)) {
             context.kind = Completion_Context_Kind::Statement_Start;
             context.prefix = typed;
