@@ -267,10 +267,10 @@ qsizetype decode_line(const Code_Page_Table &t, QByteArrayView line, char16_t *o
                 out[1] = pair.text[1];
             out += pair.length;
             i += pair.bytes - 1;
-        } else if (kind == Kind::Tab) {
-            *out++ = u'\t';
-        } else {
+        } else if (kind == Kind::Char) {
             *out++ = t.single[b];
+        } else {
+            *out++ = char16_t(b); // a TAB, or a line end of a whole text
         }
     }
     return out - first;
@@ -403,38 +403,11 @@ void Text_Decoder::append(QByteArrayView piece)
 
 void Text_Decoder::append_regular(const uchar *p, qsizetype n)
 {
-    const Code_Page_Table &t = *table_;
     // Room for 16 characters more: the ASCII copy writes 16 at a time.
     if (text_.size() < used_ + n + 16)
         text_.resize(used_ + n + 16);
     auto *out = reinterpret_cast<char16_t *>(text_.data()) + used_;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (t.ascii && i + 16 <= n && uchar(p[i] - 0x20) < 0x60) {
-            const int k = copy_printable_ascii(p + i, out);
-            out += k;
-            i += k - 1;
-            continue;
-        }
-        const uchar b = p[i];
-        const Kind kind = t.kind[b];
-        if (kind == Kind::Lead) {
-            if (i + 1 == n) {
-                *out++ = t.single[b];
-                continue;
-            }
-            const Pair &pair = t.pairs[size_t(t.lead_row[b]) + p[i + 1]];
-            out[0] = pair.text[0];
-            if (pair.length == 2)
-                out[1] = pair.text[1];
-            out += pair.length;
-            i += pair.bytes - 1;
-        } else if (kind == Kind::Char) {
-            *out++ = t.single[b];
-        } else {
-            *out++ = char16_t(b);
-        }
-    }
-    used_ = out - reinterpret_cast<char16_t *>(text_.data());
+    used_ += decode_line(*table_, QByteArrayView(p, n), out);
 }
 
 void Text_Decoder::drop(qsizetype count)

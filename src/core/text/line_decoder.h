@@ -64,10 +64,11 @@ QStringList decode_lines(QByteArrayView bytes, int code_page, Tabs tabs = Tabs::
 // converter. Kept for the whole run.
 const Code_Page_Table *line_table_of(int code_page);
 
-// One line's bytes (without its line end) decoded with such a table, TABs
-// kept, as decode_lines() gives that line: into `out`, which has room for
-// line.size() characters; gives how many it wrote.
-qsizetype decode_line(const Code_Page_Table &table, QByteArrayView line, char16_t *out);
+// Bytes decoded with such a table, TABs and line ends kept, a lead byte at
+// the end alone: one line's bytes give what decode_lines() gives that line.
+// Into `out`, which has room for bytes.size() characters; gives how many it
+// wrote.
+qsizetype decode_line(const Code_Page_Table &table, QByteArrayView bytes, char16_t *out);
 
 // Each TAB removed and four blanks put in front of the whole line.
 QString tabs_to_blanks_in_front(const QString &line);
