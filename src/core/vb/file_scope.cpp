@@ -2,6 +2,7 @@
 
 #include "core/vb/lexer.h"
 
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -103,6 +104,11 @@ public:
         }
         std::sort(scope_.withs.begin(), scope_.withs.end(),
                   [](const With_Block &a, const With_Block &b) { return a.first < b.first; });
+        // A server keeps the table of every file: no room left to grow.
+        scope_.declared.squeeze();
+        scope_.procedures.squeeze();
+        scope_.withs.squeeze();
+        scope_.declared_at.squeeze();
         return std::move(scope_);
     }
 
@@ -187,11 +193,12 @@ private:
     int add(const Placed &name, Symbol_Kind kind, int statement_line)
     {
         Declared d;
-        d.symbol.name = name.text.toString();
+        d.symbol.name = shared(name.text.toString());
         d.symbol.kind = kind;
         d.symbol.line = name.line;
         d.symbol.start = name.token.start;
         fold_name(d.symbol.name, d.folded);
+        d.folded = shared(d.folded);
         const int index = int(scope_.declared.size());
         d.canonical = index;
         for (int def : definitions_by_line_.value(statement_line)) {
@@ -240,6 +247,19 @@ private:
     }
 
     // "As [New] T[.U]" from st[k]: the type's name, k moved past it.
+    // One string for each spelling: a file declares the same few names and
+    // types (i, Long) again and again, and a server keeps every file's table.
+    QString shared(const QString &text)
+    {
+        if (text.isEmpty())
+            return text;
+        const auto found = strings_.constFind(text);
+        if (found != strings_.cend())
+            return *found;
+        strings_.insert(text);
+        return text;
+    }
+
     static QString as_type(const Statement &st, qsizetype &k)
     {
         if (k >= st.size() || st[k].token.kind != Token_Kind::Name || !same_word(st[k].text, "As"))
@@ -285,7 +305,7 @@ private:
                     ++k;
                 if (k < end && is_char(st[k], '('))
                     k = skip_group(st, k);
-                scope_.declared[index].symbol.type_name = as_type(st, k);
+                scope_.declared[index].symbol.type_name = shared(as_type(st, k));
             }
             // On to the next comma outside parentheses.
             int depth = 0;
@@ -335,7 +355,7 @@ private:
             parameters = names(st, k + 1, close - 1, Symbol_Kind::Parameter, st[0].line, true);
             k = close;
         }
-        scope_.declared[symbol].symbol.type_name = as_type(st, k);
+        scope_.declared[symbol].symbol.type_name = shared(as_type(st, k));
         Procedure_Scope p;
         p.symbol = symbol;
         p.first = st[0].line;
@@ -522,7 +542,7 @@ private:
             ++k;
         if (k < st.size() && is_char(st[k], '('))
             k = skip_group(st, k);
-        s.type_name = as_type(st, k);
+        s.type_name = shared(as_type(st, k));
         scope_.members[s.parent.toCaseFolded()].append(n);
         if (is_enum)
             module_level(n);
@@ -530,6 +550,7 @@ private:
 
     const Source_File &file_;
     const Line_Table lines_;
+    QSet<QString> strings_; // the names and types shared()
     File_Scope scope_;
     QHash<int, QList<int>> definitions_by_line_;
     int procedure_ = -1; // the open procedure, into scope_.procedures
